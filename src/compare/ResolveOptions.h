@@ -1,0 +1,25 @@
+#pragma once
+
+#include "compare/COptionValues.h"
+#include "compare/CResolvedSettings.h"
+
+#include <cstdint>
+#include <string>
+
+// The outcome of turning the pages' values into settings. On failure strMessage holds the text to show
+// (caption "Kiv", OK, stop icon); the settings then hold what was written before the failing check.
+struct CResolution
+{
+    bool bOk = false;
+    std::string strMessage;
+    bool bResetCountField = false; // the interruption count field must now show "1 000 000"
+    CResolvedSettings settings;
+};
+
+// Resolves the option values against the two file sizes, starting from the settings of the last run.
+// Checks run in order and stop at the first failure.
+CResolution ResolveOptions(const COptionValues& values, std::uint64_t nFirstSize, std::uint64_t nSecondSize,
+                           const CResolvedSettings& previous);
+
+// A digit field's text with every space removed.
+std::string ReadDigits(const std::string& fieldText);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+// An open read handle on a regular file. Opening refuses anything that is not a regular file (a FIFO,
+// a device or a folder), so a read never blocks or runs without end. Moves, never copies; closes on
+// destruction.
+class CReadFile
+{
+public:
+    CReadFile() = default;
+    ~CReadFile();
+    CReadFile(CReadFile&& other) noexcept;
+    CReadFile& operator=(CReadFile&& other) noexcept;
+    CReadFile(const CReadFile&) = delete;
+    CReadFile& operator=(const CReadFile&) = delete;
+
+    // Opens path for sequential reading. Returns false (and stays closed) when it cannot be opened or
+    // is not a regular file.
+    bool Open(const std::string& path);
+    void Close();
+    bool IsOpen() const { return m_fd >= 0; }
+
+    // Size in bytes and last modification time, read by fstat at opening (0 when unknown).
+    std::uint64_t Size() const { return m_nSize; }
+    std::time_t ModificationTime() const { return m_nModified; }
+
+    // Reads up to count bytes at offset; returns the number read (0 at the end), or -1 on an error.
+    // Short reads are retried until count bytes, the end or an error.
+    std::int64_t Read(std::uint64_t offset, void* buffer, std::size_t count) const;
+
+private:
+    int m_fd = -1;
+    std::uint64_t m_nSize = 0;
+    std::time_t m_nModified = 0;
+};

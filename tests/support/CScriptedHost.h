@@ -1,0 +1,120 @@
+#pragma once
+
+#include "compare/CHost.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+// A host for tests: answers every question from a script, presses Esc at a chosen drain, and records
+// what the core showed.
+class CScriptedHost : public CHost
+{
+public:
+    struct CMessage
+    {
+        std::string strText;
+        std::string strCaption;
+        EButtons buttons;
+        EIcon icon;
+        int nLampWhileShown;
+    };
+
+    // Answers to Yes/No questions, taken in order; an unscripted question is answered No.
+    std::deque<EAnswer> answers;
+    // Drains (counted from 1) at which an Esc key press is found; Esc posted by PostEscape is found at the
+    // next drain.
+    std::vector<int> escapeAtDrain;
+
+    std::vector<CMessage> messages;
+    std::vector<int> progress; // every value set, in order
+    bool bProgressVisible = false;
+    std::string strPane0, strPane1;
+    int nLamp = 0;
+    int nDrains = 0;
+    int nEscapesPosted = 0;
+    int nWaitCursor = 0;
+    bool bRunMode = false;
+    int nClearLists = 0;
+    std::uint64_t nRows = 0;
+    std::string strPath[3], strTip[3];
+    bool bTipActive[3] = {false, false, false};
+    int nPreparedMode = -1;
+    int nCountFieldResets = 0;
+    // Called at every drain with its number, before Esc is looked at; lets a test act during a run.
+    void (*onDrain)(int drain, void* context) = nullptr;
+    void* onDrainContext = nullptr;
+
+    EAnswer MessageBox(const std::string& text, const std::string& caption, EButtons buttons,
+                       EIcon icon) override
+    {
+        messages.push_back({text, caption, buttons, icon, nLamp});
+        if (buttons == EButtons::Ok)
+            return EAnswer::Ok;
+        if (answers.empty())
+            return EAnswer::No;
+        EAnswer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void ShowProgress() override
+    {
+        bProgressVisible = true;
+        progress.push_back(0);
+    }
+    void SetProgress(int percent) override { progress.push_back(percent); }
+    void HideProgress() override { bProgressVisible = false; }
+    void SetStatusText(int pane, const std::string& text) override { (pane == 0 ? strPane0 : strPane1) = text; }
+    void SetLamp(int state) override { nLamp = state; }
+    bool DrainMessages() override
+    {
+        ++nDrains;
+        if (onDrain)
+            onDrain(nDrains, onDrainContext);
+        bool escape = nPendingEscapes > 0;
+        if (escape)
+            --nPendingEscapes;
+        for (int at : escapeAtDrain)
+            escape = escape || at == nDrains;
+        return escape;
+    }
+    void PostEscape() override
+    {
+        ++nEscapesPosted;
+        ++nPendingEscapes;
+    }
+    void BeginWaitCursor() override { ++nWaitCursor; }
+    void EndWaitCursor() override { --nWaitCursor; }
+    void ClearLists() override
+    {
+        ++nClearLists;
+        nRows = 0;
+    }
+    void ShowRows(std::uint64_t count) override { nRows = count; }
+    void SetRunMode(bool on) override { bRunMode = on; }
+    void SetPathText(ESide side, const std::string& path) override { strPath[side] = path; }
+    void SetPathTip(ESide side, const std::string& description) override
+    {
+        strTip[side] = description;
+        bTipActive[side] = true;
+    }
+    void DisablePathTip(ESide side) override { bTipActive[side] = false; }
+    void PrepareForMode(int nCompareMode, bool bResetCountField) override
+    {
+        nPreparedMode = nCompareMode;
+        nCountFieldResets += bResetCountField ? 1 : 0;
+    }
+
+    // The texts of all messages shown so far.
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> texts;
+        for (const CMessage& m : messages)
+            texts.push_back(m.strText);
+        return texts;
+    }
+
+private:
+    int nPendingEscapes = 0;
+};
