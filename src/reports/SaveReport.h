@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+class CComparisonState;
+
+// The three report writers. Each writes the whole store of state to path, with the layout chosen by the
+// additional-options setting of the last comparison and the display radix and OEM switch as they are
+// now, following the common course: preamble, one line or element per record with progress and Esc
+// (the question through the host), trailer. A write failure shows "Cannot write the file %s" /
+// "Error Writing File"; the file keeps what was written. Every path out leaves state not busy.
+void SaveAsText(CComparisonState& state, const std::string& path);
+void SaveAsCsv(CComparisonState& state, const std::string& path);
+void SaveAsXml(CComparisonState& state, const std::string& path);
