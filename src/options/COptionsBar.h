@@ -1,0 +1,33 @@
+#pragma once
+
+#include "compare/COptionValues.h"
+
+#include <QWidget>
+
+class CGeneralPage;
+class CAdditionalPage;
+
+// The options bar along the bottom of the main window: the sheet with the tabs "General" and
+// "Additional" and their two pages. It holds the user's choices only; Compare reads them through
+// Values() at the moment it starts.
+class COptionsBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit COptionsBar(QWidget* parent = nullptr);
+
+    // The selections and field texts the pages show now, group spaces included.
+    COptionValues Values() const;
+    // The interruption count field shows text (option resolution sets "1 000 000").
+    void SetInterruptionCountText(const QString& text);
+    // The current selection of the General page's mode list (-1 for none).
+    int ModeSelection() const;
+
+    CGeneralPage& GeneralPage();
+    CAdditionalPage& AdditionalPage();
+
+signals:
+    // The mode list's selection changed (the frame's command states depend on it).
+    void ModeSelectionChanged(int selection);
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "views/IListRelay.h"
+
+#include <cstdint>
+
+class CDiscrepancyList;
+
+// The two discrepancy lists as a pair: relays scrolls, keys and check marks from one list to the other,
+// and applies the frame's list operations to both. Owned by the main frame; the lists belong to their
+// views. Rows are views of the store; check marks live in the records (m_bChecked).
+class CListPair : public IListRelay
+{
+public:
+    CListPair(CDiscrepancyList& first, CDiscrepancyList& second);
+
+    CDiscrepancyList& List(ESide side);
+
+    // Both lists show rows 0 to count - 1 of the store / no rows.
+    void ShowRows(std::uint64_t count);
+    void ClearRows();
+    void SetRunMode(bool on);
+    // At the end of a run: the row height used to relay thumb drags.
+    void MeasureRowHeight();
+    // Check boxes on the master list and markers on the other in modes 2 and 3, neither in 0 and 1.
+    void PrepareForMode(int nCompareMode);
+    // Repaint the Code / Character column of both lists after a display setting changed.
+    void RefreshCodes();
+    void RefreshCharacters();
+    void SetSyncScroll(bool on);
+    void SetGridLines(bool on);
+    void SetFullRowSelect(bool on);
+    void SetShowSelAlways(bool on);
+    // Tick / untick every row of the master list of side (which must show check boxes; else nothing),
+    // mirroring the markers without scrolling the other list.
+    void CheckAll(ESide master);
+    void RemoveCheck(ESide master);
+    // The list of side shows check boxes and at least one of its rows is ticked.
+    bool HasTickedRow(ESide side);
+
+    void SyncVScroll(ESide side, int action, int position) override;
+    void SyncKey(ESide side, QKeyEvent* event) override;
+    void MirrorCheck(ESide side, int row, bool ticked) override;
+
+private:
+    CDiscrepancyList& Other(ESide side);
+
+    CDiscrepancyList& m_first;
+    CDiscrepancyList& m_second;
+    bool m_bBulkCheck = false; // Check All or Remove Check is walking the master list
+};
