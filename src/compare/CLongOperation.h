@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class CComparisonState;
@@ -17,6 +18,8 @@ public:
 
     // Sets the bar only when the whole percent differs from the last one shown.
     void SetProgress(int percent);
+    // The same with the whole percent of done in total (PercentOf).
+    void SetProgress(std::uint64_t done, std::uint64_t total);
     // Drains the events; if Esc was pressed meanwhile, asks question (caption "Kiv", Yes/No, question
     // icon) and returns true on Yes. On No, m_bEscape is cleared and it returns false.
     bool AskToStop(const std::string& question);
@@ -27,3 +30,6 @@ private:
     int m_nLastPercent = 0;
     bool m_bEnded = false;
 };
+
+// The whole percent (truncated) that done is of total, 0 to 100; a total of 0 gives 0.
+int PercentOf(std::uint64_t done, std::uint64_t total);

@@ -27,6 +27,8 @@ public:
     // Size in bytes and last modification time, read by fstat at opening (0 when unknown).
     std::uint64_t Size() const { return m_nSize; }
     std::time_t ModificationTime() const { return m_nModified; }
+    // The size the file has now (it may have changed since opening), or -1 when it cannot be read.
+    std::int64_t CurrentSize() const;
 
     // Reads up to count bytes at offset; returns the number read (0 at the end), or -1 on an error.
     // Short reads are retried until count bytes, the end or an error.

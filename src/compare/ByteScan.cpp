@@ -1,0 +1,64 @@
+#include "compare/ByteScan.h"
+
+#include <bit>
+#include <cstring>
+
+namespace
+{
+constexpr std::size_t kWord = sizeof(std::uint64_t);
+// Equal runs are skipped by memcmp in chunks of this size; the word loop then finds the position.
+constexpr std::size_t kChunk = 256;
+
+std::uint64_t Load(const std::uint8_t* p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, kWord);
+    return word;
+}
+
+// Index of the lowest-addressed non-zero byte of a non-zero word.
+std::size_t FirstSetByte(std::uint64_t x)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return static_cast<std::size_t>(std::countr_zero(x)) / 8;
+    else
+        return static_cast<std::size_t>(std::countl_zero(x)) / 8;
+}
+
+// Number of non-zero bytes in a word.
+int NonZeroBytes(std::uint64_t x)
+{
+    x |= x >> 4;
+    x |= x >> 2;
+    x |= x >> 1;
+    return std::popcount(x & 0x0101010101010101ull);
+}
+} // namespace
+
+std::size_t FindDifference(const std::uint8_t* a, const std::uint8_t* b, std::size_t count)
+{
+    std::size_t i = 0;
+    while (count - i >= kChunk && std::memcmp(a + i, b + i, kChunk) == 0)
+        i += kChunk;
+    for (; count - i >= kWord; i += kWord)
+    {
+        std::uint64_t x = Load(a + i) ^ Load(b + i);
+        if (x != 0)
+            return i + FirstSetByte(x);
+    }
+    for (; i < count; ++i)
+        if (a[i] != b[i])
+            return i;
+    return count;
+}
+
+std::uint64_t CountDifferences(const std::uint8_t* a, const std::uint8_t* b, std::size_t count)
+{
+    std::uint64_t found = 0;
+    std::size_t i = 0;
+    for (; count - i >= kWord; i += kWord)
+        found += static_cast<std::uint64_t>(NonZeroBytes(Load(a + i) ^ Load(b + i)));
+    for (; i < count; ++i)
+        found += a[i] != b[i] ? 1 : 0;
+    return found;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/CReadFile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CComparisonState;
+class CLongOperation;
+
+// Bytes read from each file per block; Esc is looked at and rows are shown between blocks.
+inline constexpr std::size_t kCompareBlockSize = 128 * 1024;
+
+// One comparison run over the resolved settings of the state, from positioning the files to the summary.
+// The lists and the store have been emptied and the settings resolved before it starts. Every way out
+// leaves the state usable: not busy, bar hidden, pane 0 empty.
+class CComparisonRun
+{
+public:
+    explicit CComparisonRun(CComparisonState& state);
+    void Run();
+
+private:
+    bool Position();
+    bool PositionFile(int nStartMode, std::uint64_t nValue, std::uint64_t nSize, const std::string& path,
+                      const CReadFile& file, std::uint64_t& nStart, std::uint64_t& nRemaining);
+    // Compares the whole range block by block; false after a read error (already reported and reset).
+    bool CompareBlocks(CLongOperation& operation);
+    bool ReadBoth(std::size_t count);
+    // Compares count bytes of the buffers at the current position; true when the limit was reached.
+    bool ScanBlock(std::size_t count);
+    void ShowNewRows();
+    void Finish();
+
+    CComparisonState& m_state;
+    std::uint64_t m_nFirstStart = 0;
+    std::uint64_t m_nSecondStart = 0;
+    std::uint64_t m_nTotal = 0;
+    bool m_bSecondGoverns = false;
+    std::uint64_t m_nCompared = 0;
+    std::uint64_t m_nCounted = 0;
+    std::uint64_t m_nRowsShown = 0;
+    std::vector<std::uint8_t> m_firstBuffer;
+    std::vector<std::uint8_t> m_secondBuffer;
+};

@@ -1,0 +1,92 @@
+#include "platform/CReadFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+CReadFile::~CReadFile()
+{
+    Close();
+}
+
+CReadFile::CReadFile(CReadFile&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_nSize(other.m_nSize), m_nModified(other.m_nModified)
+{
+}
+
+CReadFile& CReadFile::operator=(CReadFile&& other) noexcept
+{
+    if (this != &other)
+    {
+        Close();
+        m_fd = std::exchange(other.m_fd, -1);
+        m_nSize = other.m_nSize;
+        m_nModified = other.m_nModified;
+    }
+    return *this;
+}
+
+bool CReadFile::Open(const std::string& path)
+{
+    Close();
+    // O_NONBLOCK keeps the open itself from waiting on a FIFO's writer; regular files ignore it.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        ::close(fd);
+        return false;
+    }
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    {
+        ::close(fd);
+        return false;
+    }
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    m_fd = fd;
+    m_nSize = static_cast<std::uint64_t>(info.st_size);
+    m_nModified = info.st_mtime;
+    return true;
+}
+
+void CReadFile::Close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_nSize = 0;
+    m_nModified = 0;
+}
+
+std::int64_t CReadFile::CurrentSize() const
+{
+    struct stat info = {};
+    if (m_fd < 0 || ::fstat(m_fd, &info) != 0)
+        return -1;
+    return static_cast<std::int64_t>(info.st_size);
+}
+
+std::int64_t CReadFile::Read(std::uint64_t offset, void* buffer, std::size_t count) const
+{
+    if (m_fd < 0)
+        return -1;
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < count)
+    {
+        ssize_t got = ::pread(m_fd, bytes + done, count - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<std::int64_t>(done);
+}
