@@ -1,14 +1,19 @@
 #pragma once
 
 #include "compare/CHost.h"
+#include "views/CDiscrepancyModel.h"
 
 #include <QTableView>
 
 class CComparisonState;
 class IListRelay;
+class QKeyEvent;
 
 // One file's side of the discrepancies: a table view over a model that reads the store, with the
 // columns "Address", "Code" and "Character". Rows appear as the comparison finds them.
+// With synchronised scrolling on, scroll-bar scrolls and the eight navigation keys go to the partner
+// list too (through the relay); every other key is processed by neither list. In an editing mode the
+// master list's ticks, and its current row, are passed on so that the partner shows the marker.
 class CDiscrepancyList : public QTableView
 {
     Q_OBJECT
@@ -18,8 +23,10 @@ public:
 
     ESide Side() const { return m_nSide; }
     void SetRelay(IListRelay* relay) { m_pRelay = relay; }
+    CDiscrepancyModel& Model() { return *m_pModel; }
 
     // Column widths live in the settings under section/"Width" as "%d %d %d" (default "140 120 120").
+    // A short or malformed string applies the widths it holds; the other columns keep theirs.
     void SetWidthSection(const QString& section) { m_strSection = section; }
     void LoadColumnWidths();
     void SaveColumnWidths() const;
@@ -28,10 +35,44 @@ public:
     // Go To: clears the selection of the lowest selected row, takes the focus, selects row (the focus
     // mark stays) and scrolls it entirely into view.
     void SelectFoundRow(int row);
+    // Scrolls vertically, if needed, so that row is entirely visible; never relayed.
+    void EnsureRowVisible(int row);
+
+    // While on, ticks and current-row changes are not passed on (a comparison is inserting rows).
+    void SetRunMode(bool on) { m_bRunMode = on; }
+    void SetSyncScroll(bool on) { m_bSyncScroll = on; }
+    void SetMarks(CDiscrepancyModel::EMarks marks);
+    // The selection is drawn also while the list has no focus.
+    void SetShowSelAlways(bool on);
+    // Fits the fixed row height to the font, the check box and the marker.
+    void MeasureRowHeight();
+
+    // A scroll-bar action of the partner list (for a thumb drag, position is its new top row).
+    void FollowVScroll(int action, int position);
+    // A key press of the partner list: a navigation key is processed here as if pressed here.
+    void ReplayKey(QKeyEvent* event);
+    static bool IsNavigationKey(int key);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void initViewItemOption(QStyleOptionViewItem* option) const override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void OnScrollAction(int action);
+    void OnCheckChanged(int row);
+    void OnCurrentRowChanged(const QModelIndex& current);
+    bool PassesChecksOn() const;
+
     CComparisonState& m_state;
     ESide m_nSide;
+    CDiscrepancyModel* m_pModel; // owned as a child
     IListRelay* m_pRelay = nullptr;
     QString m_strSection;
+    bool m_bRunMode = false;
+    bool m_bSyncScroll = false;
+    bool m_bShowSelAlways = false;
+    bool m_bFollowing = false; // applying a partner's scroll, which is not relayed back
+    bool m_bFocusing = false;  // taking the focus, which may set a current row of its own accord
 };

@@ -20,7 +20,7 @@ public:
     void ShowRows(std::uint64_t count);
     void ClearRows();
     void SetRunMode(bool on);
-    // At the end of a run: the row height used to relay thumb drags.
+    // At the end of a run: both lists fit their fixed row height to what a row shows.
     void MeasureRowHeight();
     // Check boxes on the master list and markers on the other in modes 2 and 3, neither in 0 and 1.
     void PrepareForMode(int nCompareMode);
@@ -32,7 +32,7 @@ public:
     void SetFullRowSelect(bool on);
     void SetShowSelAlways(bool on);
     // Tick / untick every row of the master list of side (which must show check boxes; else nothing),
-    // mirroring the markers without scrolling the other list.
+    // repainting the markers of the other list without scrolling it.
     void CheckAll(ESide master);
     void RemoveCheck(ESide master);
     // The list of side shows check boxes and at least one of its rows is ticked.
@@ -40,12 +40,12 @@ public:
 
     void SyncVScroll(ESide side, int action, int position) override;
     void SyncKey(ESide side, QKeyEvent* event) override;
-    void MirrorCheck(ESide side, int row, bool ticked) override;
+    void MirrorCheck(ESide side, int row) override;
 
 private:
     CDiscrepancyList& Other(ESide side);
+    void SetAllChecked(ESide master, bool ticked);
 
     CDiscrepancyList& m_first;
     CDiscrepancyList& m_second;
-    bool m_bBulkCheck = false; // Check All or Remove Check is walking the master list
 };

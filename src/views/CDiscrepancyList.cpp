@@ -1,0 +1,265 @@
+#include "views/CDiscrepancyList.h"
+
+#include "compare/CComparisonState.h"
+#include "views/IListRelay.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStyleOptionViewItem>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+constexpr int kDefaultWidths[CDiscrepancyModel::kColumnCount] = {140, 120, 120};
+constexpr int kMarkerSize = 16;
+
+// The leading numbers of text, as "%d %d %d" reads them: reading stops at the first text that is not
+// a number.
+std::vector<long> ReadNumbers(const QByteArray& text)
+{
+    std::vector<long> numbers;
+    const char* position = text.constData();
+    while (numbers.size() < CDiscrepancyModel::kColumnCount)
+    {
+        char* end = nullptr;
+        errno = 0;
+        const long number = std::strtol(position, &end, 10);
+        if (end == position || errno == ERANGE)
+            break;
+        numbers.push_back(number);
+        position = end;
+    }
+    return numbers;
+}
+} // namespace
+
+CDiscrepancyList::CDiscrepancyList(CComparisonState& state, ESide side, QWidget* parent)
+    : QTableView(parent), m_state(state), m_nSide(side), m_pModel(new CDiscrepancyModel(state, side, this))
+{
+    setModel(m_pModel);
+    setSelectionBehavior(SelectItems);
+    setSelectionMode(ExtendedSelection);
+    setEditTriggers(NoEditTriggers);
+    setShowGrid(false);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    setCornerButtonEnabled(false);
+    setIconSize(QSize(kMarkerSize, kMarkerSize));
+    setVerticalScrollMode(ScrollPerItem);
+    setHorizontalScrollMode(ScrollPerPixel);
+
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setStretchLastSection(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    for (int column = 0; column < CDiscrepancyModel::kColumnCount; ++column)
+        setColumnWidth(column, kDefaultWidths[column]);
+    MeasureRowHeight();
+
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, &CDiscrepancyList::OnScrollAction);
+    connect(m_pModel, &CDiscrepancyModel::CheckChanged, this, &CDiscrepancyList::OnCheckChanged);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &CDiscrepancyList::OnCurrentRowChanged);
+}
+
+void CDiscrepancyList::LoadColumnWidths()
+{
+    QSettings settings(QStringLiteral("Quillon"), QStringLiteral("Kiv"));
+    const QString text =
+        settings.value(m_strSection + QStringLiteral("/Width"), QStringLiteral("140 120 120")).toString();
+    const std::vector<long> widths = ReadNumbers(text.toLatin1());
+    for (std::size_t column = 0; column < widths.size(); ++column)
+    {
+        // A column of no width could not be found again; such a value keeps the column as it is.
+        if (widths[column] > 0 && widths[column] <= QWIDGETSIZE_MAX)
+            setColumnWidth(static_cast<int>(column), static_cast<int>(widths[column]));
+    }
+}
+
+void CDiscrepancyList::SaveColumnWidths() const
+{
+    QSettings settings(QStringLiteral("Quillon"), QStringLiteral("Kiv"));
+    settings.setValue(m_strSection + QStringLiteral("/Width"),
+                      QStringLiteral("%1 %2 %3").arg(columnWidth(0)).arg(columnWidth(1)).arg(columnWidth(2)));
+}
+
+int CDiscrepancyList::RowCount() const
+{
+    return m_pModel->rowCount();
+}
+
+void CDiscrepancyList::SelectFoundRow(int row)
+{
+    if (row < 0 || row >= RowCount())
+        return;
+    QItemSelectionModel* selection = selectionModel();
+    auto wholeRow = [this](int r)
+    {
+        return QItemSelection(m_pModel->index(r, 0), m_pModel->index(r, CDiscrepancyModel::kColumnCount - 1));
+    };
+    const QItemSelection selected = selection->selection();
+    if (!selected.isEmpty())
+    {
+        const auto lowest = std::min_element(selected.begin(), selected.end(),
+                                             [](const QItemSelectionRange& a, const QItemSelectionRange& b)
+                                             { return a.top() < b.top(); });
+        selection->select(wholeRow(lowest->top()), QItemSelectionModel::Deselect);
+    }
+    activateWindow();
+    setFocus(Qt::OtherFocusReason);
+    selection->select(wholeRow(row), QItemSelectionModel::Select);
+    EnsureRowVisible(row);
+}
+
+void CDiscrepancyList::EnsureRowVisible(int row)
+{
+    if (row < 0 || row >= RowCount())
+        return;
+    executeDelayedItemsLayout();
+    const int height = rowHeight(row);
+    const int top = rowViewportPosition(row);
+    const int viewportHeight = viewport()->height();
+    // The list scrolls by whole rows: the scroll value is the top row.
+    if (top < 0)
+        verticalScrollBar()->setValue(row);
+    else if (top + height > viewportHeight)
+        verticalScrollBar()->setValue(row - std::max(1, viewportHeight / std::max(1, height)) + 1);
+}
+
+void CDiscrepancyList::SetMarks(CDiscrepancyModel::EMarks marks)
+{
+    m_pModel->SetMarks(marks);
+}
+
+void CDiscrepancyList::SetShowSelAlways(bool on)
+{
+    m_bShowSelAlways = on;
+    viewport()->update();
+}
+
+void CDiscrepancyList::MeasureRowHeight()
+{
+    const int indicator = style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, this);
+    const int content = std::max({fontMetrics().height(), indicator, iconSize().height()});
+    const int height = content + 4;
+    QHeaderView* header = verticalHeader();
+    header->setMinimumSectionSize(std::min(header->minimumSectionSize(), height));
+    header->setDefaultSectionSize(height);
+}
+
+void CDiscrepancyList::FollowVScroll(int action, int position)
+{
+    const QScopedValueRollback guard(m_bFollowing, true);
+    executeDelayedItemsLayout();
+    if (action == QAbstractSlider::SliderMove)
+        verticalScrollBar()->setValue(position);
+    else
+        verticalScrollBar()->triggerAction(static_cast<QAbstractSlider::SliderAction>(action));
+}
+
+void CDiscrepancyList::ReplayKey(QKeyEvent* event)
+{
+    if (IsNavigationKey(event->key()))
+        QTableView::keyPressEvent(event);
+}
+
+bool CDiscrepancyList::IsNavigationKey(int key)
+{
+    switch (key)
+    {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CDiscrepancyList::keyPressEvent(QKeyEvent* event)
+{
+    if (!m_bSyncScroll || !m_pRelay)
+    {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    // The partner first, then this list; any other key is processed by neither, so that the space bar
+    // cannot tick a box in one list only.
+    if (IsNavigationKey(event->key()))
+    {
+        m_pRelay->SyncKey(m_nSide, event);
+        QTableView::keyPressEvent(event);
+    }
+    event->accept();
+}
+
+void CDiscrepancyList::initViewItemOption(QStyleOptionViewItem* option) const
+{
+    QTableView::initViewItemOption(option);
+    if (hasFocus() || m_bShowSelAlways)
+        return;
+    // Without the focus the selection is not drawn: the inactive highlight is the background.
+    option->state &= ~QStyle::State_Active;
+    option->palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                             option->palette.color(QPalette::Inactive, QPalette::Base));
+    option->palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                             option->palette.color(QPalette::Inactive, QPalette::Text));
+}
+
+void CDiscrepancyList::focusInEvent(QFocusEvent* event)
+{
+    {
+        const QScopedValueRollback guard(m_bFocusing, true);
+        QTableView::focusInEvent(event);
+    }
+    viewport()->update();
+}
+
+void CDiscrepancyList::focusOutEvent(QFocusEvent* event)
+{
+    QTableView::focusOutEvent(event);
+    viewport()->update();
+}
+
+void CDiscrepancyList::OnScrollAction(int action)
+{
+    if (m_bFollowing || !m_bSyncScroll || !m_pRelay || action == QAbstractSlider::SliderNoAction)
+        return;
+    const QScrollBar* bar = verticalScrollBar();
+    // A slider move without the thumb held down is the mouse wheel, which moves this list alone.
+    if (action == QAbstractSlider::SliderMove && !bar->isSliderDown())
+        return;
+    m_pRelay->SyncVScroll(m_nSide, action, bar->sliderPosition());
+}
+
+bool CDiscrepancyList::PassesChecksOn() const
+{
+    const int mode = m_state.m_settings.m_nCompareMode;
+    return m_pRelay && !m_bRunMode && !m_bFocusing && (mode == 2 || mode == 3) &&
+           m_pModel->Marks() == CDiscrepancyModel::EMarks::CheckBoxes;
+}
+
+void CDiscrepancyList::OnCheckChanged(int row)
+{
+    if (PassesChecksOn())
+        m_pRelay->MirrorCheck(m_nSide, row);
+}
+
+void CDiscrepancyList::OnCurrentRowChanged(const QModelIndex& current)
+{
+    if (current.isValid() && PassesChecksOn())
+        m_pRelay->MirrorCheck(m_nSide, current.row());
+}

@@ -1,0 +1,158 @@
+#include "views/CDiscrepancyModel.h"
+
+#include "compare/CComparisonState.h"
+#include "views/ListFormat.h"
+
+#include <algorithm>
+
+CDiscrepancyModel::CDiscrepancyModel(CComparisonState& state, ESide side, QObject* parent)
+    : QAbstractTableModel(parent), m_state(state), m_nSide(side),
+      m_iconBlank(QStringLiteral(":/res/marker-blank.svg")), m_iconBall(QStringLiteral(":/res/marker-ball.svg"))
+{
+}
+
+int CDiscrepancyModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_nRows;
+}
+
+int CDiscrepancyModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kColumnCount;
+}
+
+bool CDiscrepancyModel::IsShown(const QModelIndex& index) const
+{
+    return index.isValid() && index.row() < m_nRows &&
+           static_cast<std::size_t>(index.row()) < m_state.m_arrDiscrepancies.size();
+}
+
+QVariant CDiscrepancyModel::data(const QModelIndex& index, int role) const
+{
+    if (!IsShown(index))
+        return QVariant();
+    const CDiscrepancy& record = m_state.m_arrDiscrepancies[static_cast<std::size_t>(index.row())];
+    const bool bFirst = m_nSide == kFirstSide;
+    const std::uint8_t byte = bFirst ? record.m_nFirstByte : record.m_nSecondByte;
+    switch (role)
+    {
+    case Qt::DisplayRole:
+        if (index.column() == kAddressColumn)
+            return FormatAddress(bFirst ? record.m_nFirstAddress : record.m_nSecondAddress);
+        if (index.column() == kCodeColumn)
+            return FormatCode(byte, m_state.m_nRadix);
+        return FormatCharacter(byte, m_state.m_bOemDecode);
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    case Qt::CheckStateRole:
+        if (index.column() == kAddressColumn && m_marks == EMarks::CheckBoxes)
+            return record.m_bChecked ? Qt::Checked : Qt::Unchecked;
+        return QVariant();
+    case Qt::DecorationRole:
+        if (index.column() == kAddressColumn && m_marks == EMarks::Markers)
+            return MarkerIcon(record.m_bChecked);
+        return QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+bool CDiscrepancyModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::CheckStateRole || m_marks != EMarks::CheckBoxes || index.column() != kAddressColumn ||
+        !IsShown(index))
+        return false;
+    const bool ticked = value.toInt() == Qt::Checked;
+    m_state.m_arrDiscrepancies[static_cast<std::size_t>(index.row())].m_bChecked = ticked;
+    emit dataChanged(index, index, {Qt::CheckStateRole});
+    emit CheckChanged(index.row(), ticked);
+    return true;
+}
+
+Qt::ItemFlags CDiscrepancyModel::flags(const QModelIndex& index) const
+{
+    if (!IsShown(index))
+        return Qt::NoItemFlags;
+    Qt::ItemFlags itemFlags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (index.column() == kAddressColumn && m_marks == EMarks::CheckBoxes)
+        itemFlags |= Qt::ItemIsUserCheckable;
+    return itemFlags;
+}
+
+QVariant CDiscrepancyModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    static const char* const headings[kColumnCount] = {"Address", "Code", "Character"};
+    return QString::fromLatin1(headings[section]);
+}
+
+void CDiscrepancyModel::ShowRows(std::uint64_t count)
+{
+    const int rows = static_cast<int>(std::min<std::uint64_t>(count, m_state.m_arrDiscrepancies.size()));
+    if (rows > m_nRows)
+    {
+        beginInsertRows(QModelIndex(), m_nRows, rows - 1);
+        m_nRows = rows;
+        endInsertRows();
+    }
+    else if (rows < m_nRows)
+    {
+        beginResetModel();
+        m_nRows = rows;
+        endResetModel();
+    }
+}
+
+void CDiscrepancyModel::ClearRows()
+{
+    beginResetModel();
+    m_nRows = 0;
+    endResetModel();
+}
+
+void CDiscrepancyModel::SetMarks(EMarks marks)
+{
+    if (marks == m_marks)
+        return;
+    m_marks = marks;
+    if (m_nRows > 0)
+        emit dataChanged(index(0, kAddressColumn), index(m_nRows - 1, kAddressColumn),
+                         {Qt::CheckStateRole, Qt::DecorationRole});
+}
+
+void CDiscrepancyModel::SetAllChecked(bool ticked)
+{
+    if (m_marks != EMarks::CheckBoxes)
+        return;
+    auto& store = m_state.m_arrDiscrepancies;
+    for (int row = 0; row < m_nRows && static_cast<std::size_t>(row) < store.size(); ++row)
+        store[static_cast<std::size_t>(row)].m_bChecked = ticked;
+    RefreshColumn(kAddressColumn);
+}
+
+bool CDiscrepancyModel::HasTickedRow() const
+{
+    if (m_marks != EMarks::CheckBoxes)
+        return false;
+    const auto& store = m_state.m_arrDiscrepancies;
+    const auto end = store.begin() + std::min<std::size_t>(static_cast<std::size_t>(m_nRows), store.size());
+    return std::any_of(store.begin(), end, [](const CDiscrepancy& record) { return record.m_bChecked; });
+}
+
+void CDiscrepancyModel::RefreshColumn(int column)
+{
+    if (m_nRows > 0)
+        emit dataChanged(index(0, column), index(m_nRows - 1, column));
+}
+
+void CDiscrepancyModel::RefreshMarks(int row)
+{
+    if (row >= 0 && row < m_nRows)
+        emit dataChanged(index(row, kAddressColumn), index(row, kAddressColumn),
+                         {Qt::CheckStateRole, Qt::DecorationRole});
+}

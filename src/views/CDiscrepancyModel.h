@@ -1,0 +1,78 @@
+#pragma once
+
+#include "compare/CHost.h"
+
+#include <QAbstractTableModel>
+#include <QIcon>
+
+class CComparisonState;
+
+// One side of the store as a table of three columns (address, code, character). The texts are made
+// when a cell is painted, from the record and the state's display settings (m_nRadix, m_bOemDecode),
+// so a million rows cost only the records. The model shows the first RowCount() records; the store
+// must hold at least that many while they are shown.
+class CDiscrepancyModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum EColumn
+    {
+        kAddressColumn,
+        kCodeColumn,
+        kCharacterColumn,
+        kColumnCount
+    };
+
+    // What the Address column carries besides its text.
+    enum class EMarks
+    {
+        None,       // nothing (modes 0 and 1)
+        CheckBoxes, // the master list: a check box reading and writing the record's m_bChecked
+        Markers     // the other list: a blank icon or a ball, following the same flag
+    };
+
+    CDiscrepancyModel(CComparisonState& state, ESide side, QObject* parent = nullptr);
+
+    ESide Side() const { return m_nSide; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // Shows records 0 to count - 1 (the records past the old count were appended to the store).
+    void ShowRows(std::uint64_t count);
+    // Shows no rows; the store may be emptied afterwards.
+    void ClearRows();
+
+    EMarks Marks() const { return m_marks; }
+    void SetMarks(EMarks marks);
+    // Ticks or unticks every shown row, with one repaint. Only with check boxes; otherwise nothing.
+    void SetAllChecked(bool ticked);
+    // A shown row is ticked (only a list with check boxes has ticked rows).
+    bool HasTickedRow() const;
+
+    // Repaint one column of every row (after a display setting changed), or the marks of one row.
+    void RefreshColumn(int column);
+    void RefreshMarks(int row);
+
+    // The markers shown for an unticked and a ticked master row.
+    const QIcon& MarkerIcon(bool ticked) const { return ticked ? m_iconBall : m_iconBlank; }
+
+signals:
+    // The person ticked or unticked the check box of row.
+    void CheckChanged(int row, bool ticked);
+
+private:
+    bool IsShown(const QModelIndex& index) const;
+
+    CComparisonState& m_state;
+    ESide m_nSide;
+    int m_nRows = 0;
+    EMarks m_marks = EMarks::None;
+    QIcon m_iconBlank;
+    QIcon m_iconBall;
+};

@@ -1,0 +1,131 @@
+#include "views/CListPair.h"
+
+#include "views/CDiscrepancyList.h"
+
+using EMarks = CDiscrepancyModel::EMarks;
+
+CListPair::CListPair(CDiscrepancyList& first, CDiscrepancyList& second) : m_first(first), m_second(second)
+{
+    m_first.SetRelay(this);
+    m_second.SetRelay(this);
+}
+
+CDiscrepancyList& CListPair::List(ESide side)
+{
+    return side == kSecondSide ? m_second : m_first;
+}
+
+CDiscrepancyList& CListPair::Other(ESide side)
+{
+    return side == kSecondSide ? m_first : m_second;
+}
+
+void CListPair::ShowRows(std::uint64_t count)
+{
+    m_first.Model().ShowRows(count);
+    m_second.Model().ShowRows(count);
+}
+
+void CListPair::ClearRows()
+{
+    m_first.Model().ClearRows();
+    m_second.Model().ClearRows();
+}
+
+void CListPair::SetRunMode(bool on)
+{
+    m_first.SetRunMode(on);
+    m_second.SetRunMode(on);
+}
+
+void CListPair::MeasureRowHeight()
+{
+    m_first.MeasureRowHeight();
+    m_second.MeasureRowHeight();
+}
+
+void CListPair::PrepareForMode(int nCompareMode)
+{
+    const bool bEditing = nCompareMode == 2 || nCompareMode == 3;
+    const bool bFirstMaster = nCompareMode == 2;
+    m_first.SetMarks(!bEditing ? EMarks::None : bFirstMaster ? EMarks::CheckBoxes : EMarks::Markers);
+    m_second.SetMarks(!bEditing ? EMarks::None : bFirstMaster ? EMarks::Markers : EMarks::CheckBoxes);
+}
+
+void CListPair::RefreshCodes()
+{
+    m_first.Model().RefreshColumn(CDiscrepancyModel::kCodeColumn);
+    m_second.Model().RefreshColumn(CDiscrepancyModel::kCodeColumn);
+}
+
+void CListPair::RefreshCharacters()
+{
+    m_first.Model().RefreshColumn(CDiscrepancyModel::kCharacterColumn);
+    m_second.Model().RefreshColumn(CDiscrepancyModel::kCharacterColumn);
+}
+
+void CListPair::SetSyncScroll(bool on)
+{
+    m_first.SetSyncScroll(on);
+    m_second.SetSyncScroll(on);
+}
+
+void CListPair::SetGridLines(bool on)
+{
+    m_first.setShowGrid(on);
+    m_second.setShowGrid(on);
+}
+
+void CListPair::SetFullRowSelect(bool on)
+{
+    const auto behavior = on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems;
+    m_first.setSelectionBehavior(behavior);
+    m_second.setSelectionBehavior(behavior);
+}
+
+void CListPair::SetShowSelAlways(bool on)
+{
+    m_first.SetShowSelAlways(on);
+    m_second.SetShowSelAlways(on);
+}
+
+void CListPair::SetAllChecked(ESide master, bool ticked)
+{
+    CDiscrepancyModel& model = List(master).Model();
+    if (model.Marks() != EMarks::CheckBoxes)
+        return;
+    model.SetAllChecked(ticked);
+    Other(master).Model().RefreshColumn(CDiscrepancyModel::kAddressColumn);
+}
+
+void CListPair::CheckAll(ESide master)
+{
+    SetAllChecked(master, true);
+}
+
+void CListPair::RemoveCheck(ESide master)
+{
+    SetAllChecked(master, false);
+}
+
+bool CListPair::HasTickedRow(ESide side)
+{
+    return List(side).Model().HasTickedRow();
+}
+
+void CListPair::SyncVScroll(ESide side, int action, int position)
+{
+    Other(side).FollowVScroll(action, position);
+}
+
+void CListPair::SyncKey(ESide side, QKeyEvent* event)
+{
+    Other(side).ReplayKey(event);
+}
+
+void CListPair::MirrorCheck(ESide side, int row)
+{
+    CDiscrepancyList& other = Other(side);
+    other.Model().RefreshMarks(row);
+    other.EnsureRowVisible(row);
+}
