@@ -1,0 +1,84 @@
+#pragma once
+
+#include "compare/CComparisonState.h"
+#include "support/CScriptedHost.h"
+#include "support/CTempDir.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using CBytes = std::vector<std::uint8_t>;
+
+// Two files in a temporary folder, opened into a comparison state that talks to a scripted host.
+class CCompareFixture : public ::testing::Test
+{
+protected:
+    CTempDir m_dir;
+    CScriptedHost m_host;
+    CComparisonState m_state{m_host};
+
+    void OpenPair(const CBytes& first, const CBytes& second)
+    {
+        ASSERT_TRUE(m_state.OpenFile(kFirstSide, m_dir.Write("first.bin", first)));
+        ASSERT_TRUE(m_state.OpenFile(kSecondSide, m_dir.Write("second.bin", second)));
+    }
+
+    // Values of a display-mode run with the maximum limit and the additional options off.
+    static COptionValues Display()
+    {
+        COptionValues values;
+        values.nModeSelection = 0;
+        values.nInterruptionSelection = 1;
+        return values;
+    }
+
+    static COptionValues Additional(int nFirstMode, const std::string& first, int nSecondMode,
+                                    const std::string& second, int nCountMode, const std::string& count)
+    {
+        COptionValues values = Display();
+        values.bAdditional = true;
+        values.nFirstStartSelection = nFirstMode;
+        values.strFirstStart = first;
+        values.nSecondStartSelection = nSecondMode;
+        values.strSecondStart = second;
+        values.nCountSelection = nCountMode;
+        values.strByteCount = count;
+        return values;
+    }
+
+    std::string LastText() const
+    {
+        return m_host.messages.empty() ? std::string() : m_host.messages.back().strText;
+    }
+
+    // The run has ended: nothing is left busy, the bar is gone and pane 0 is empty.
+    void ExpectIdle() const
+    {
+        EXPECT_FALSE(m_state.m_bBusy);
+        EXPECT_FALSE(m_state.m_bEscape);
+        EXPECT_FALSE(m_host.bProgressVisible);
+        EXPECT_FALSE(m_host.bRunMode);
+        EXPECT_EQ(m_host.strPane0, "");
+        EXPECT_EQ(m_host.nLamp, 0);
+        EXPECT_EQ(m_host.nWaitCursor, 0);
+    }
+};
+
+// Bytes 0, 1, 2, ... of the given length.
+inline CBytes Counting(std::size_t size)
+{
+    CBytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    return bytes;
+}
+
+// A copy of bytes with the given positions changed.
+inline CBytes Changed(CBytes bytes, const std::vector<std::size_t>& positions)
+{
+    for (std::size_t p : positions)
+        bytes[p] = static_cast<std::uint8_t>(~bytes[p]);
+    return bytes;
+}

@@ -1,0 +1,375 @@
+#include "compare/CComparisonRun.h"
+
+#include "CCompareFixture.h"
+#include "compare/GroupThousands.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+const std::string kNoneFound = "The comparison is completed.\nNo discrepancies are found.";
+constexpr std::size_t kBlock = kCompareBlockSize;
+
+class CComparisonRunTest : public CCompareFixture
+{
+};
+
+TEST_F(CComparisonRunTest, IdenticalAndEmptyFilesReportNoDiscrepancies)
+{
+    for (std::size_t size : {std::size_t(0), std::size_t(5000)})
+    {
+        SCOPED_TRACE(size);
+        m_host = CScriptedHost();
+        OpenPair(Counting(size), Counting(size));
+        m_state.Compare(Display());
+        ASSERT_EQ(m_host.messages.size(), 1u);
+        const CScriptedHost::CMessage& m = m_host.messages[0];
+        EXPECT_EQ(m.strText, kNoneFound);
+        EXPECT_EQ(m.strCaption, "Kiv");
+        EXPECT_EQ(m.buttons, EButtons::Ok);
+        EXPECT_EQ(m.icon, EIcon::Information);
+        EXPECT_EQ(m.nLampWhileShown, 1);
+        EXPECT_EQ(m_host.strPane1, "No discrepancies are found.");
+        EXPECT_TRUE(m_state.m_arrDiscrepancies.empty());
+        EXPECT_FALSE(m_state.m_bHaveResults);
+        ExpectIdle();
+        EXPECT_EQ(m_host.progress.back(), size == 0 ? 0 : 100);
+        EXPECT_EQ(m_host.progress.size(), size == 0 ? 1u : 2u);
+        // The files stay open for the next run.
+        EXPECT_TRUE(m_state.m_bFirstOpen && m_state.m_bSecondOpen);
+    }
+}
+
+TEST_F(CComparisonRunTest, VariousSizesYesComparesTheShorterLength)
+{
+    OpenPair(Changed(Counting(10), {9}), Changed(Counting(12), {0, 11}));
+    m_host.answers = {EAnswer::Yes};
+    m_state.Compare(Display());
+    ASSERT_EQ(m_host.messages.size(), 2u);
+    EXPECT_EQ(m_host.messages[0].strText,
+              "Files of various sizes!\nCompare according to the length of the smallest file?");
+    EXPECT_EQ(m_host.messages[0].buttons, EButtons::YesNo);
+    EXPECT_EQ(m_host.messages[0].icon, EIcon::Question);
+    ASSERT_EQ(m_state.m_arrDiscrepancies.size(), 2u);
+    EXPECT_EQ(m_state.m_arrDiscrepancies[0].m_nFirstAddress, 0u);
+    EXPECT_EQ(m_state.m_arrDiscrepancies[1].m_nFirstAddress, 9u);
+    EXPECT_EQ(m_state.m_arrDiscrepancies[1].m_nSecondAddress, 9u);
+    EXPECT_EQ(LastText(), "The comparison is completed.\nThe number of discrepancies found: 2");
+}
+
+TEST_F(CComparisonRunTest, VariousSizesNoResetsAndClosesBoth)
+{
+    OpenPair(Counting(12), Changed(Counting(10), {1}));
+    m_state.Compare(Display());
+    ASSERT_EQ(m_host.messages.size(), 1u); // the question only, no summary
+    EXPECT_FALSE(m_state.m_bFirstOpen);
+    EXPECT_FALSE(m_state.m_bSecondOpen);
+    EXPECT_FALSE(m_state.m_hFirstFile.IsOpen());
+    EXPECT_EQ(m_state.m_strFirstPath, "");
+    EXPECT_EQ(m_host.strPath[kFirstSide], "");
+    EXPECT_FALSE(m_host.bTipActive[kSecondSide]);
+    EXPECT_EQ(m_state.m_nFirstSize, 12u); // the reset keeps sizes
+    EXPECT_FALSE(m_state.m_bBusy);
+    EXPECT_FALSE(m_host.bProgressVisible);
+}
+
+// Limits of the display mode: the run stops with exactly the limit's number of records.
+struct CLimitCase
+{
+    int nSelection;
+    std::string strCount;
+    std::size_t nDifferences;
+    std::size_t nExpected;
+};
+
+class CLimitTest : public CCompareFixture, public ::testing::WithParamInterface<CLimitCase>
+{
+};
+
+TEST_P(CLimitTest, StopsAtExactlyTheLimit)
+{
+    const CLimitCase& c = GetParam();
+    const CBytes base = Counting(3 * kBlock);
+    std::vector<std::size_t> positions;
+    for (std::size_t i = 0; i < c.nDifferences; ++i)
+        positions.push_back(3 + i * (base.size() / c.nDifferences));
+    OpenPair(base, Changed(base, positions));
+    COptionValues values = Display();
+    values.nInterruptionSelection = c.nSelection;
+    values.strInterruptionCount = c.strCount;
+    m_state.Compare(values);
+    ASSERT_EQ(m_state.m_arrDiscrepancies.size(), c.nExpected);
+    for (std::size_t i = 0; i < c.nExpected; ++i)
+    {
+        EXPECT_EQ(m_state.m_arrDiscrepancies[i].m_nFirstAddress, positions[i]);
+        EXPECT_EQ(m_state.m_arrDiscrepancies[i].m_nIndex, static_cast<int>(i));
+    }
+    EXPECT_EQ(m_host.nRows, c.nExpected);
+    EXPECT_EQ(m_host.strPane1, "The number of discrepancies found: " + std::to_string(c.nExpected));
+    EXPECT_TRUE(m_state.m_bHaveResults);
+    ExpectIdle();
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, CLimitTest,
+                         ::testing::Values(CLimitCase{0, "", 10, 1}, CLimitCase{2, "5", 10, 5},
+                                           CLimitCase{2, "5", 3, 3}, CLimitCase{2, "", 10, 10},
+                                           CLimitCase{2, "10", 10, 10}));
+
+TEST_F(CComparisonRunTest, MaximumLimitOnFilesDifferingEverywhere)
+{
+    const std::size_t size = 1200000;
+    OpenPair(CBytes(size, 0x00), CBytes(size, 0xFF));
+    m_state.Compare(Display());
+    const CDiscrepancyArray& store = m_state.m_arrDiscrepancies;
+    ASSERT_EQ(store.size(), kMaxDiscrepancies);
+    bool bRowsMatch = true;
+    for (std::size_t i = 0; i < store.size(); ++i)
+        bRowsMatch = bRowsMatch && store[i].m_nIndex == static_cast<int>(i) &&
+                     store[i].m_nFirstAddress == i && store[i].m_nSecondAddress == i &&
+                     store[i].m_nFirstByte == 0 && store[i].m_nSecondByte == 0xFF;
+    EXPECT_TRUE(bRowsMatch);
+    EXPECT_EQ(m_host.nRows, kMaxDiscrepancies);
+    EXPECT_EQ(m_host.strPane1, "The number of discrepancies found: 1 000 000");
+    // The store was sized once for the run and never grew past the limit.
+    EXPECT_EQ(store.capacity(), kMaxDiscrepancies);
+}
+
+TEST_F(CComparisonRunTest, CountingModeCountsEverythingAndStoresNothing)
+{
+    const std::size_t size = 1500000;
+    OpenPair(CBytes(size, 0x11), CBytes(size, 0x22));
+    COptionValues values = Display();
+    values.nModeSelection = 1;
+    values.nInterruptionSelection = 0; // ignored in the counting mode
+    m_state.Compare(values);
+    EXPECT_EQ(LastText(), "The comparison is completed.\nThe number of discrepancies found: 1 500 000");
+    EXPECT_EQ(m_host.messages.back().nLampWhileShown, 2);
+    EXPECT_TRUE(m_state.m_arrDiscrepancies.empty());
+    EXPECT_EQ(m_host.nRows, 0u);
+    EXPECT_TRUE(m_state.m_bHaveResults);
+    ExpectIdle();
+}
+
+TEST_F(CComparisonRunTest, AdditionalOptionsWorkedExample)
+{
+    // First file from 16, second from 100 - 16 = 84, till the end: 16 bytes compared.
+    const CBytes base = Counting(100);
+    CBytes first = base, second = base;
+    for (std::size_t i = 0; i < 16; ++i)
+        second[84 + i] = first[16 + i];
+    second[86] ^= 0x40;
+    second[99] ^= 0x01;
+    first[40] ^= 0x01; // beyond the compared range of the first file
+    OpenPair(first, second);
+    m_state.Compare(Additional(0, "16", 1, "16", 1, ""));
+    const CDiscrepancyArray& store = m_state.m_arrDiscrepancies;
+    ASSERT_EQ(store.size(), 2u);
+    EXPECT_EQ(store[0].m_nFirstAddress, 18u);
+    EXPECT_EQ(store[0].m_nSecondAddress, 86u);
+    EXPECT_EQ(store[0].m_nFirstByte, first[18]);
+    EXPECT_EQ(store[0].m_nSecondByte, second[86]);
+    EXPECT_EQ(store[1].m_nFirstAddress, 31u);
+    EXPECT_EQ(store[1].m_nSecondAddress, 99u);
+}
+
+TEST_F(CComparisonRunTest, ByteCountComparesExactlyThatMany)
+{
+    struct CCase
+    {
+        std::string strCount;
+        std::size_t nExpected;
+        std::vector<int> progress;
+    };
+    for (const CCase& c : {CCase{"10", 10, {0, 100}}, CCase{"0", 0, {0}}, CCase{"1 000", 90, {0, 100}}})
+    {
+        SCOPED_TRACE(c.strCount);
+        m_host = CScriptedHost();
+        OpenPair(CBytes(100, 1), CBytes(100, 2));
+        m_state.Compare(Additional(0, "10", 2, "A", 0, c.strCount));
+        EXPECT_EQ(m_state.m_arrDiscrepancies.size(), c.nExpected);
+        EXPECT_EQ(m_host.progress, c.progress);
+        if (c.nExpected == 0)
+        {
+            EXPECT_EQ(LastText(), kNoneFound);
+        }
+        ExpectIdle();
+    }
+}
+
+TEST_F(CComparisonRunTest, ProgressIsSetOnlyWhenThePercentChanges)
+{
+    OpenPair(CBytes(7 * kBlock / 2, 1), CBytes(7 * kBlock / 2, 1));
+    m_state.Compare(Display());
+    const std::vector<int>& p = m_host.progress;
+    ASSERT_GE(p.size(), 2u);
+    for (std::size_t i = 1; i < p.size(); ++i)
+        EXPECT_LT(p[i - 1], p[i]);
+    EXPECT_EQ(p.back(), 100);
+    EXPECT_EQ(m_host.nDrains, 4);
+}
+
+TEST_F(CComparisonRunTest, EscapeAnsweredNoGoesOnAndYesEndsWithTheCountSoFar)
+{
+    OpenPair(CBytes(4 * kBlock, 0), CBytes(4 * kBlock, 1));
+    COptionValues values = Display();
+    values.nModeSelection = 1;
+    m_host.escapeAtDrain = {1, 2};
+    m_host.answers = {EAnswer::No, EAnswer::Yes};
+    m_state.Compare(values);
+    ASSERT_EQ(m_host.messages.size(), 3u);
+    EXPECT_EQ(m_host.messages[0].strText, "Interrupt comparison?");
+    EXPECT_EQ(m_host.messages[0].strCaption, "Kiv");
+    EXPECT_EQ(m_host.messages[0].buttons, EButtons::YesNo);
+    EXPECT_EQ(m_host.messages[1].strText, "Interrupt comparison?");
+    EXPECT_EQ(m_host.messages[2].strText,
+              "The comparison is completed.\nThe number of discrepancies found: " +
+                  GroupThousands(2 * kBlock));
+    ExpectIdle();
+}
+
+TEST_F(CComparisonRunTest, GuardedCommandDuringTheRunPostsEscape)
+{
+    OpenPair(CBytes(3 * kBlock, 0), CBytes(3 * kBlock, 1));
+    const std::string otherPath = m_dir.Write("other.bin", CBytes(5, 0));
+    struct CContext
+    {
+        CComparisonState* pState;
+        std::string path;
+        bool bOpened;
+    } context{&m_state, otherPath, true};
+    m_host.onDrain = [](int drain, void* p)
+    {
+        auto* c = static_cast<CContext*>(p);
+        if (drain == 1)
+        {
+            c->bOpened = c->pState->OpenFile(kFirstSide, c->path);
+            c->pState->Reset();
+            c->pState->Compare(COptionValues());
+        }
+    };
+    m_host.onDrainContext = &context;
+    m_host.answers = {EAnswer::Yes};
+    m_state.Compare(Display());
+    EXPECT_FALSE(context.bOpened);
+    EXPECT_EQ(m_host.nEscapesPosted, 3);
+    ASSERT_EQ(m_host.messages.size(), 2u);
+    EXPECT_EQ(m_host.messages[0].strText, "Interrupt comparison?");
+    EXPECT_EQ(m_state.m_arrDiscrepancies.size(), kBlock);
+    EXPECT_NE(m_state.m_strFirstPath, otherPath);
+    EXPECT_TRUE(m_state.m_bFirstOpen);
+    ExpectIdle();
+}
+
+// A file that shrinks under a running comparison is a read error naming that file, and the reset that
+// follows leaves every command usable.
+class CShrinkTest : public CCompareFixture, public ::testing::WithParamInterface<ESide>
+{
+};
+
+TEST_P(CShrinkTest, ReadErrorResetsAndLeavesTheStateUsable)
+{
+    OpenPair(CBytes(3 * kBlock, 0), CBytes(3 * kBlock, 1));
+    const std::string shrinking = GetParam() == kFirstSide ? m_state.m_strFirstPath : m_state.m_strSecondPath;
+    m_host.onDrain = [](int drain, void* p)
+    {
+        if (drain == 1)
+            ::truncate(static_cast<std::string*>(p)->c_str(), kBlock + 10);
+    };
+    m_host.onDrainContext = const_cast<std::string*>(&shrinking);
+    m_state.Compare(Display());
+    ASSERT_EQ(m_host.messages.size(), 1u);
+    EXPECT_EQ(m_host.messages[0].strText, "Cannot read the file " + shrinking);
+    EXPECT_EQ(m_host.messages[0].strCaption, "Error Reading File");
+    EXPECT_EQ(m_host.messages[0].icon, EIcon::Stop);
+    EXPECT_FALSE(m_state.m_bFirstOpen || m_state.m_bSecondOpen);
+    EXPECT_TRUE(m_state.m_arrDiscrepancies.empty());
+    EXPECT_EQ(m_host.nRows, 0u);
+    ExpectIdle();
+
+    m_host.onDrain = nullptr;
+    OpenPair(CBytes(10, 0), Changed(CBytes(10, 0), {4}));
+    m_state.Compare(Display());
+    EXPECT_EQ(m_state.m_arrDiscrepancies.size(), 1u);
+    EXPECT_EQ(LastText(), "The comparison is completed.\nThe number of discrepancies found: 1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, CShrinkTest, ::testing::Values(kFirstSide, kSecondSide));
+
+TEST_F(CComparisonRunTest, StartBeyondTheFileAsItIsNowIsAnInvalidShift)
+{
+    OpenPair(CBytes(100, 0), CBytes(100, 1));
+    ASSERT_EQ(::truncate(m_state.m_strSecondPath.c_str(), 20), 0);
+    m_state.Compare(Additional(0, "50", 0, "50", 1, ""));
+    ASSERT_EQ(m_host.messages.size(), 1u);
+    EXPECT_EQ(m_host.messages[0].strText, "Invalid shift for file " + m_state.m_strSecondPath);
+    EXPECT_EQ(m_host.messages[0].strCaption, "Error Reading File");
+    EXPECT_EQ(m_host.messages[0].icon, EIcon::Stop);
+    EXPECT_TRUE(m_state.m_bFirstOpen && m_state.m_bSecondOpen);
+    EXPECT_TRUE(m_host.progress.empty()); // it stopped before the run began
+    EXPECT_FALSE(m_state.m_bBusy);
+}
+
+TEST_F(CComparisonRunTest, FailedValidationStillPreparesTheListsAndLeavesThemEmpty)
+{
+    OpenPair(CBytes(100, 0), CBytes(100, 1));
+    m_state.Compare(Display());
+    ASSERT_EQ(m_state.m_arrDiscrepancies.size(), 100u);
+    COptionValues values = Additional(0, "100", 0, "", 1, "");
+    values.nModeSelection = 2;
+    values.nInterruptionSelection = 2;
+    values.strInterruptionCount = "0";
+    m_state.Compare(values);
+    ASSERT_EQ(m_host.messages.size(), 2u);
+    EXPECT_EQ(m_host.messages[1].strText, "Shift for first file comparison is too big");
+    EXPECT_EQ(m_host.messages[1].strCaption, "Kiv");
+    EXPECT_EQ(m_host.messages[1].icon, EIcon::Stop);
+    EXPECT_EQ(m_host.nPreparedMode, 2);
+    EXPECT_EQ(m_host.nCountFieldResets, 1);
+    EXPECT_TRUE(m_state.m_arrDiscrepancies.empty());
+    EXPECT_EQ(m_host.nRows, 0u);
+    EXPECT_EQ(m_host.strPane1, "");
+    EXPECT_EQ(m_state.m_settings.m_nFirstStart, 100u); // written before the failing check
+    EXPECT_EQ(m_state.m_settings.m_nCompareMode, 2);
+}
+
+TEST_F(CComparisonRunTest, CommandsAreRefusedWhileBusy)
+{
+    OpenPair(CBytes(10, 0), CBytes(10, 1));
+    m_state.m_bBusy = true;
+    m_state.Compare(Display());
+    m_state.Reset();
+    EXPECT_EQ(m_host.nEscapesPosted, 2);
+    EXPECT_TRUE(m_host.messages.empty());
+    EXPECT_TRUE(m_state.m_bFirstOpen);
+    EXPECT_EQ(m_host.nClearLists, 0);
+}
+
+TEST_F(CComparisonRunTest, SparseFileBeyondFourGigabytes)
+{
+    const std::uint64_t size = 5000000000ull;
+    const std::uint64_t where = size - 500;
+    const std::string first = m_dir.Path("big1.bin"), second = m_dir.Path("big2.bin");
+    for (const std::string& path : {first, second})
+    {
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
+        if (path == second)
+        {
+            ASSERT_EQ(::pwrite(fd, "\x5A", 1, static_cast<off_t>(where)), 1);
+        }
+        ::close(fd);
+    }
+    ASSERT_TRUE(m_state.OpenFile(kFirstSide, first));
+    ASSERT_TRUE(m_state.OpenFile(kSecondSide, second));
+    EXPECT_EQ(m_state.m_nFirstSize, size);
+    EXPECT_EQ(m_state.m_strFirstInfo.rfind("Size: 5 000 000 000 bytes,\r\nModified: ", 0), 0u);
+    // 4 999 999 000 as a hexadecimal address on the first file, 1 000 back from the end on the second.
+    m_state.Compare(Additional(2, "12A05EE18", 1, "1 000", 1, ""));
+    ASSERT_EQ(m_state.m_arrDiscrepancies.size(), 1u);
+    EXPECT_EQ(m_state.m_arrDiscrepancies[0].m_nFirstAddress, where);
+    EXPECT_EQ(m_state.m_arrDiscrepancies[0].m_nSecondAddress, where);
+    EXPECT_EQ(m_state.m_arrDiscrepancies[0].m_nSecondByte, 0x5A);
+}
+} // namespace

@@ -1,0 +1,113 @@
+#include "CCompareFixture.h"
+#include "platform/LocalTime.h"
+
+#include <sys/stat.h>
+
+namespace
+{
+class CComparisonStateTest : public CCompareFixture
+{
+};
+
+TEST_F(CComparisonStateTest, OpeningDescribesTheFileAndShowsItsPath)
+{
+    const std::string path = m_dir.Write("a.bin", CBytes(1234567, 0));
+    ASSERT_TRUE(m_state.OpenFile(kFirstSide, path));
+    struct stat info = {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    const std::string info1 = "Size: 1 234 567 bytes,\r\nModified: " + FormatLocalTime(info.st_mtime);
+    EXPECT_EQ(m_state.m_strFirstInfo, info1);
+    EXPECT_EQ(m_state.m_nFirstSize, 1234567u);
+    EXPECT_EQ(m_state.m_strFirstPath, path);
+    EXPECT_TRUE(m_state.m_bFirstOpen);
+    EXPECT_EQ(m_host.strPath[kFirstSide], path);
+    EXPECT_EQ(m_host.strTip[kFirstSide], info1);
+    EXPECT_TRUE(m_host.bTipActive[kFirstSide]);
+    EXPECT_FALSE(m_state.m_bSecondOpen); // the other slot is not touched
+    EXPECT_EQ(m_host.strPath[kSecondSide], "");
+
+    const std::string empty = m_dir.Write("empty.bin", {});
+    ASSERT_TRUE(m_state.OpenFile(kSecondSide, empty));
+    EXPECT_EQ(m_state.m_strSecondInfo.rfind("Size: 0 bytes,\r\nModified: ", 0), 0u);
+}
+
+TEST_F(CComparisonStateTest, SameFileAsBothSidesFindsNothing)
+{
+    const std::string path = m_dir.Write("a.bin", Counting(300));
+    ASSERT_TRUE(m_state.OpenFile(kFirstSide, path));
+    ASSERT_TRUE(m_state.OpenFile(kSecondSide, path));
+    m_state.Compare(Display());
+    EXPECT_EQ(LastText(), "The comparison is completed.\nNo discrepancies are found.");
+}
+
+// Whatever cannot be opened as a regular file gets the opening error, and the slot is not open
+// afterwards even if it held a file before; the path field keeps what it showed.
+TEST_F(CComparisonStateTest, BadFilesAreRefusedWithTheOpeningError)
+{
+    const std::string good = m_dir.Write("good.bin", CBytes(3, 1));
+    const std::string fifo = m_dir.Path("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& bad : {m_dir.Path("missing.bin"), m_dir.Path(""), fifo, std::string("/dev/null")})
+    {
+        SCOPED_TRACE(bad);
+        m_host.messages.clear();
+        ASSERT_TRUE(m_state.OpenFile(kFirstSide, good));
+        EXPECT_FALSE(m_state.OpenFile(kFirstSide, bad));
+        ASSERT_EQ(m_host.messages.size(), 1u);
+        EXPECT_EQ(m_host.messages[0].strText, "Cannot open the file " + bad);
+        EXPECT_EQ(m_host.messages[0].strCaption, "Error Opening File");
+        EXPECT_EQ(m_host.messages[0].buttons, EButtons::Ok);
+        EXPECT_EQ(m_host.messages[0].icon, EIcon::Stop);
+        EXPECT_FALSE(m_state.m_bFirstOpen);
+        EXPECT_FALSE(m_state.m_hFirstFile.IsOpen());
+        EXPECT_EQ(m_state.m_strFirstPath, bad);
+        EXPECT_EQ(m_host.strPath[kFirstSide], good);
+    }
+}
+
+TEST_F(CComparisonStateTest, OpeningANewFileKeepsTheLastResults)
+{
+    OpenPair(CBytes(10, 0), CBytes(10, 1));
+    m_state.Compare(Display());
+    ASSERT_EQ(m_state.m_arrDiscrepancies.size(), 10u);
+    ASSERT_TRUE(m_state.OpenFile(kFirstSide, m_dir.Write("third.bin", CBytes(4, 0))));
+    EXPECT_EQ(m_state.m_arrDiscrepancies.size(), 10u);
+    EXPECT_EQ(m_host.nRows, 10u);
+    EXPECT_EQ(m_host.strPane1, "The number of discrepancies found: 10");
+}
+
+TEST_F(CComparisonStateTest, ResetClosesBothAndKeepsSizesDescriptionsAndSettings)
+{
+    OpenPair(CBytes(10, 0), Changed(CBytes(10, 0), {2}));
+    COptionValues values = Display();
+    values.bAdditional = true;
+    values.strFirstStart = "1";
+    values.strSecondStart = "1";
+    values.nCountSelection = 1;
+    m_state.Compare(values);
+    ASSERT_TRUE(m_state.m_bHaveResults);
+    const CResolvedSettings settings = m_state.m_settings;
+    const std::string info = m_state.m_strFirstInfo;
+    const int nClears = m_host.nClearLists;
+    m_state.Reset();
+    EXPECT_FALSE(m_state.m_bFirstOpen || m_state.m_bSecondOpen);
+    EXPECT_FALSE(m_state.m_hFirstFile.IsOpen() || m_state.m_hSecondFile.IsOpen());
+    EXPECT_EQ(m_state.m_strFirstPath + m_state.m_strSecondPath, "");
+    EXPECT_EQ(m_host.strPath[kFirstSide] + m_host.strPath[kSecondSide], "");
+    EXPECT_FALSE(m_host.bTipActive[kFirstSide] || m_host.bTipActive[kSecondSide]);
+    EXPECT_TRUE(m_state.m_arrDiscrepancies.empty());
+    EXPECT_EQ(m_host.nClearLists, nClears + 1);
+    EXPECT_EQ(m_host.nWaitCursor, 0);
+    EXPECT_EQ(m_host.strPane1, "");
+    EXPECT_FALSE(m_state.m_bHaveResults);
+    EXPECT_EQ(m_state.m_nFirstSize, 10u);
+    EXPECT_EQ(m_state.m_strFirstInfo, info);
+    EXPECT_EQ(m_state.m_settings.m_nFirstStart, settings.m_nFirstStart);
+    EXPECT_TRUE(m_state.m_settings.m_bAdditional);
+
+    // With nothing open, Compare does nothing.
+    m_host.messages.clear();
+    m_state.Compare(Display());
+    EXPECT_TRUE(m_host.messages.empty());
+}
+} // namespace

@@ -1,0 +1,173 @@
+// The block-wise, word-wise comparison must give exactly the records of a plain byte loop.
+#include "CCompareFixture.h"
+#include "compare/ByteScan.h"
+#include "compare/CComparisonRun.h"
+#include "compare/CLongOperation.h"
+#include "compare/GroupThousands.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+namespace
+{
+constexpr std::size_t kBlock = kCompareBlockSize;
+
+struct CExpected
+{
+    std::vector<CDiscrepancy> records;
+    std::uint64_t nCounted = 0;
+    std::uint64_t nCompared = 0;
+};
+
+// The plain loop over the whole range, with the same limits.
+CExpected ByteLoop(const CBytes& a, const CBytes& b, std::uint64_t s1, std::uint64_t s2, std::uint64_t total,
+                   std::uint64_t limit, bool bCount)
+{
+    CExpected e;
+    for (std::uint64_t i = 0; i < total; ++i)
+    {
+        e.nCompared = i + 1;
+        if (a[s1 + i] == b[s2 + i])
+            continue;
+        if (!bCount)
+        {
+            CDiscrepancy d;
+            d.m_nFirstByte = a[s1 + i];
+            d.m_nSecondByte = b[s2 + i];
+            d.m_nFirstAddress = s1 + i;
+            d.m_nSecondAddress = s2 + i;
+            d.m_nIndex = static_cast<int>(e.nCounted);
+            e.records.push_back(d);
+        }
+        if (++e.nCounted >= limit && !bCount)
+            break;
+    }
+    return e;
+}
+
+CBytes Random(std::mt19937_64& random, std::size_t size)
+{
+    CBytes bytes(size);
+    for (auto& byte : bytes)
+        byte = static_cast<std::uint8_t>(random());
+    return bytes;
+}
+
+// A copy with differences: sparse single bytes, dense runs, or every byte.
+CBytes Disturb(std::mt19937_64& random, const CBytes& base, int nKind)
+{
+    CBytes bytes = base;
+    if (bytes.empty())
+        return bytes;
+    const std::size_t n = nKind == 0 ? 1 + random() % 20 : nKind == 1 ? 1 + random() % 400 : bytes.size();
+    for (std::size_t k = 0; k < n; ++k)
+    {
+        const std::size_t p = nKind == 2 ? k : random() % bytes.size();
+        bytes[p] = static_cast<std::uint8_t>(bytes[p] ^ (1 + random() % 255));
+    }
+    if (nKind == 1) // a dense run across a word
+        for (std::size_t p = bytes.size() / 2; p < std::min(bytes.size(), bytes.size() / 2 + 37); ++p)
+            bytes[p] = static_cast<std::uint8_t>(~bytes[p]);
+    return bytes;
+}
+
+class CCompareEquivalenceTest : public CCompareFixture
+{
+};
+
+TEST_F(CCompareEquivalenceTest, RandomFilesAroundBlockBoundaries)
+{
+    std::mt19937_64 random(20261218);
+    const std::size_t sizes[] = {1,   7,    8,    9,          63,     255,        256,
+                                 257, 4095, 4096, kBlock - 1, kBlock, kBlock + 1, 2 * kBlock + 13};
+    for (int round = 0; round < 60; ++round)
+    {
+        const std::size_t size1 = sizes[random() % std::size(sizes)];
+        const std::size_t size2 = random() % 3 == 0 ? sizes[random() % std::size(sizes)] : size1;
+        const CBytes base = Random(random, std::max(size1, size2));
+        const CBytes a(base.begin(), base.begin() + static_cast<std::ptrdiff_t>(size1));
+        CBytes b = Disturb(random, base, static_cast<int>(random() % 3));
+        b.resize(size2);
+        const bool bAdditional = random() % 2 == 0;
+        const bool bCount = random() % 4 == 0;
+        const std::uint64_t s1 = bAdditional ? random() % size1 : 0;
+        const std::uint64_t s2 = bAdditional ? random() % size2 : 0;
+        const bool bGivenCount = bAdditional && random() % 2 == 0;
+        const std::uint64_t nByteCount = random() % (kBlock + 100);
+        const int nInterruption = static_cast<int>(random() % 3);
+        const std::uint64_t nGiven = 1 + random() % 500;
+        SCOPED_TRACE(::testing::Message() << "round " << round << " sizes " << size1 << "/" << size2
+                                          << " starts " << s1 << "/" << s2 << " count " << bCount);
+
+        m_host = CScriptedHost();
+        m_host.answers = {EAnswer::Yes};
+        OpenPair(a, b);
+        COptionValues values = bAdditional ? Additional(0, std::to_string(s1), 2, "", bGivenCount ? 0 : 1,
+                                                        std::to_string(nByteCount))
+                                           : Display();
+        if (bAdditional)
+        {
+            char hex[32];
+            std::snprintf(hex, sizeof hex, "%llX", static_cast<unsigned long long>(s2));
+            values.strSecondStart = hex;
+        }
+        values.nModeSelection = bCount ? 1 : static_cast<int>(random() % 2) * 2; // count, display or editing
+        values.nInterruptionSelection = nInterruption;
+        values.strInterruptionCount = std::to_string(nGiven);
+        m_state.Compare(values);
+
+        std::uint64_t total = std::min(size1 - s1, size2 - s2);
+        if (bGivenCount)
+            total = std::min(total, nByteCount);
+        const std::uint64_t limit = nInterruption == 0 ? 1 : nInterruption == 1 ? kMaxDiscrepancies : nGiven;
+        const CExpected e = ByteLoop(a, b, s1, s2, total, limit, bCount);
+        const CDiscrepancyArray& store = m_state.m_arrDiscrepancies;
+        ASSERT_EQ(store.size(), e.records.size());
+        for (std::size_t i = 0; i < store.size(); ++i)
+        {
+            const CDiscrepancy& x = store[i];
+            const CDiscrepancy& y = e.records[i];
+            ASSERT_TRUE(x.m_nFirstAddress == y.m_nFirstAddress && x.m_nSecondAddress == y.m_nSecondAddress &&
+                        x.m_nFirstByte == y.m_nFirstByte && x.m_nSecondByte == y.m_nSecondByte &&
+                        x.m_nIndex == y.m_nIndex && !x.m_bChecked)
+                << "record " << i;
+        }
+        const std::string summary = e.nCounted == 0
+                                        ? std::string("No discrepancies are found.")
+                                        : "The number of discrepancies found: " + GroupThousands(e.nCounted);
+        EXPECT_EQ(m_host.strPane1, summary);
+        EXPECT_EQ(m_host.progress.back(), PercentOf(e.nCompared, total));
+    }
+}
+
+TEST(ByteScanTest, MatchesAPlainLoopAtEveryAlignment)
+{
+    std::mt19937_64 random(7);
+    const CBytes a = Random(random, 1200);
+    for (std::size_t offset = 0; offset < 9; ++offset)
+        for (std::size_t length : {0, 1, 7, 8, 9, 255, 256, 257, 600, 1100})
+            for (std::size_t where : {std::size_t(0), length / 2, length - 1, length})
+            {
+                CBytes b = a;
+                if (where < length)
+                    b[offset + where] ^= 0x80;
+                if (where < length && length > 3)
+                    b[offset + length - 1] ^= 0x01;
+                std::size_t first = length;
+                std::uint64_t count = 0;
+                for (std::size_t i = 0; i < length; ++i)
+                {
+                    if (a[offset + i] != b[offset + i])
+                    {
+                        first = std::min(first, i);
+                        ++count;
+                    }
+                }
+                EXPECT_EQ(FindDifference(a.data() + offset, b.data() + offset, length), first)
+                    << offset << " " << length << " " << where;
+                EXPECT_EQ(CountDifferences(a.data() + offset, b.data() + offset, length), count)
+                    << offset << " " << length << " " << where;
+            }
+}
+} // namespace
