@@ -59,9 +59,12 @@ int PercentOf(std::uint64_t done, std::uint64_t total)
         return 0;
     if (done >= total)
         return 100;
-    // Exact integer arithmetic: whole part, then the remainder, scaled down first when it would overflow.
-    constexpr std::uint64_t kLimit = UINT64_MAX / 100;
-    if (total <= kLimit)
-        return static_cast<int>(done * 100 / total);
-    return static_cast<int>(std::min<std::uint64_t>(99, done / (total / 100)));
+    // Integer arithmetic; totals too large to multiply by 100 are scaled down first (files that large
+    // do not exist, so the lost precision never shows).
+    while (total > UINT64_MAX / 100)
+    {
+        done >>= 1;
+        total >>= 1;
+    }
+    return static_cast<int>(std::min<std::uint64_t>(99, done * 100 / total));
 }
