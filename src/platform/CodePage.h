@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The two single-byte code pages that show one byte as one character, and UTF-8, the text encoding of
 // the screen, the paths and the text reports.
@@ -16,5 +18,10 @@ char32_t DecodeOem(std::uint8_t byte);
 // DecodeOem or DecodeAnsi, by the OEM switch.
 char32_t DecodeByte(std::uint8_t byte, bool bOem);
 
-// The code point encoded in UTF-8.
+// The code point encoded in UTF-8; a surrogate or a value beyond U+10FFFF gives U+FFFD.
 std::string EncodeUtf8(char32_t codePoint);
+
+// The character of the UTF-8 sequence that starts at text[pos]; length receives its number of bytes.
+// A byte that starts no valid sequence (overlong, surrogate, cut short, beyond U+10FFFF) decodes alone,
+// as its Windows-1252 character, so every byte string decodes to something. pos must be below the size.
+char32_t DecodeUtf8(std::string_view text, std::size_t pos, std::size_t& length);

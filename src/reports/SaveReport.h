@@ -12,3 +12,17 @@ class CComparisonState;
 void SaveAsText(CComparisonState& state, const std::string& path);
 void SaveAsCsv(CComparisonState& state, const std::string& path);
 void SaveAsXml(CComparisonState& state, const std::string& path);
+
+// The three formats, for callers that choose one at run time.
+enum class EReportFormat
+{
+    Text,
+    Csv,
+    Xml
+};
+
+// SaveAsText, SaveAsCsv or SaveAsXml by format; returns false when the file could not be written.
+bool SaveReport(CComparisonState& state, EReportFormat format, const std::string& path);
+// The same report written to a descriptor the caller has open and keeps open (kiv-cli's standard
+// output); name stands for it in the failure message. Returns false when a write failed.
+bool SaveReportTo(CComparisonState& state, EReportFormat format, int fd, const std::string& name);

@@ -1,0 +1,37 @@
+#include "reports/CCsvReport.h"
+
+#include "reports/ReportFormat.h"
+
+void CCsvReport::AppendPreamble(CReportFile& file)
+{
+    file.Text() += m_look.bTwoAddresses ? "Address #1;Code #1;Char. #1;Address #2;Code #2;Char. #2\n"
+                                        : "Address;Code #1;Char. #1;Code #2;Char. #2\n";
+    file.EndPiece();
+}
+
+void CCsvReport::AppendRecord(CReportFile& file, std::uint64_t, const CDiscrepancy& record)
+{
+    std::string& out = file.Text();
+    const auto appendCodeAndChar = [&](std::uint8_t byte)
+    {
+        AppendReportCode(out, byte, m_look.nRadix);
+        out += ';';
+        m_strCell.clear();
+        AppendReportChar(m_strCell, byte, m_look.bOem);
+        AppendEscapedCsvChar(out, m_strCell);
+    };
+    AppendReportAddress(out, record.m_nFirstAddress);
+    out += ';';
+    appendCodeAndChar(record.m_nFirstByte);
+    out += ';';
+    if (m_look.bTwoAddresses)
+    {
+        AppendReportAddress(out, record.m_nSecondAddress);
+        out += ';';
+    }
+    appendCodeAndChar(record.m_nSecondByte);
+    out += '\n';
+    file.EndPiece();
+}
+
+void CCsvReport::AppendTrailer(CReportFile&, std::uint64_t) {}

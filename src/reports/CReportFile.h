@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The file a report is written to, through a 64 KiB buffer. The output is a sequence of pieces (a line,
+// a row element): the writer appends a piece's text to Text() and then calls EndPiece(). When a write
+// fails, the file is cut back to the end of the last complete piece, so it holds exactly the pieces
+// written before the failing one; after that every call fails and nothing more is written.
+class CReportFile
+{
+public:
+    CReportFile();
+    ~CReportFile();
+    CReportFile(const CReportFile&) = delete;
+    CReportFile& operator=(const CReportFile&) = delete;
+
+    // Creates or truncates the file at path (mode 0666 less the umask). Never blocks: a FIFO without a
+    // reader fails. Returns false when the file cannot be created.
+    bool Create(const std::string& path);
+    // Writes to an open descriptor that the caller keeps (standard output); it is never cut back.
+    void Attach(int fd);
+
+    std::string& Text() { return m_strBuffer; }
+    // Ends the piece that Text() holds now; writes the buffer when it is full. False once a write failed.
+    bool EndPiece();
+    // Writes everything buffered. False once a write failed.
+    bool Flush();
+    // Flushes and closes a file made by Create. False when anything failed.
+    bool Close();
+
+private:
+    bool WriteBuffer();
+    void CutBackAfter(std::size_t written);
+
+    int m_fd = -1;
+    bool m_bOwned = false;
+    bool m_bFailed = false;
+    std::string m_strBuffer;
+    std::vector<std::size_t> m_arrPieceEnds; // in the buffer, ascending
+    std::uint64_t m_nFileBytes = 0;          // bytes before the buffer's start, all whole pieces
+};

@@ -1,0 +1,69 @@
+#include "reports/CXmlReport.h"
+
+#include "reports/ReportFormat.h"
+
+namespace
+{
+void AppendAddressElement(std::string& out, const char* name, std::uint64_t address)
+{
+    out += "\t\t<";
+    out += name;
+    out += '>';
+    AppendXmlAddress(out, address);
+    out += "</";
+    out += name;
+    out += ">\n";
+}
+} // namespace
+
+void CXmlReport::AppendPreamble(CReportFile& file)
+{
+    std::string& out = file.Text();
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Discrepancies>\n";
+    file.EndPiece();
+    out += "\t<FirstFile>";
+    AppendEscapedXml(out, m_look.strFirstPath);
+    out += "</FirstFile>\n";
+    file.EndPiece();
+    out += "\t<SecondFile>";
+    AppendEscapedXml(out, m_look.strSecondPath);
+    out += "</SecondFile>\n";
+    file.EndPiece();
+}
+
+void CXmlReport::AppendRecord(CReportFile& file, std::uint64_t, const CDiscrepancy& record)
+{
+    std::string& out = file.Text();
+    const auto appendCodeAndChar = [&](const char* side, std::uint8_t byte)
+    {
+        out += "\t\t<";
+        out += side;
+        out += "Code>";
+        AppendReportCode(out, byte, m_look.nRadix);
+        out += "</";
+        out += side;
+        out += "Code>\n\t\t<";
+        out += side;
+        out += "Char>";
+        m_strCell.clear();
+        AppendReportChar(m_strCell, byte, m_look.bOem);
+        AppendEscapedXml(out, m_strCell);
+        out += "</";
+        out += side;
+        out += "Char>\n";
+    };
+    out += "\t<Row>\n";
+    AppendAddressElement(out, m_look.bTwoAddresses ? "FirstAddress" : "Address", record.m_nFirstAddress);
+    appendCodeAndChar("First", record.m_nFirstByte);
+    if (m_look.bTwoAddresses)
+        AppendAddressElement(out, "SecondAddress", record.m_nSecondAddress);
+    appendCodeAndChar("Second", record.m_nSecondByte);
+    out += "\t</Row>\n";
+    file.EndPiece();
+}
+
+void CXmlReport::AppendTrailer(CReportFile& file, std::uint64_t)
+{
+    file.Text() += "</Discrepancies>";
+    file.EndPiece();
+}

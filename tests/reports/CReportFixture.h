@@ -1,0 +1,88 @@
+#pragma once
+
+#include "compare/CComparisonState.h"
+#include "support/CScriptedHost.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <vector>
+
+// A state filled by hand with a small store, a temporary folder for the reports, and file reading.
+class CReportFixture : public ::testing::Test
+{
+protected:
+    CReportFixture()
+    {
+        char pattern[] = "/tmp/kiv-reports-XXXXXX";
+        m_dir = ::mkdtemp(pattern);
+    }
+    ~CReportFixture() override
+    {
+        std::error_code ignored;
+        std::filesystem::permissions(m_dir, std::filesystem::perms::owner_all, ignored);
+        std::filesystem::remove_all(m_dir, ignored);
+    }
+
+    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
+
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // The store of the golden reports: every kind of cell the writers treat specially.
+    void FillGoldenStore(bool bTwoAddresses)
+    {
+        struct
+        {
+            std::uint64_t nAddress;
+            std::uint8_t nFirst, nSecond;
+        } rows[] = {{0x10, 65, 66},        {0x11, 0, 10},          {0x1A0, 233, 255},    {0x1A1, 59, 34},
+                    {0xFFFFFFFFFF, 9, 13}, {0x10000000000, 60, 7}, {0x2000, 0x81, 0x80}, {0x2001, 38, 39},
+                    {0x2002, 0xB3, 0xE1},  {0x2003, 127, 1}};
+        m_state.m_strFirstPath = "/data/A&B/first.bin";
+        m_state.m_strSecondPath = "/data/\xC3\xA9t\xC3\xA9 <x>/second.bin";
+        m_state.m_settings.m_bAdditional = bTwoAddresses;
+        for (const auto& row : rows)
+            Add(row.nAddress, row.nFirst, row.nSecond, bTwoAddresses ? 0x30 : 0);
+    }
+
+    // count records of plain letters, one address apart.
+    void FillPlainStore(std::size_t count)
+    {
+        m_state.m_strFirstPath = "/a";
+        m_state.m_strSecondPath = "/b";
+        for (std::size_t i = 0; i < count; ++i)
+            Add(i, static_cast<std::uint8_t>('A' + i % 26), static_cast<std::uint8_t>('a' + i % 26), 0);
+    }
+
+    void Add(std::uint64_t address, std::uint8_t first, std::uint8_t second, std::uint64_t shift)
+    {
+        CDiscrepancy record;
+        record.m_nFirstAddress = address;
+        record.m_nSecondAddress = address + shift;
+        record.m_nFirstByte = first;
+        record.m_nSecondByte = second;
+        record.m_nIndex = static_cast<std::int32_t>(m_state.m_arrDiscrepancies.size());
+        m_state.m_arrDiscrepancies.push_back(record);
+    }
+
+    // After every writer, whichever way it ended, Kiv accepts commands again.
+    void ExpectIdle() const
+    {
+        EXPECT_FALSE(m_state.m_bBusy);
+        EXPECT_FALSE(m_state.m_bEscape);
+        EXPECT_FALSE(m_host.bProgressVisible);
+        EXPECT_EQ(m_host.strPane0, "");
+        EXPECT_EQ(m_host.nWaitCursor, 0);
+    }
+
+    std::filesystem::path m_dir;
+    CScriptedHost m_host;
+    CComparisonState m_state{m_host};
+};

@@ -1,0 +1,279 @@
+#include "reports/SaveReport.h"
+
+#include "CReportFixture.h"
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+using CSave = void (*)(CComparisonState&, const std::string&);
+
+struct CGoldenCase
+{
+    const char* pszGolden;
+    CSave save;
+    bool bTwoAddresses;
+    int nRadix;
+    bool bOem;
+};
+
+class CGoldenTest : public CReportFixture, public ::testing::WithParamInterface<CGoldenCase>
+{
+};
+
+TEST_P(CGoldenTest, ReportEqualsTheGoldenFile)
+{
+    const CGoldenCase& c = GetParam();
+    FillGoldenStore(c.bTwoAddresses);
+    m_state.m_nRadix = c.nRadix;
+    m_state.m_bOemDecode = c.bOem;
+    const std::string path = Path("report");
+    c.save(m_state, path);
+    EXPECT_EQ(Read(path), Read(std::string(KIV_TEST_DATA) + "/" + c.pszGolden));
+    EXPECT_TRUE(m_host.messages.empty());
+    ExpectIdle();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, CGoldenTest,
+    ::testing::Values(CGoldenCase{"report_one_dec_ansi.txt", SaveAsText, false, 10, false},
+                      CGoldenCase{"report_two_hex_oem.txt", SaveAsText, true, 16, true},
+                      CGoldenCase{"report_one_oct_ansi.csv", SaveAsCsv, false, 8, false},
+                      CGoldenCase{"report_two_bin_oem.csv", SaveAsCsv, true, 2, true},
+                      CGoldenCase{"report_one_dec_ansi.xml", SaveAsXml, false, 10, false},
+                      CGoldenCase{"report_two_hex_oem.xml", SaveAsXml, true, 16, true}));
+
+class CSaveReportTest : public CReportFixture
+{
+};
+
+TEST_F(CSaveReportTest, SpecialCellsOfTheExamples)
+{
+    Add(16, 'A', 'B', 0);
+    SaveAsCsv(m_state, Path("a.csv"));
+    EXPECT_EQ(Read(Path("a.csv")),
+              "Address;Code #1;Char. #1;Code #2;Char. #2\n0000000000000010:;065;A;066;B\n");
+
+    m_state.m_arrDiscrepancies.clear();
+    Add(0, 0, 10, 0);
+    SaveAsText(m_state, Path("a.txt"));
+    const std::string text = Read(Path("a.txt"));
+    // A zero byte is ten blanks; a line feed byte is written raw and breaks the line.
+    EXPECT_NE(text.find("       1  0000000000000000:   000                 010       \n         \n"),
+              std::string::npos);
+
+    m_state.m_arrDiscrepancies.clear();
+    Add(0, 233, 0, 0);
+    SaveAsXml(m_state, Path("a.xml"));
+    const std::string xml = Read(Path("a.xml"));
+    EXPECT_NE(xml.find("<FirstChar>&#233;</FirstChar>"), std::string::npos);
+    EXPECT_NE(xml.find("<SecondChar></SecondChar>"), std::string::npos);
+    EXPECT_EQ(xml.substr(xml.size() - 17), "\n</Discrepancies>");
+}
+
+// The bar moves by 100 / (N - 1) per row and only when its whole percent changes.
+TEST_F(CSaveReportTest, ProgressStepsByRow)
+{
+    const struct
+    {
+        std::size_t nRecords;
+        std::vector<int> progress;
+    } cases[] = {{1, {0}}, {2, {0, 100}}, {3, {0, 50, 100}}, {5, {0, 25, 50, 75, 100}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.nRecords);
+        m_host.progress.clear();
+        m_state.m_arrDiscrepancies.clear();
+        FillPlainStore(c.nRecords);
+        SaveAsText(m_state, Path("p.txt"));
+        EXPECT_EQ(m_host.progress, c.progress);
+    }
+
+    m_host.progress.clear();
+    m_state.m_arrDiscrepancies.clear();
+    FillPlainStore(1001);
+    SaveAsCsv(m_state, Path("p.csv"));
+    ASSERT_EQ(m_host.progress.size(), 101u);
+    for (int percent = 0; percent <= 100; ++percent)
+        EXPECT_EQ(m_host.progress[static_cast<std::size_t>(percent)], percent);
+}
+
+// Esc at the third row's drain, answered Yes: the rows so far, then the trailer of each format.
+TEST_F(CSaveReportTest, InterruptingAfterTheThirdRecord)
+{
+    FillPlainStore(5);
+    const std::string rows3 = "       1  0000000000000000:   065       A         097       a         \n"
+                              "       2  0000000000000001:   066       B         098       b         \n"
+                              "       3  0000000000000002:   067       C         099       c         \n";
+    const std::string xmlRow =
+        "\t<Row>\n\t\t<Address>0000000000000000</Address>\n\t\t<FirstCode>065</FirstCode>\n"
+        "\t\t<FirstChar>A</FirstChar>\n\t\t<SecondCode>097</SecondCode>\n"
+        "\t\t<SecondChar>a</SecondChar>\n\t</Row>\n";
+    const struct
+    {
+        CSave save;
+        const char* pszQuestion;
+        std::string strExpected;
+    } cases[] = {
+        {SaveAsText, "Interrupt saving as a text file?",
+         "File #1 - /a\nFile #2 - /b\n\nNum.      Address             Code #1   Char. #1  Code #2   Char. "
+         "#2\n\n" +
+             rows3 + "\nThe number of discrepancies found: 5\n"},
+        {SaveAsCsv, "Interrupt saving as a CSV file?",
+         "Address;Code #1;Char. #1;Code #2;Char. #2\n0000000000000000:;065;A;097;a\n"
+         "0000000000000001:;066;B;098;b\n0000000000000002:;067;C;099;c\n"},
+        {SaveAsXml, "Interrupt saving as a XML file?", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszQuestion);
+        m_host = CScriptedHost();
+        m_host.escapeAtDrain = {3};
+        m_host.answers = {EAnswer::Yes};
+        c.save(m_state, Path("i"));
+        const std::string written = Read(Path("i"));
+        if (c.strExpected.empty())
+        {
+            EXPECT_EQ(written.rfind("\t</Row>\n</Discrepancies>"), written.size() - 24);
+            EXPECT_EQ(written.find(xmlRow), written.find("\t<Row>"));
+            std::size_t rows = 0;
+            for (std::size_t at = written.find("<Row>"); at != std::string::npos;
+                 at = written.find("<Row>", at + 1))
+                ++rows;
+            EXPECT_EQ(rows, 3u);
+        }
+        else
+        {
+            EXPECT_EQ(written, c.strExpected);
+        }
+        ASSERT_EQ(m_host.messages.size(), 1u);
+        EXPECT_EQ(m_host.messages[0].strText, c.pszQuestion);
+        EXPECT_EQ(m_host.messages[0].strCaption, "Kiv");
+        EXPECT_EQ(m_host.messages[0].buttons, EButtons::YesNo);
+        EXPECT_EQ(m_host.messages[0].icon, EIcon::Question);
+        ExpectIdle();
+    }
+}
+
+// The question is asked with the rows so far on disk, and No carries on to the end; a later Esc asks again.
+TEST_F(CSaveReportTest, RowsAreOnDiskWhenTheQuestionIsAsked)
+{
+    class CPeekingHost : public CScriptedHost
+    {
+    public:
+        std::string strPath;
+        std::vector<std::string> seen;
+        EAnswer MessageBox(const std::string& text, const std::string& caption, EButtons buttons,
+                           EIcon icon) override
+        {
+            seen.push_back(Read(strPath));
+            return CScriptedHost::MessageBox(text, caption, buttons, icon);
+        }
+    };
+    CPeekingHost host;
+    CComparisonState state(host);
+    state.m_strFirstPath = "/a";
+    state.m_strSecondPath = "/b";
+    state.m_arrDiscrepancies = std::vector<CDiscrepancy>(4);
+    host.strPath = Path("peek.csv");
+    host.escapeAtDrain = {1, 3};
+    host.answers = {EAnswer::No, EAnswer::No};
+    SaveAsCsv(state, host.strPath);
+
+    const std::string line = "0000000000000000:;000;;000;\n";
+    const std::string heading = "Address;Code #1;Char. #1;Code #2;Char. #2\n";
+    ASSERT_EQ(host.seen.size(), 2u);
+    EXPECT_EQ(host.seen[0], heading + line);
+    EXPECT_EQ(host.seen[1], heading + line + line + line);
+    EXPECT_EQ(Read(host.strPath), heading + line + line + line + line);
+    EXPECT_FALSE(state.m_bBusy);
+}
+
+TEST_F(CSaveReportTest, FilesThatCannotBeWrittenGiveTheWriteError)
+{
+    FillGoldenStore(false);
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+    std::vector<std::string> targets = {"/dev/full", "/proc/kiv-report.txt", Path("missing/r.txt"),
+                                        Path("fifo"), m_dir.string()};
+    if (::geteuid() != 0)
+    {
+        std::filesystem::create_directory(Path("locked"));
+        ::chmod(Path("locked").c_str(), 0555);
+        targets.push_back(Path("locked/r.txt"));
+    }
+    for (CSave save : {SaveAsText, SaveAsCsv, SaveAsXml})
+    {
+        for (const std::string& target : targets)
+        {
+            SCOPED_TRACE(target);
+            m_host.messages.clear();
+            save(m_state, target);
+            ASSERT_EQ(m_host.messages.size(), 1u);
+            EXPECT_EQ(m_host.messages[0].strText, "Cannot write the file " + target);
+            EXPECT_EQ(m_host.messages[0].strCaption, "Error Writing File");
+            EXPECT_EQ(m_host.messages[0].buttons, EButtons::Ok);
+            EXPECT_EQ(m_host.messages[0].icon, EIcon::Stop);
+            ExpectIdle();
+        }
+    }
+    // Kiv stays usable: the next save succeeds.
+    m_host.messages.clear();
+    SaveAsText(m_state, Path("after.txt"));
+    EXPECT_TRUE(m_host.messages.empty());
+    EXPECT_EQ(Read(Path("after.txt")), Read(std::string(KIV_TEST_DATA) + "/report_one_dec_ansi.txt"));
+}
+
+// A write that fails part-way (the file size limit stands in for a full disk) leaves exactly the
+// complete pieces before the failure: whole rows, no trailer.
+TEST_F(CSaveReportTest, FailedWriteKeepsTheCompletePiecesBefore)
+{
+    FillPlainStore(5000);
+    SaveAsText(m_state, Path("full.txt"));
+    SaveAsXml(m_state, Path("full.xml"));
+    const std::string fullText = Read(Path("full.txt"));
+    const std::string fullXml = Read(Path("full.xml"));
+
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old = {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    const rlimit limited = {100000 + 37, old.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+    SaveAsText(m_state, Path("cut.txt"));
+    SaveAsXml(m_state, Path("cut.xml"));
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    const std::string cutText = Read(Path("cut.txt"));
+    ASSERT_GT(cutText.size(), 100000u - 80);
+    ASSERT_LE(cutText.size(), 100037u);
+    EXPECT_EQ(fullText.compare(0, cutText.size(), cutText), 0);
+    const std::size_t preamble = fullText.find("       1  ");
+    EXPECT_EQ((cutText.size() - preamble) % 71, 0u); // whole rows of 71 bytes, not a part of one
+    EXPECT_EQ(cutText.find("The number"), std::string::npos);
+
+    const std::string cutXml = Read(Path("cut.xml"));
+    ASSERT_GT(cutXml.size(), 100000u - 200);
+    EXPECT_EQ(fullXml.compare(0, cutXml.size(), cutXml), 0);
+    EXPECT_EQ(cutXml.substr(cutXml.size() - 8), "\t</Row>\n");
+
+    ASSERT_EQ(m_host.messages.size(), 2u);
+    EXPECT_EQ(m_host.messages[0].strText, "Cannot write the file " + Path("cut.txt"));
+    EXPECT_EQ(m_host.messages[1].strText, "Cannot write the file " + Path("cut.xml"));
+    ExpectIdle();
+}
+
+// kiv-cli writes the report of a comparison that found nothing.
+TEST_F(CSaveReportTest, EmptyStoreWritesPreambleAndTrailer)
+{
+    m_state.m_strFirstPath = "/a";
+    m_state.m_strSecondPath = "/b";
+    SaveAsXml(m_state, Path("e.xml"));
+    EXPECT_EQ(Read(Path("e.xml")),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Discrepancies>\n"
+              "\t<FirstFile>/a</FirstFile>\n\t<SecondFile>/b</SecondFile>\n</Discrepancies>");
+    ExpectIdle();
+}
+} // namespace
