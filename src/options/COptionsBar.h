@@ -6,6 +6,7 @@
 
 class CGeneralPage;
 class CAdditionalPage;
+class COptionsSheet;
 
 // The options bar along the bottom of the main window: the sheet with the tabs "General" and
 // "Additional" and their two pages. It holds the user's choices only; Compare reads them through
@@ -27,7 +28,14 @@ public:
     CGeneralPage& GeneralPage();
     CAdditionalPage& AdditionalPage();
 
+    // 397 by 76 dialog units, or what the sheet needs; the bar keeps that height and takes the width it
+    // is given.
+    QSize sizeHint() const override;
+
 signals:
     // The mode list's selection changed (the frame's command states depend on it).
     void ModeSelectionChanged(int selection);
+
+private:
+    COptionsSheet* m_pSheet;
 };

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 class CHost;
+class CNumberEdit;
+class QComboBox;
 
 // What the Go To dialog asks of the main frame.
 class IGoToTarget
@@ -26,4 +28,15 @@ class CGoToDlg : public QDialog
 
 public:
     CGoToDlg(CHost& host, IGoToTarget& target, QWidget* parent = nullptr);
+
+    // Closing in any way (Cancel, Esc, the close box) tells the target.
+    void reject() override;
+
+private:
+    void OnOK();
+
+    CHost& m_host;
+    IGoToTarget& m_target;
+    CNumberEdit* m_pAddress;
+    QComboBox* m_pFile;
 };

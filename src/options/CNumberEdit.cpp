@@ -1,0 +1,186 @@
+#include "options/CNumberEdit.h"
+
+#include "compare/ResolveOptions.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+
+namespace
+{
+
+bool IsCommandChord(const QKeyEvent& event)
+{
+    return event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+}
+
+bool IsCopyOrPaste(const QKeyEvent& event)
+{
+    return event.matches(QKeySequence::Copy) || event.matches(QKeySequence::Paste);
+}
+
+// Keys that move the caret or the selection, and those that belong to the dialog around the field.
+bool IsPassedOn(const QKeyEvent& event)
+{
+    switch (event.key())
+    {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return true;
+    default:
+        return event.text().isEmpty();
+    }
+}
+
+} // namespace
+
+CNumberEdit::CNumberEdit(QWidget* parent) : QLineEdit(parent)
+{
+    // Every character comes in as a key press through the digit rules; drops would bypass them.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    setAcceptDrops(false);
+}
+
+void CNumberEdit::SetRadix(int radix)
+{
+    m_nRadix = radix;
+    clear();
+}
+
+void CNumberEdit::SetMaxLength(int length)
+{
+    m_nMaxLength = length;
+}
+
+std::string CNumberEdit::ReadDigits() const
+{
+    return ::ReadDigits(text().toStdString());
+}
+
+void CNumberEdit::Paste(const QString& text)
+{
+    Show(NumberText::Paste(Field(), text.toStdString(), m_nRadix, m_nMaxLength));
+}
+
+bool CNumberEdit::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride)
+    {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (IsCopyOrPaste(*key))
+        {
+            key->accept();
+            return true;
+        }
+        // The window's accelerators act in the field as everywhere else.
+        if (IsCommandChord(*key))
+        {
+            key->ignore();
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
+void CNumberEdit::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Backspace)
+        Show(NumberText::Backspace(Field(), m_nRadix));
+    else if (key == Qt::Key_Delete)
+        Show(NumberText::Delete(Field(), m_nRadix));
+    else if (event->matches(QKeySequence::Copy))
+        copy();
+    else if (event->matches(QKeySequence::Paste))
+        PasteClipboard();
+    else if (IsPassedOn(*event))
+    {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    else if (IsCommandChord(*event))
+        Refuse();
+    else
+        TypeText(event->text());
+    event->accept();
+}
+
+void CNumberEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu();
+    for (QAction* action : menu->actions())
+    {
+        if (action->objectName() == QLatin1String("edit-paste"))
+        {
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this, &CNumberEdit::PasteClipboard);
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void CNumberEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    QClipboard* clipboard = QApplication::clipboard();
+    if (event->button() == Qt::MiddleButton && clipboard->supportsSelection() && !isReadOnly())
+    {
+        setCursorPosition(cursorPositionAt(event->position().toPoint()));
+        Paste(clipboard->text(QClipboard::Selection));
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+NumberText::CField CNumberEdit::Field() const
+{
+    NumberText::CField field;
+    field.strText = text().toStdString();
+    if (hasSelectedText())
+    {
+        field.nSelStart = selectionStart();
+        field.nSelEnd = selectionEnd();
+    }
+    else
+        field.nSelStart = field.nSelEnd = cursorPosition();
+    return field;
+}
+
+void CNumberEdit::Show(const NumberText::CField& field)
+{
+    setText(QString::fromStdString(field.strText));
+    if (field.nSelStart == field.nSelEnd)
+        setCursorPosition(field.nSelStart);
+    else
+        setSelection(field.nSelStart, field.nSelEnd - field.nSelStart);
+}
+
+void CNumberEdit::TypeText(const QString& text)
+{
+    for (char32_t ch : text.toUcs4())
+    {
+        const NumberText::CTypeResult typed = NumberText::Type(Field(), ch, m_nRadix, m_nMaxLength);
+        if (typed.result == NumberText::ETyped::Refused)
+            Refuse();
+        else if (typed.result == NumberText::ETyped::Inserted)
+            Show(typed.field);
+    }
+}
+
+void CNumberEdit::Refuse()
+{
+    QApplication::beep();
+    emit CharacterRefused();
+}
+
+void CNumberEdit::PasteClipboard()
+{
+    if (!isReadOnly())
+        Paste(QApplication::clipboard()->text());
+}
