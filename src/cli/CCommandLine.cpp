@@ -1,0 +1,279 @@
+#include "cli/CCommandLine.h"
+
+#include <cctype>
+#include <cstddef>
+#include <optional>
+#include <utility>
+
+namespace
+{
+// The longest values the pages' digit fields take.
+constexpr std::size_t kDecimalDigits = 19;
+constexpr std::size_t kHexDigits = 16;
+constexpr std::size_t kCountDigits = 7;
+
+bool Fail(std::string& strError, std::string reason)
+{
+    strError = std::move(reason);
+    return false;
+}
+
+bool IsDigits(const std::string& text, bool bHex, std::size_t maxDigits)
+{
+    if (text.size() > maxDigits)
+        return false;
+    for (unsigned char c : text)
+        if (!(bHex ? std::isxdigit(c) : std::isdigit(c)))
+            return false;
+    return true;
+}
+
+std::string Upper(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string Invalid(const std::string& option, const std::string& value)
+{
+    return "invalid value '" + value + "' for " + option;
+}
+
+// "forward:N", "backward:N" or "address:HEX" into a start selection and its field text.
+bool ParseStart(const std::string& option, const std::string& value, int& selection, std::string& field,
+                std::string& strError)
+{
+    const struct
+    {
+        const char* pszPrefix;
+        int nSelection;
+        bool bHex;
+    } kinds[] = {{"forward:", 0, false}, {"backward:", 1, false}, {"address:", 2, true}};
+    for (const auto& kind : kinds)
+    {
+        const std::string prefix = kind.pszPrefix;
+        if (value.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string digits = value.substr(prefix.size());
+        if (!IsDigits(digits, kind.bHex, kind.bHex ? kHexDigits : kDecimalDigits))
+            break;
+        selection = kind.nSelection;
+        field = Upper(digits);
+        return true;
+    }
+    strError = Invalid(option, value) + " (forward:N, backward:N or address:HEX expected)";
+    return false;
+}
+
+// The first of the additional options puts them all in force; those not given then stay as the
+// Additional page starts: both files from their first byte, till the end of the one that ends first.
+void EnableAdditional(COptionValues& v)
+{
+    if (v.bAdditional)
+        return;
+    v.bAdditional = true;
+    v.nFirstStartSelection = 0;
+    v.strFirstStart = "0";
+    v.nSecondStartSelection = 0;
+    v.strSecondStart = "0";
+    v.nCountSelection = 1;
+}
+
+bool ApplyValue(const std::string& name, const std::string& value, CCommandLine& line, std::string& strError)
+{
+    COptionValues& v = line.values;
+    if (name == "mode")
+    {
+        if (value != "display" && value != "count")
+            return Fail(strError, Invalid("--mode", value) + " (display or count expected)");
+        v.nModeSelection = value == "count" ? 1 : 0;
+    }
+    else if (name == "stop")
+    {
+        if (value == "first")
+            v.nInterruptionSelection = 0;
+        else if (value == "max")
+            v.nInterruptionSelection = 1;
+        else if (IsDigits(value, false, kCountDigits))
+        {
+            v.nInterruptionSelection = 2;
+            v.strInterruptionCount = value;
+        }
+        else
+            return Fail(strError, Invalid("--stop", value) + " (first, max or 1 to 1000000 expected)");
+    }
+    else if (name == "first-start" || name == "second-start")
+    {
+        const bool bFirst = name == "first-start";
+        EnableAdditional(v);
+        return ParseStart("--" + name, value, bFirst ? v.nFirstStartSelection : v.nSecondStartSelection,
+                          bFirst ? v.strFirstStart : v.strSecondStart, strError);
+    }
+    else if (name == "bytes")
+    {
+        EnableAdditional(v);
+        if (value == "end")
+            v.nCountSelection = 1;
+        else if (IsDigits(value, false, kDecimalDigits))
+        {
+            v.nCountSelection = 0;
+            v.strByteCount = value;
+        }
+        else
+            return Fail(strError, Invalid("--bytes", value) + " (a number of bytes or end expected)");
+    }
+    else if (name == "radix")
+    {
+        if (value != "2" && value != "8" && value != "10" && value != "16")
+            return Fail(strError, Invalid("--radix", value) + " (2, 8, 10 or 16 expected)");
+        line.nRadix = std::stoi(value);
+    }
+    else if (name == "format")
+    {
+        if (value == "text")
+            line.format = EReportFormat::Text;
+        else if (value == "csv")
+            line.format = EReportFormat::Csv;
+        else if (value == "xml")
+            line.format = EReportFormat::Xml;
+        else
+            return Fail(strError, Invalid("--format", value) + " (text, csv or xml expected)");
+    }
+    else // output
+    {
+        if (value.empty())
+            return Fail(strError, "the report file name is empty");
+        line.strOutput = value;
+    }
+    return true;
+}
+
+void ApplyFlag(const std::string& name, CCommandLine& line)
+{
+    if (name == "oem")
+        line.bOem = true;
+    else if (name == "quiet")
+        line.bQuiet = true;
+    else if (name == "help")
+        line.bHelp = true;
+    else
+        line.bVersion = true;
+}
+
+struct COptionName
+{
+    char cShort;
+    const char* pszLong;
+    bool bValue;
+};
+
+constexpr COptionName kOptions[] = {
+    {'m', "mode", true},   {'s', "stop", true},   {0, "first-start", true}, {0, "second-start", true},
+    {'n', "bytes", true},  {'r', "radix", true},  {0, "oem", false},        {'f', "format", true},
+    {'o', "output", true}, {'q', "quiet", false}, {'h', "help", false},     {0, "version", false},
+};
+
+std::optional<COptionName> FindLong(const std::string& name)
+{
+    for (const COptionName& option : kOptions)
+        if (name == option.pszLong)
+            return option;
+    return std::nullopt;
+}
+
+std::optional<COptionName> FindShort(char c)
+{
+    for (const COptionName& option : kOptions)
+        if (option.cShort != 0 && option.cShort == c)
+            return option;
+    return std::nullopt;
+}
+} // namespace
+
+bool ParseCommandLine(const std::vector<std::string>& args, CCommandLine& line, std::string& strError)
+{
+    std::vector<std::string> operands;
+    bool bOptions = true;
+    for (std::size_t i = 0; i < args.size(); ++i)
+    {
+        const std::string& arg = args[i];
+        if (!bOptions || arg.size() < 2 || arg[0] != '-')
+        {
+            operands.push_back(arg);
+            continue;
+        }
+        if (arg == "--")
+        {
+            bOptions = false;
+            continue;
+        }
+        const bool bLong = arg[1] == '-';
+        const std::size_t equals = bLong ? arg.find('=') : std::string::npos;
+        const std::optional<COptionName> option =
+            bLong ? FindLong(arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2))
+                  : FindShort(arg[1]);
+        const std::string shown = bLong ? arg.substr(0, equals) : arg.substr(0, 2);
+        if (!option)
+            return Fail(strError, "unrecognized option '" + shown + "'");
+        std::optional<std::string> value;
+        if (bLong && equals != std::string::npos)
+            value = arg.substr(equals + 1);
+        else if (!bLong && arg.size() > 2)
+            value = arg.substr(2);
+        if (!option->bValue)
+        {
+            if (value)
+                return Fail(strError, "option '" + shown + "' takes no value");
+            ApplyFlag(option->pszLong, line);
+            continue;
+        }
+        if (!value)
+        {
+            if (i + 1 == args.size())
+                return Fail(strError, "option '" + shown + "' requires a value");
+            value = args[++i];
+        }
+        if (!ApplyValue(option->pszLong, *value, line, strError))
+            return false;
+    }
+    if (line.bHelp || line.bVersion)
+        return true;
+    if (operands.size() < 2)
+        return Fail(strError, operands.empty() ? "missing operands FIRST SECOND" : "missing operand SECOND");
+    if (operands.size() > 2)
+        return Fail(strError, "extra operand '" + operands[2] + "'");
+    line.strFirst = operands[0];
+    line.strSecond = operands[1];
+    return true;
+}
+
+const char* HelpText()
+{
+    return "Usage: kiv-cli [OPTIONS] FIRST SECOND\n"
+           "Compare two files byte by byte and list every position where they differ.\n"
+           "\n"
+           "  -m, --mode display|count   display (default) lists the discrepancies; count only counts them\n"
+           "  -s, --stop first|max|N     stop after the first, after 1 000 000 (max, the default),\n"
+           "                             or after N (1 to 1000000)\n"
+           "      --first-start forward:N|backward:N|address:HEX\n"
+           "      --second-start forward:N|backward:N|address:HEX\n"
+           "                             where each file starts: N bytes after its start, N bytes\n"
+           "                             before its end, or at a hexadecimal address (default forward:0)\n"
+           "  -n, --bytes N|end          compare at most N bytes (default: till the end of the file\n"
+           "                             that ends first)\n"
+           "  -r, --radix 2|8|10|16      radix of the codes (default 10)\n"
+           "      --oem                  decode characters in the OEM code page\n"
+           "  -f, --format text|csv|xml  report format (default text)\n"
+           "  -o, --output FILE          write the report to FILE (default: standard output)\n"
+           "  -q, --quiet                write no report\n"
+           "  -h, --help                 show this help and exit\n"
+           "      --version              show the version and exit\n"
+           "\n"
+           "Any of --first-start, --second-start and --bytes compares from the given positions and\n"
+           "gives the report a second address column. Without them, files of different sizes are\n"
+           "compared over the length of the shorter one.\n"
+           "The summary goes to standard error, in the count mode to standard output.\n"
+           "Exit status: 0 no discrepancies, 1 discrepancies found, 2 trouble.\n"
+           "Ctrl+C ends the comparison and reports what was found; a second Ctrl+C ends at once.\n";
+}

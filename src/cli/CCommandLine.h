@@ -1,0 +1,30 @@
+#pragma once
+
+#include "compare/COptionValues.h"
+#include "reports/SaveReport.h"
+
+#include <string>
+#include <vector>
+
+// kiv-cli's command line, turned into the option values that the two option pages would hold and the
+// display and report settings. Digit values are checked as the pages' digit fields check typing
+// (digits of the radix, at most as many as the field takes); ranges are left to ResolveOptions.
+struct CCommandLine
+{
+    COptionValues values;
+    int nRadix = 10;
+    bool bOem = false;
+    EReportFormat format = EReportFormat::Text;
+    std::string strOutput; // empty: standard output
+    bool bQuiet = false;
+    bool bHelp = false;
+    bool bVersion = false;
+    std::string strFirst;
+    std::string strSecond;
+};
+
+// Parses the arguments after the program name. On a usage error returns false with a one-line reason.
+bool ParseCommandLine(const std::vector<std::string>& args, CCommandLine& line, std::string& strError);
+
+// The text of --help.
+const char* HelpText();

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "compare/CHost.h"
+
+#include <cstdio>
+
+// The host on a terminal. Messages go to standard error as "kiv-cli: " and their text, and any error
+// message counts as trouble; the summary of a comparison goes, without the prefix, to the summary
+// stream. Questions are answered Yes: the one about files of different sizes (with a note on standard
+// error) and the interruption questions, which only Ctrl+C brings up. Ctrl+C is the Esc key: the first
+// press is reported by the next drain, a second one ends the program at once. Windows, progress and
+// lists do not exist here.
+class CConsoleHost : public CHost
+{
+public:
+    explicit CConsoleHost(std::FILE* summary) : m_pSummary(summary) {}
+
+    // Installs the Ctrl+C handler (once per process).
+    static void CatchInterrupts();
+
+    // An error message was shown.
+    bool HadTrouble() const { return m_bTrouble; }
+    // Shows a message of kiv-cli's own, as an error.
+    void ShowError(const std::string& text);
+
+    EAnswer MessageBox(const std::string& text, const std::string& caption, EButtons buttons,
+                       EIcon icon) override;
+    void ShowProgress() override {}
+    void SetProgress(int) override {}
+    void HideProgress() override {}
+    void SetStatusText(int, const std::string&) override {}
+    void SetLamp(int) override {}
+    bool DrainMessages() override;
+    void PostEscape() override;
+    void BeginWaitCursor() override {}
+    void EndWaitCursor() override {}
+    void ClearLists() override {}
+    void ShowRows(std::uint64_t) override {}
+    void SetRunMode(bool) override {}
+    void SetPathText(ESide, const std::string&) override {}
+    void SetPathTip(ESide, const std::string&) override {}
+    void DisablePathTip(ESide) override {}
+    void PrepareForMode(int nCompareMode, bool bResetCountField) override;
+
+private:
+    std::FILE* m_pSummary;
+    bool m_bTrouble = false;
+    int m_nInterruptsSeen = 0;
+    bool m_bEscapePosted = false;
+};

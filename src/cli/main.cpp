@@ -1,0 +1,92 @@
+// kiv-cli: Kiv's comparison and reports on the command line, with cmp's exit statuses.
+
+#include "cli/CCommandLine.h"
+#include "cli/CConsoleHost.h"
+#include "compare/CComparisonState.h"
+#include "reports/SaveReport.h"
+
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+constexpr int kSame = 0;
+constexpr int kDifferent = 1;
+constexpr int kTrouble = 2;
+
+int UsageError(const std::string& reason)
+{
+    std::fprintf(stderr, "kiv-cli: %s\nTry 'kiv-cli --help' for more information.\n", reason.c_str());
+    return kTrouble;
+}
+
+// True when path names the same file as one of the compared ones, which writing the report would destroy.
+bool IsComparedFile(const std::string& path, const CCommandLine& line)
+{
+    struct stat report = {};
+    if (::stat(path.c_str(), &report) != 0)
+        return false;
+    for (const std::string* compared : {&line.strFirst, &line.strSecond})
+    {
+        struct stat file = {};
+        if (::stat(compared->c_str(), &file) == 0 && file.st_dev == report.st_dev &&
+            file.st_ino == report.st_ino)
+            return true;
+    }
+    return false;
+}
+
+bool WriteReport(CComparisonState& state, const CCommandLine& line)
+{
+    if (line.strOutput.empty())
+        return SaveReportTo(state, line.format, STDOUT_FILENO, "standard output");
+    return SaveReport(state, line.format, line.strOutput);
+}
+
+int Run(const CCommandLine& line)
+{
+    const bool bCount = line.values.nModeSelection == 1;
+    const bool bReport = !bCount && !line.bQuiet;
+    CConsoleHost host(bCount ? stdout : stderr);
+    if (bReport && !line.strOutput.empty() && IsComparedFile(line.strOutput, line))
+    {
+        host.ShowError("Cannot write the file " + line.strOutput + ": it is one of the compared files");
+        return kTrouble;
+    }
+    CConsoleHost::CatchInterrupts();
+    CComparisonState state(host);
+    state.m_nRadix = line.nRadix;
+    state.m_bOemDecode = line.bOem;
+    if (!state.OpenFile(kFirstSide, line.strFirst) || !state.OpenFile(kSecondSide, line.strSecond))
+        return kTrouble;
+    state.Compare(line.values);
+    if (host.HadTrouble())
+        return kTrouble;
+    if (bReport && !WriteReport(state, line))
+        return kTrouble;
+    return state.m_bHaveResults ? kDifferent : kSame;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    CCommandLine line;
+    std::string reason;
+    if (!ParseCommandLine(args, line, reason))
+        return UsageError(reason);
+    if (line.bHelp)
+    {
+        std::fputs(HelpText(), stdout);
+        return kSame;
+    }
+    if (line.bVersion)
+    {
+        std::puts("kiv-cli 3.0");
+        return kSame;
+    }
+    return Run(line);
+}

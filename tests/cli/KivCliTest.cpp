@@ -1,0 +1,381 @@
+#include "compare/CComparisonState.h"
+#include "reports/SaveReport.h"
+#include "support/CScriptedHost.h"
+#include "support/CTempDir.h"
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+using CBytes = std::vector<std::uint8_t>;
+
+struct CResult
+{
+    int nStatus = -1; // exit status, or -1 when ended by a signal
+    int nSignal = 0;
+    std::string strOut;
+    std::string strErr;
+};
+
+class CKivCliTest : public ::testing::Test
+{
+protected:
+    CTempDir m_dir;
+
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // Starts kiv-cli with args, its standard output and error going to files in the folder.
+    pid_t Start(const std::vector<std::string>& args) const
+    {
+        std::vector<std::string> all = {KIV_CLI_PATH};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& arg : all)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, m_dir.Path("stdout").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, m_dir.Path("stderr").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = -1;
+        const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(error, 0);
+        return pid;
+    }
+
+    CResult Wait(pid_t pid) const
+    {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        CResult result;
+        if (WIFEXITED(status))
+            result.nStatus = WEXITSTATUS(status);
+        else if (WIFSIGNALED(status))
+            result.nSignal = WTERMSIG(status);
+        result.strOut = Read(m_dir.Path("stdout"));
+        result.strErr = Read(m_dir.Path("stderr"));
+        return result;
+    }
+
+    CResult Run(const std::vector<std::string>& args) const { return Wait(Start(args)); }
+
+    // Two files of 40 bytes that differ at 4, 10 (a line feed against 'x') and 33 (233 against 'b').
+    void WritePair() const
+    {
+        CBytes first(40, 'a'), second(40, 'a');
+        second[4] = 'B';
+        first[10] = '\n';
+        second[10] = 'x';
+        first[33] = 233;
+        second[33] = 'b';
+        m_dir.Write("a", first);
+        m_dir.Write("b", second);
+    }
+
+    // The report the writer makes in Kiv itself for the same files and settings.
+    std::string ReportInKiv(const COptionValues& values, EReportFormat format, int radix, bool bOem) const
+    {
+        CScriptedHost host;
+        host.answers = {EAnswer::Yes};
+        CComparisonState state(host);
+        state.m_nRadix = radix;
+        state.m_bOemDecode = bOem;
+        EXPECT_TRUE(state.OpenFile(kFirstSide, m_dir.Path("a")));
+        EXPECT_TRUE(state.OpenFile(kSecondSide, m_dir.Path("b")));
+        state.Compare(values);
+        SaveReport(state, format, m_dir.Path("kiv-report"));
+        return Read(m_dir.Path("kiv-report"));
+    }
+};
+
+TEST_F(CKivCliTest, ExitStatusesAsCmp)
+{
+    WritePair();
+    m_dir.Write("c", CBytes(40, 'a'));
+    const CResult same = Run({"-q", m_dir.Path("a"), m_dir.Path("a")});
+    EXPECT_EQ(same.nStatus, 0);
+    EXPECT_EQ(same.strErr, "The comparison is completed.\nNo discrepancies are found.\n");
+    EXPECT_EQ(same.strOut, "");
+
+    const CResult different = Run({"-q", m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_EQ(different.nStatus, 1);
+    EXPECT_EQ(different.strErr, "The comparison is completed.\nThe number of discrepancies found: 3\n");
+
+    const CResult missing = Run({m_dir.Path("a"), m_dir.Path("missing")});
+    EXPECT_EQ(missing.nStatus, 2);
+    EXPECT_EQ(missing.strErr, "kiv-cli: Cannot open the file " + m_dir.Path("missing") + "\n");
+    EXPECT_EQ(missing.strOut, "");
+
+    const CResult folder = Run({m_dir.Path(""), m_dir.Path("a")});
+    EXPECT_EQ(folder.nStatus, 2);
+    EXPECT_EQ(folder.strErr, "kiv-cli: Cannot open the file " + m_dir.Path("") + "\n");
+}
+
+TEST_F(CKivCliTest, CountModeSummaryGoesToStandardOutput)
+{
+    WritePair();
+    const CResult counted = Run({"-m", "count", m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_EQ(counted.nStatus, 1);
+    EXPECT_EQ(counted.strOut, "The comparison is completed.\nThe number of discrepancies found: 3\n");
+    EXPECT_EQ(counted.strErr, "");
+}
+
+// The report on standard output or in a file is byte for byte the writer's for the same settings.
+TEST_F(CKivCliTest, ReportEqualsTheWritersReport)
+{
+    WritePair();
+    COptionValues plain;
+    COptionValues shifted;
+    shifted.bAdditional = true;
+    shifted.nFirstStartSelection = 2;
+    shifted.strFirstStart = "1";
+    shifted.nSecondStartSelection = 0;
+    shifted.strSecondStart = "1";
+    shifted.nCountSelection = 1;
+    COptionValues firstShifted = shifted; // the second start defaults to forward:0
+    firstShifted.strSecondStart = "0";
+    const struct
+    {
+        std::vector<std::string> args;
+        COptionValues values;
+        EReportFormat format;
+        int nRadix;
+        bool bOem;
+    } cases[] = {
+        {{}, plain, EReportFormat::Text, 10, false},
+        {{"-f", "csv", "-r", "16", "--oem"}, plain, EReportFormat::Csv, 16, true},
+        {{"--format=xml", "--radix=2"}, plain, EReportFormat::Xml, 2, false},
+        {{"--first-start", "address:1", "--second-start=forward:1", "-r8"},
+         shifted,
+         EReportFormat::Text,
+         8,
+         false},
+        {{"--first-start", "address:1", "-f", "xml", "--oem"}, firstShifted, EReportFormat::Xml, 10, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const std::string expected = ReportInKiv(c.values, c.format, c.nRadix, c.bOem);
+        ASSERT_FALSE(expected.empty());
+
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {m_dir.Path("a"), m_dir.Path("b")});
+        const CResult toStdout = Run(args);
+        EXPECT_EQ(toStdout.nStatus, 1);
+        EXPECT_EQ(toStdout.strOut, expected);
+
+        args.insert(args.begin(), {"-o", m_dir.Path("report")});
+        const CResult toFile = Run(args);
+        EXPECT_EQ(toFile.nStatus, 1);
+        EXPECT_EQ(toFile.strOut, "");
+        EXPECT_EQ(Read(m_dir.Path("report")), expected);
+    }
+}
+
+TEST_F(CKivCliTest, LimitsAndByteCount)
+{
+    WritePair();
+    const CResult first = Run({"-q", "-s", "first", m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_EQ(first.strErr, "The comparison is completed.\nThe number of discrepancies found: 1\n");
+    const CResult two = Run({"-q", "--stop=2", m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_EQ(two.strErr, "The comparison is completed.\nThe number of discrepancies found: 2\n");
+    const CResult bytes = Run({"-q", "-n", "10", m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_EQ(bytes.strErr, "The comparison is completed.\nThe number of discrepancies found: 1\n");
+    // The count field's own correction, said on standard error.
+    const CResult zero = Run({"-q", "-s", "0", m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_EQ(zero.nStatus, 1);
+    EXPECT_NE(zero.strErr.find("kiv-cli: --stop takes 1 to 1000000"), std::string::npos);
+}
+
+TEST_F(CKivCliTest, DifferentSizesCompareTheShorterLength)
+{
+    WritePair();
+    m_dir.Write("long", CBytes(100, 'a'));
+    const CResult result = Run({"-q", m_dir.Path("a"), m_dir.Path("long")});
+    EXPECT_EQ(result.nStatus, 1);
+    EXPECT_EQ(result.strErr, "kiv-cli: Files of various sizes!\n"
+                             "The comparison is completed.\nThe number of discrepancies found: 2\n");
+}
+
+// Values the option pages would refuse get ResolveOptions' messages, exit status 2 and no report.
+TEST_F(CKivCliTest, OptionValuesAreValidatedAsThePagesAre)
+{
+    WritePair();
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--first-start", "forward:40"}, "Shift for first file comparison is too big"},
+        {{"--first-start", "backward:40"}, "Shift for first file comparison is too big"},
+        {{"--first-start", "address:28"}, "Address for first file comparison is too big"},
+        {{"--first-start", "forward:"}, "Set shift for first file comparison"},
+        {{"--first-start", "address:"}, "Set address for first file comparison"},
+        {{"--second-start", "backward:"}, "Set shift for second file comparison"},
+        {{"--second-start", "address:ff"}, "Address for second file comparison is too big"},
+        {{"--first-start", "forward:", "--second-start", "forward:"}, "Set shift for first file comparison"},
+        {{"--bytes", ""}, "Set a number of bytes for comparison"},
+    };
+    for (const auto& [options, message] : cases)
+    {
+        SCOPED_TRACE(message);
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {m_dir.Path("a"), m_dir.Path("b")});
+        const CResult result = Run(args);
+        EXPECT_EQ(result.nStatus, 2);
+        EXPECT_EQ(result.strErr, "kiv-cli: " + message + "\n");
+        EXPECT_EQ(result.strOut, "");
+    }
+    // The largest values pass: a start of size - 1 compares one byte.
+    const CResult last = Run(
+        {"-q", "--first-start", "address:27", "--second-start=backward:1", m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_EQ(last.nStatus, 0);
+}
+
+TEST_F(CKivCliTest, BadUsageGivesAReasonAndThePointerToHelp)
+{
+    WritePair();
+    const std::vector<std::string> cases[] = {
+        {"-r", "3"},
+        {"-m", "edit"},
+        {"-s", "abc"},
+        {"-s", "12345678"},
+        {"-f", "pdf"},
+        {"--oem=yes"},
+        {"--first-start", "forward:1x"},
+        {"--first-start", "address:G"},
+        {"--first-start", "sideways:1"},
+        {"--bytes", "12345678901234567890"},
+        {"--unknown"},
+        {"-x"},
+        {"-o"},
+        {"-o", ""},
+    };
+    for (const std::vector<std::string>& options : cases)
+    {
+        SCOPED_TRACE(::testing::PrintToString(options));
+        std::vector<std::string> args = {m_dir.Path("a"), m_dir.Path("b")};
+        args.insert(args.end(), options.begin(), options.end());
+        const CResult result = Run(args);
+        EXPECT_EQ(result.nStatus, 2);
+        EXPECT_EQ(result.strErr.rfind("kiv-cli: ", 0), 0u);
+        EXPECT_NE(result.strErr.find("\nTry 'kiv-cli --help' for more information.\n"), std::string::npos);
+        EXPECT_EQ(std::count(result.strErr.begin(), result.strErr.end(), '\n'), 2);
+        EXPECT_EQ(result.strOut, "");
+    }
+    for (const std::vector<std::string>& operands :
+         {std::vector<std::string>{}, {m_dir.Path("a")}, {m_dir.Path("a"), m_dir.Path("b"), m_dir.Path("a")}})
+        EXPECT_EQ(Run(operands).nStatus, 2);
+
+    const CResult help = Run({"--help"});
+    EXPECT_EQ(help.nStatus, 0);
+    EXPECT_NE(help.strOut.find("--second-start forward:N|backward:N|address:HEX"), std::string::npos);
+    EXPECT_EQ(Run({"--version"}).strOut, "kiv-cli 3.0\n");
+}
+
+TEST_F(CKivCliTest, ReportThatCannotBeWrittenIsTrouble)
+{
+    WritePair();
+    const CResult full = Run({"-o", "/dev/full", m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_EQ(full.nStatus, 2);
+    EXPECT_NE(full.strErr.find("kiv-cli: Cannot write the file /dev/full\n"), std::string::npos);
+
+    const CResult folder = Run({"-o", m_dir.Path("none/r.txt"), m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_EQ(folder.nStatus, 2);
+    EXPECT_NE(folder.strErr.find("kiv-cli: Cannot write the file " + m_dir.Path("none/r.txt") + "\n"),
+              std::string::npos);
+
+    // Never over a compared file.
+    const std::string before = Read(m_dir.Path("b"));
+    const CResult over = Run({"-o", m_dir.Path("b"), m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_EQ(over.nStatus, 2);
+    EXPECT_EQ(Read(m_dir.Path("b")), before);
+}
+
+// The report goes into a pipe that nobody reads yet, so kiv-cli waits in its write: Ctrl+C then asks to
+// interrupt the writing (answered Yes, the trailer follows), and a second Ctrl+C ends it at once.
+TEST_F(CKivCliTest, CtrlCWhileWriting)
+{
+    CBytes first(20000), second(20000);
+    for (std::size_t i = 0; i < first.size(); ++i)
+        second[i] = static_cast<std::uint8_t>(i % 250 + 1);
+    m_dir.Write("a", first);
+    m_dir.Write("b", second);
+    const std::string fifo = m_dir.Path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+    for (int presses : {1, 2})
+    {
+        SCOPED_TRACE(presses);
+        const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        const pid_t pid = Start({"-o", fifo, m_dir.Path("a"), m_dir.Path("b")});
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        for (int i = 0; i < presses; ++i)
+        {
+            ::kill(pid, SIGINT);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ::fcntl(reader, F_SETFL, 0);
+        std::string report;
+        char buffer[65536];
+        for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
+            report.append(buffer, static_cast<std::size_t>(n));
+        ::close(reader);
+        const CResult result = Wait(pid);
+        if (presses == 1)
+        {
+            EXPECT_EQ(result.nStatus, 1);
+            const std::string trailer = "\nThe number of discrepancies found: 20000\n";
+            ASSERT_GT(report.size(), trailer.size());
+            EXPECT_EQ(report.substr(report.size() - trailer.size()), trailer);
+            EXPECT_EQ(report.find("   20000  "), std::string::npos); // the last row was not written
+        }
+        else
+        {
+            EXPECT_EQ(result.nSignal, SIGINT);
+        }
+    }
+}
+
+// Ctrl+C during the comparison ends it as Yes to "Interrupt comparison?": the report holds what was found.
+TEST_F(CKivCliTest, CtrlCWhileComparing)
+{
+    const std::uint64_t size = 64ull << 30; // sparse: reading it takes seconds, storing it nothing
+    for (const char* name : {"a", "b"})
+    {
+        const int fd = ::open(m_dir.Path(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
+        if (name[0] == 'b')
+            ASSERT_EQ(::pwrite(fd, "x", 1, 5), 1);
+        ::close(fd);
+    }
+    const pid_t pid = Start({m_dir.Path("a"), m_dir.Path("b")});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::kill(pid, SIGINT);
+    const CResult result = Wait(pid);
+    EXPECT_EQ(result.nStatus, 1);
+    EXPECT_EQ(result.strErr, "The comparison is completed.\nThe number of discrepancies found: 1\n");
+    EXPECT_NE(result.strOut.find("       1  0000000000000005:   000                 120       x         \n"),
+              std::string::npos);
+    EXPECT_NE(result.strOut.find("\nThe number of discrepancies found: 1\n"), std::string::npos);
+}
+} // namespace
