@@ -365,7 +365,9 @@ TEST_F(CKivCliTest, CtrlCWhileComparing)
         ASSERT_GE(fd, 0);
         ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
         if (name[0] == 'b')
+        {
             ASSERT_EQ(::pwrite(fd, "x", 1, 5), 1);
+        }
         ::close(fd);
     }
     const pid_t pid = Start({m_dir.Path("a"), m_dir.Path("b")});
