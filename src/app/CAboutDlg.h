@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QDialog>
+
+// The About box: "About Kiv", the logo at 160 by 160 pixels on the left, "Kiv 3.0", and OK.
+class CAboutDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit CAboutDlg(QWidget* parent = nullptr);
+};

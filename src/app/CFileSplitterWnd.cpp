@@ -1,0 +1,61 @@
+#include "app/CFileSplitterWnd.h"
+
+#include "app/ScanIntegers.h"
+
+#include <QSettings>
+
+#include <algorithm>
+
+CFileSplitterWnd::CFileSplitterWnd(int nProfileIndex, QWidget* parent)
+    : QSplitter(Qt::Horizontal, parent), m_nProfileIndex(nProfileIndex)
+{
+    setChildrenCollapsible(false);
+    setOpaqueResize(true);
+}
+
+CFileSplitterWnd::~CFileSplitterWnd()
+{
+    SaveState();
+}
+
+void CFileSplitterWnd::Create(QWidget* firstView, QWidget* secondView)
+{
+    addWidget(firstView);
+    addWidget(secondView);
+    setStretchFactor(0, 0);
+    setStretchFactor(1, 1);
+}
+
+QString CFileSplitterWnd::Key() const
+{
+    return QStringLiteral("%1/View_%2").arg(m_strSection).arg(m_nProfileIndex);
+}
+
+void CFileSplitterWnd::LoadState()
+{
+    QSettings settings;
+    const std::vector<int> numbers =
+        ScanIntegers(settings.value(Key(), QStringLiteral("-1 150 -1 150")).toString().toStdString(), 4);
+    // A hidden column (a first number other than -1) would leave the frame without a view; it is read
+    // as -1. The hidden-row value is not used. Widths that are missing keep what SetPaneSize gave.
+    if (numbers.size() > 1)
+        m_nSize[0] = numbers[1];
+    if (numbers.size() > 3)
+        m_nSize[1] = numbers[3];
+    for (int column = 0; column < 2 && column < count(); ++column)
+        widget(column)->setMinimumWidth(m_nMinSize[column]);
+    // A stored width below the minimum opens the pane at its minimum rather than collapsing it.
+    setSizes({std::max(m_nSize[0], m_nMinSize[0]), std::max(m_nSize[1], m_nMinSize[1])});
+}
+
+void CFileSplitterWnd::SaveState()
+{
+    const QList<int> widths = sizes();
+    for (int column = 0; column < 2 && column < widths.size(); ++column)
+    {
+        m_nSize[column] = widths[column] < 0 ? 100 : widths[column];
+        m_nMinSize[column] = widget(column)->minimumWidth();
+    }
+    QSettings settings;
+    settings.setValue(Key(), QString::asprintf("%d %d %d %d", m_nHiddenCol, m_nSize[0], m_nHiddenRow, m_nSize[1]));
+}

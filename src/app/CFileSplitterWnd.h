@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QSplitter>
+#include <QString>
+
+// The main window's client area: the first file's view on the left and the second file's on the right,
+// separated by a bar that keeps both panes at least their minimum widths. The pane widths live in the
+// settings under section/"View_<profile index>" as "-1 W0 -1 W1" (default "-1 150 -1 150"); they are
+// restored by LoadState and saved when the splitter is destroyed. A resize of the window goes to the
+// right pane; the left keeps its width.
+class CFileSplitterWnd : public QSplitter
+{
+    Q_OBJECT
+
+public:
+    explicit CFileSplitterWnd(int nProfileIndex, QWidget* parent = nullptr);
+    ~CFileSplitterWnd() override;
+
+    // Takes the two views as its panes (0 left, 1 right).
+    void Create(QWidget* firstView, QWidget* secondView);
+    void SetSection(const QString& section) { m_strSection = section; }
+    // Both take effect at the next LoadState.
+    void SetMinSize(int column, int width) { m_nMinSize[column] = width; }
+    void SetPaneSize(int column, int width) { m_nSize[column] = width; }
+
+    void LoadState();
+    void SaveState();
+
+private:
+    QString Key() const;
+
+    QString m_strSection = QStringLiteral("QuillonSplitter");
+    // The program never hides a pane; these are kept only for the stored value's format.
+    int m_nHiddenCol = -1;
+    int m_nHiddenRow = -1;
+    int m_nMinSize[2] = {100, 100};
+    int m_nSize[2] = {200, 200};
+    int m_nProfileIndex;
+};

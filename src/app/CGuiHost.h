@@ -1,0 +1,55 @@
+#pragma once
+
+#include "compare/CHost.h"
+
+#include <QObject>
+
+#include <functional>
+
+class CMainFrame;
+class QMessageBox;
+
+// The host seam on the desktop: message boxes as QMessageBox in plain text, the progress bar and the
+// panes of the main window's status bar, the lamp, the event drain with its Esc key, the wait cursor,
+// and the file views and their lists.
+class CGuiHost : public QObject, public CHost
+{
+    Q_OBJECT
+
+public:
+    explicit CGuiHost(CMainFrame& frame);
+    ~CGuiHost() override;
+
+    // Tests see every message box just before it runs, e.g. to answer it from a timer.
+    void SetMessageBoxObserver(std::function<void(QMessageBox&)> observer) { m_fnObserver = std::move(observer); }
+    bool IsDraining() const { return m_bDraining; }
+
+    EAnswer MessageBox(const std::string& text, const std::string& caption, EButtons buttons,
+                       EIcon icon) override;
+    void ShowProgress() override;
+    void SetProgress(int percent) override;
+    void HideProgress() override;
+    void SetStatusText(int pane, const std::string& text) override;
+    void SetLamp(int state) override;
+    bool DrainMessages() override;
+    void PostEscape() override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+    void ClearLists() override;
+    void ShowRows(std::uint64_t count) override;
+    void SetRunMode(bool on) override;
+    void SetPathText(ESide side, const std::string& path) override;
+    void SetPathTip(ESide side, const std::string& description) override;
+    void DisablePathTip(ESide side) override;
+    void PrepareForMode(int nCompareMode, bool bResetCountField) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    CMainFrame& m_frame;
+    std::function<void(QMessageBox&)> m_fnObserver;
+    bool m_bDraining = false;
+    bool m_bEscapeSeen = false;
+    int m_nWaitCursor = 0;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QStringList>
+
+#include <memory>
+
+class CMainFrame;
+
+// Start-up of the program: the locale, where settings live (QSettings "Quillon"/"Kiv"), the resources,
+// the main window and the command line. A file name on the command line is taken as the empty
+// document's name (recorded in the recent-file list); it is neither opened nor compared.
+// With KIV_AUTO_COMPARE=<first>:<second> in the environment, both files are opened and compared as
+// soon as the window is up.
+class CKivApp
+{
+public:
+    CKivApp();
+    ~CKivApp();
+
+    // Returns false when the window could not be shown.
+    bool InitInstance(const QStringList& arguments);
+    CMainFrame* MainFrame() const { return m_pFrame.get(); }
+
+    // Names the settings and loads the resources; also what tests call before building a frame.
+    static void InitSettingsAndResources();
+
+private:
+    std::unique_ptr<CMainFrame> m_pFrame;
+};

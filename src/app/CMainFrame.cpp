@@ -1,0 +1,366 @@
+#include "app/CMainFrame.h"
+
+#include "app/CAboutDlg.h"
+#include "app/CCmdUI.h"
+#include "app/CCommandTable.h"
+#include "app/CFileSplitterWnd.h"
+#include "app/CMainStatusBar.h"
+#include "app/CQtFileDialogs.h"
+#include "app/CRecentFileList.h"
+#include "app/CViewCommands.h"
+#include "app/HelpFile.h"
+#include "app/ReportExtension.h"
+#include "compare/FindRow.h"
+#include "options/COptionsBar.h"
+#include "reports/SaveReport.h"
+#include "views/CDiscrepancyList.h"
+#include "views/CFirstFileView.h"
+#include "views/CListPair.h"
+#include "views/CSecondFileView.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QSettings>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+namespace
+{
+const char* const kDefaultHomePage = "https://kiv.example.org/";
+
+std::string ToBytes(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+// The size of a new window: most of the screen, within reason.
+QSize DefaultSize()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize available = screen ? screen->availableGeometry().size() : QSize(1280, 800);
+    return QSize(std::min(1400, available.width() * 92 / 100), std::min(900, available.height() * 92 / 100));
+}
+} // namespace
+
+CMainFrame::CMainFrame()
+    : m_host(*this), m_state(m_host), m_pDesktopDialogs(std::make_unique<CQtFileDialogs>()),
+      m_pFileDialogs(m_pDesktopDialogs.get()), m_placement(CWindowPlacement::Load()),
+      m_pCommands(new CCommandTable(*this)), m_pToolBar(new QToolBar(QStringLiteral("Standard"), this)),
+      m_pStatusBar(new CMainStatusBar(this)), m_pOptionsBar(new COptionsBar)
+{
+    setWindowTitle(QStringLiteral("Kivanor"));
+    setWindowIcon(QIcon(QStringLiteral(":/res/logo.svg")));
+    if (m_placement.bHasRect && m_placement.nShow == CWindowPlacement::kNormal)
+    {
+        move(m_placement.rect.topLeft());
+        resize(m_placement.rect.size());
+    }
+    else
+    {
+        resize(DefaultSize());
+    }
+
+    m_pToolBar->setObjectName(QStringLiteral("toolBar"));
+    m_pToolBar->setMovable(false);
+    m_pToolBar->setFloatable(false);
+    m_pCommands->BuildToolBar(*m_pToolBar);
+    addToolBar(Qt::TopToolBarArea, m_pToolBar);
+    m_pCommands->BuildMenus(*menuBar());
+    setStatusBar(m_pStatusBar);
+    m_host.SetLamp(0);
+
+    CreateClient();
+    m_pListPair = std::make_unique<CListPair>(m_pFirstView->List(), m_pSecondView->List());
+    m_pViewCommands = std::make_unique<CViewCommands>(m_state, *m_pListPair, *m_pOptionsBar);
+    BindCommands();
+    connect(m_pOptionsBar, &COptionsBar::ModeSelectionChanged, m_pCommands, &CCommandTable::RequestIdleUpdate);
+    m_pCommands->UpdateAll();
+}
+
+CMainFrame::~CMainFrame()
+{
+    CurrentPlacement().Save();
+    delete m_pGoToDlg;
+    // The views' lists relay through the pair, so the pair goes only with the views.
+    delete m_pSplitter;
+}
+
+void CMainFrame::CreateClient()
+{
+    auto* client = new QWidget;
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_pSplitter = new CFileSplitterWnd(0);
+    m_pFirstView = new CFirstFileView(m_state);
+    m_pSecondView = new CSecondFileView(m_state);
+    m_pSplitter->Create(m_pFirstView, m_pSecondView);
+    m_pSplitter->SetSection(QStringLiteral("SplitterPos"));
+    m_pSplitter->SetMinSize(0, 200);
+    m_pSplitter->SetMinSize(1, 200);
+    m_pSplitter->SetPaneSize(0, width() / 2);
+    m_pSplitter->SetPaneSize(1, width() / 2);
+    m_pSplitter->LoadState();
+    layout->addWidget(m_pSplitter, 1);
+    layout->addWidget(m_pOptionsBar);
+    setCentralWidget(client);
+}
+
+void CMainFrame::BindCommands()
+{
+    CCommandTable& commands = *m_pCommands;
+    commands.SetIdleGate([this] { return !m_state.m_bBusy; });
+    commands.Bind(kCmdOpenFirstFile, [this] { OnOpenFile(kFirstSide); }, [](CCmdUI& ui) { ui.Enable(true); });
+    commands.Bind(
+        kCmdOpenSecondFile, [this] { OnOpenFile(kSecondSide); },
+        [this](CCmdUI& ui) { ui.Enable(m_state.m_bFirstOpen); });
+    commands.Bind(kCmdCompare, [this] { OnCompare(); }, [this](CCmdUI& ui) { OnUpdateCompare(ui); });
+    commands.Bind(kCmdReset, [this] { OnReset(); }, [this](CCmdUI& ui) { OnUpdateReset(ui); });
+    commands.Bind(kCmdGoTo, [this] { OnGoTo(); }, [this](CCmdUI& ui) { OnUpdateListCommands(ui); });
+    commands.Bind(kCmdSaveAs, [this] { OnSaveAs(); }, [this](CCmdUI& ui) { OnUpdateListCommands(ui); });
+    // Commands whose work is not part of this program yet stay disabled.
+    for (const int id : {kCmdExportToExcel, kCmdPrint, kCmdPrintPreview, kCmdEditFirstFile, kCmdEditSecondFile})
+        commands.Bind(id, {}, [](CCmdUI& ui) { ui.Enable(false); });
+    commands.Bind(kCmdPrintSetup, [this] { OnPrintSetup(); });
+    commands.Bind(kCmdAppExit, [this] { close(); });
+    commands.Bind(kCmdHelpTopics, [this] { OnHelpTopics(); });
+    commands.Bind(kCmdHomePage, [this] { OnHomePage(); });
+    commands.Bind(kCmdAppAbout, [this] { OnAppAbout(); });
+    // The empty document holds nothing: New has nothing to re-initialise, Open only records the name.
+    commands.Bind(kCmdFileNew, {});
+    commands.Bind(kCmdFileOpen, [this] { OnFileOpen(); });
+    commands.Bind(kCmdNextPane, [this] { OnSwitchPane(); });
+    commands.Bind(kCmdPrevPane, [this] { OnSwitchPane(); });
+    // Clicking the "View" button itself does nothing; its arrow opens the drop-down.
+    commands.Bind(kCmdShowingCodesMode, {});
+    m_pViewCommands->Bind(commands);
+}
+
+void CMainFrame::ShowAsPlaced()
+{
+    switch (m_placement.nShow)
+    {
+    case CWindowPlacement::kMinimised:
+        showMinimized();
+        break;
+    case CWindowPlacement::kMaximised:
+        showMaximized();
+        break;
+    default:
+        show();
+        break;
+    }
+}
+
+CWindowPlacement CMainFrame::CurrentPlacement() const
+{
+    CWindowPlacement placement;
+    placement.bHasRect = true;
+    placement.rect = QRect(pos(), size());
+    const Qt::WindowStates states = windowState();
+    placement.nShow = states & Qt::WindowMinimized   ? CWindowPlacement::kMinimised
+                      : states & Qt::WindowMaximized ? CWindowPlacement::kMaximised
+                                                     : CWindowPlacement::kNormal;
+    return placement;
+}
+
+CFileView& CMainFrame::View(ESide side)
+{
+    return side == kSecondSide ? *m_pSecondView : *m_pFirstView;
+}
+
+bool CMainFrame::FastRefresh() const
+{
+    return m_pViewCommands->FastRefresh();
+}
+
+void CMainFrame::SetFileDialogs(IFileDialogs* dialogs)
+{
+    m_pFileDialogs = dialogs ? dialogs : m_pDesktopDialogs.get();
+}
+
+void CMainFrame::OpenAndCompare(const QString& first, const QString& second)
+{
+    if (m_state.OpenFile(kFirstSide, ToBytes(first)) && m_state.OpenFile(kSecondSide, ToBytes(second)))
+        OnCompare();
+}
+
+void CMainFrame::OnOpenFile(ESide side)
+{
+    if (m_state.RefuseIfBusy())
+        return;
+    const std::optional<QString> path = m_pFileDialogs->GetOpenFileName(
+        this, side == kFirstSide ? QStringLiteral("The first file for comparison")
+                                 : QStringLiteral("The second file for comparison"));
+    if (path)
+        m_state.OpenFile(side, ToBytes(*path));
+}
+
+void CMainFrame::OnCompare()
+{
+    m_state.Compare(m_pOptionsBar->Values());
+}
+
+void CMainFrame::OnUpdateCompare(CCmdUI& ui) const
+{
+    ui.Enable(m_state.m_bFirstOpen && m_state.m_bSecondOpen);
+}
+
+void CMainFrame::OnReset()
+{
+    m_state.Reset();
+}
+
+void CMainFrame::OnUpdateReset(CCmdUI& ui) const
+{
+    ui.Enable(m_state.m_bFirstOpen || m_state.m_bSecondOpen);
+}
+
+void CMainFrame::OnUpdateListCommands(CCmdUI& ui)
+{
+    ui.Enable(m_pFirstView->List().RowCount() > 0);
+}
+
+void CMainFrame::OnGoTo()
+{
+    if (m_state.RefuseIfBusy())
+        return;
+    if (!m_pGoToDlg)
+    {
+        m_pGoToDlg = new CGoToDlg(m_host, *this, this);
+        m_pGoToDlg->show();
+    }
+    m_pGoToDlg->raise();
+    m_pGoToDlg->activateWindow();
+}
+
+void CMainFrame::GoToAddress(int file, std::uint64_t address)
+{
+    const int row = file == kFirstSide || file == kSecondSide
+                        ? FindRowByAddress(m_state.m_arrDiscrepancies, static_cast<ESide>(file), address)
+                        : -1;
+    CDiscrepancyList* list = row < 0 ? nullptr : &View(static_cast<ESide>(file)).List();
+    if (!list || row >= list->RowCount())
+    {
+        m_host.MessageBox("Specified address not found!", "Kiv", EButtons::Ok, EIcon::Stop);
+        return;
+    }
+    list->SelectFoundRow(row);
+}
+
+void CMainFrame::OnGoToClosed()
+{
+    if (m_pGoToDlg)
+        m_pGoToDlg->deleteLater();
+    m_pGoToDlg = nullptr;
+}
+
+void CMainFrame::OnSaveAs()
+{
+    if (m_state.RefuseIfBusy())
+        return;
+    const QStringList filters = {QStringLiteral("Text Files (*.txt)"),
+                                 QStringLiteral("Comma Separated Value Files (*.csv)"),
+                                 QStringLiteral("XML Files (*.xml)")};
+    QString name = QStringLiteral("Untitled");
+    for (;;)
+    {
+        const std::optional<IFileDialogs::CSaveChoice> choice =
+            m_pFileDialogs->GetSaveFileName(this, QStringLiteral("Save As"), filters, name);
+        if (!choice)
+            return;
+        const auto type = static_cast<EReportType>(std::clamp(choice->nFilter, 0, 2));
+        bool bAppended = false;
+        const std::string path = CompleteReportPath(ToBytes(choice->strPath), type, bAppended);
+        // The dialog asked only about the name it returned; a name completed here is asked about now.
+        std::error_code error;
+        if (bAppended && std::filesystem::exists(std::filesystem::symlink_status(path, error)) &&
+            m_host.MessageBox(path + " already exists.\nDo you want to replace it?", "Kiv", EButtons::YesNo,
+                              EIcon::Question) != EAnswer::Yes)
+        {
+            name = choice->strPath;
+            continue;
+        }
+        m_strReportPath = path;
+        switch (type)
+        {
+        case EReportType::Text:
+            SaveAsText(m_state, m_strReportPath);
+            break;
+        case EReportType::Csv:
+            SaveAsCsv(m_state, m_strReportPath);
+            break;
+        case EReportType::Xml:
+            SaveAsXml(m_state, m_strReportPath);
+            break;
+        }
+        return;
+    }
+}
+
+void CMainFrame::OnAppAbout()
+{
+    if (m_state.RefuseIfBusy())
+        return;
+    CAboutDlg about(this);
+    about.exec();
+}
+
+void CMainFrame::OnHelpTopics()
+{
+    const QString manual = FindManual();
+    if (!manual.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(manual));
+}
+
+void CMainFrame::OnHomePage()
+{
+    QSettings settings;
+    const QString address = settings.value(QStringLiteral("Settings/HomePage"), kDefaultHomePage).toString();
+    QDesktopServices::openUrl(QUrl(address));
+}
+
+void CMainFrame::OnPrintSetup()
+{
+    if (!m_pPrinter)
+        m_pPrinter = std::make_unique<QPrinter>();
+    QPageSetupDialog dialog(m_pPrinter.get(), this);
+    dialog.exec();
+}
+
+void CMainFrame::OnFileOpen()
+{
+    const std::optional<QString> path = m_pFileDialogs->GetOpenFileName(this, QStringLiteral("Open"));
+    if (path)
+        CRecentFileList::Add(*path);
+}
+
+void CMainFrame::OnSwitchPane()
+{
+    // With two panes the next and the previous pane are both the other one.
+    QWidget* focus = QApplication::focusWidget();
+    const bool bInSecond = focus && (focus == m_pSecondView || m_pSecondView->isAncestorOf(focus));
+    (bInSecond ? m_pFirstView : m_pSecondView)->List().setFocus(Qt::OtherFocusReason);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (m_state.RefuseIfBusy())
+    {
+        event->ignore();
+        return;
+    }
+    if (m_pGoToDlg)
+        m_pGoToDlg->close();
+    QMainWindow::closeEvent(event);
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "app/CGuiHost.h"
+#include "app/CWindowPlacement.h"
+#include "compare/CComparisonState.h"
+#include "views/CGoToDlg.h"
+
+#include <QMainWindow>
+
+#include <memory>
+#include <string>
+
+class CCmdUI;
+class CCommandTable;
+class CFileSplitterWnd;
+class CFileView;
+class CListPair;
+class CMainStatusBar;
+class COptionsBar;
+class CViewCommands;
+class IFileDialogs;
+class QPrinter;
+class QToolBar;
+
+// The one main window, "Kivanor": menus, toolbar, the splitter with the two file views, the options bar,
+// the status bar with its progress bar and lamp. It owns the comparison state and carries the command
+// handlers; closing is refused while a long operation runs. Its placement is restored when it is built
+// and saved when it is destroyed.
+class CMainFrame : public QMainWindow, public IGoToTarget
+{
+    Q_OBJECT
+
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // Shows the window in the state it was closed in (normal, minimised or maximised).
+    void ShowAsPlaced();
+
+    CComparisonState& State() { return m_state; }
+    CGuiHost& Host() { return m_host; }
+    CMainStatusBar& StatusBar() { return *m_pStatusBar; }
+    CFileView& View(ESide side);
+    CListPair& ListPair() { return *m_pListPair; }
+    COptionsBar& OptionsBar() { return *m_pOptionsBar; }
+    CCommandTable& Commands() { return *m_pCommands; }
+    CFileSplitterWnd& Splitter() { return *m_pSplitter; }
+    QToolBar& ToolBar() { return *m_pToolBar; }
+    CGoToDlg* GoToDialog() const { return m_pGoToDlg; }
+    const std::string& ReportPath() const { return m_strReportPath; }
+    bool FastRefresh() const;
+
+    // The dialogs are not owned; tests put in their own. nullptr restores the desktop's.
+    void SetFileDialogs(IFileDialogs* dialogs);
+
+    // Opens both files and compares them, as if chosen through the commands.
+    void OpenAndCompare(const QString& first, const QString& second);
+
+    void OnOpenFile(ESide side);
+    void OnCompare();
+    void OnUpdateCompare(CCmdUI& ui) const;
+    void OnReset();
+    void OnUpdateReset(CCmdUI& ui) const;
+    void OnUpdateListCommands(CCmdUI& ui);
+    void OnGoTo();
+    void OnSaveAs();
+    void OnAppAbout();
+    void OnHelpTopics();
+    void OnHomePage();
+    void OnPrintSetup();
+    void OnFileOpen();
+    void OnSwitchPane();
+
+    void GoToAddress(int file, std::uint64_t address) override;
+    void OnGoToClosed() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateClient();
+    void BindCommands();
+    CWindowPlacement CurrentPlacement() const;
+
+    CGuiHost m_host;
+    CComparisonState m_state;
+    std::unique_ptr<IFileDialogs> m_pDesktopDialogs;
+    IFileDialogs* m_pFileDialogs;
+    CWindowPlacement m_placement;
+    CCommandTable* m_pCommands;
+    QToolBar* m_pToolBar;
+    CMainStatusBar* m_pStatusBar;
+    COptionsBar* m_pOptionsBar;
+    CFileSplitterWnd* m_pSplitter = nullptr;
+    CFileView* m_pFirstView = nullptr;
+    CFileView* m_pSecondView = nullptr;
+    std::unique_ptr<CListPair> m_pListPair;
+    std::unique_ptr<CViewCommands> m_pViewCommands;
+    std::unique_ptr<QPrinter> m_pPrinter;
+    CGoToDlg* m_pGoToDlg = nullptr;
+    std::string m_strReportPath;
+};

@@ -1,0 +1,41 @@
+#include "app/ReportExtension.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace
+{
+const char* ExtensionOf(EReportType type)
+{
+    switch (type)
+    {
+    case EReportType::Csv:
+        return "csv";
+    case EReportType::Xml:
+        return "xml";
+    case EReportType::Text:
+        break;
+    }
+    return "txt";
+}
+
+// The text after the last dot of the file name (a dot in a folder name does not count), lower case.
+std::string LowerExtension(const std::string& name)
+{
+    const std::size_t slash = name.rfind('/');
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return std::string();
+    std::string extension = name.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+} // namespace
+
+std::string CompleteReportPath(const std::string& name, EReportType type, bool& bAppended)
+{
+    const std::string extension = ExtensionOf(type);
+    bAppended = LowerExtension(name) != extension;
+    return bAppended ? name + "." + extension : name;
+}
