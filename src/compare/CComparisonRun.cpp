@@ -6,6 +6,7 @@
 #include "compare/GroupThousands.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace
@@ -139,6 +140,12 @@ bool CComparisonRun::ScanBlock(std::size_t count)
     const std::uint8_t* a = m_firstBuffer.data();
     const std::uint8_t* b = m_secondBuffer.data();
     const CResolvedSettings& s = m_state.m_settings;
+    // Equal blocks are the common case: one call settles them at memcmp's speed.
+    if (std::memcmp(a, b, count) == 0)
+    {
+        m_nCompared += count;
+        return false;
+    }
     if (s.m_nCompareMode == kCountMode)
     {
         m_nCounted += CountDifferences(a, b, count);

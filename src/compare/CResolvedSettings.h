@@ -12,7 +12,7 @@ struct CResolvedSettings
     int m_nCountMode = 0;       // 0 given number of bytes, 1 till the end of the file that ends first
     int m_nSecondStartMode = 0; // 0 shift forward from start, 1 shift backward from end, 2 address
     int m_nFirstStartMode = 0;
-    bool m_bAdditional = false;                // start positions and byte count are in force
+    bool m_bAdditional = false;                  // start positions and byte count are in force
     std::uint64_t m_nMaxDiscrepancies = 1000000; // 1 to 1,000,000; not used in the counting mode
     int m_nCompareMode = 0; // 0 display, 1 count only, 2 editing (first master), 3 editing (second master)
 };

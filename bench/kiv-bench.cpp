@@ -1,0 +1,71 @@
+// Runs the comparison core on two files with a host that shows nothing, then prints the number of
+// records, the count reported and the program's peak memory.
+//
+//   kiv-bench [--count] FIRST SECOND
+//
+// Without --count the run is in the display mode with the maximum limit (up to 1,000,000 records are
+// stored); with --count it only counts. Files of different sizes are compared over the shorter length.
+#include "compare/CComparisonState.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/resource.h>
+
+namespace
+{
+class CNullHost : public CHost
+{
+public:
+    std::string m_strLastMessage;
+
+    EAnswer MessageBox(const std::string& text, const std::string&, EButtons buttons, EIcon) override
+    {
+        m_strLastMessage = text;
+        return buttons == EButtons::YesNo ? EAnswer::Yes : EAnswer::Ok;
+    }
+    void ShowProgress() override {}
+    void SetProgress(int) override {}
+    void HideProgress() override {}
+    void SetStatusText(int, const std::string&) override {}
+    void SetLamp(int) override {}
+    bool DrainMessages() override { return false; }
+    void PostEscape() override {}
+    void BeginWaitCursor() override {}
+    void EndWaitCursor() override {}
+    void ClearLists() override {}
+    void ShowRows(std::uint64_t) override {}
+    void SetRunMode(bool) override {}
+    void SetPathText(ESide, const std::string&) override {}
+    void SetPathTip(ESide, const std::string&) override {}
+    void DisablePathTip(ESide) override {}
+    void PrepareForMode(int, bool) override {}
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bool bCount = argc == 4 && std::strcmp(argv[1], "--count") == 0;
+    if (argc != (bCount ? 4 : 3))
+    {
+        std::fprintf(stderr, "usage: kiv-bench [--count] FIRST SECOND\n");
+        return 2;
+    }
+    CNullHost host;
+    CComparisonState state(host);
+    if (!state.OpenFile(kFirstSide, argv[argc - 2]) || !state.OpenFile(kSecondSide, argv[argc - 1]))
+    {
+        std::fprintf(stderr, "kiv-bench: %s\n", host.m_strLastMessage.c_str());
+        return 2;
+    }
+    COptionValues values;
+    values.nModeSelection = bCount ? 1 : 0;
+    values.nInterruptionSelection = 1;
+    state.Compare(values);
+    rusage usage = {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const std::string& summary = host.m_strLastMessage;
+    std::printf("records %zu; max RSS %ld KiB; %s\n", state.m_arrDiscrepancies.size(), usage.ru_maxrss,
+                summary.substr(summary.find('\n') + 1).c_str());
+    return 0;
+}

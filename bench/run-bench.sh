@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Times Kiv's comparison beside GNU cmp on 1 GiB fixtures made in DIR (never inside the repository),
+# page cache warm, and prints median wall times, their ratios and the memory the records take.
+#
+#   bench/run-bench.sh DIR [RUNS]
+#
+# The fixtures are deleted at the end. Needs GNU cmp (diffutils) and about 3 GiB free in DIR.
+set -euo pipefail
+repo="$(cd "$(dirname "$0")/.." && pwd)"
+[ $# -ge 1 ] || { echo "usage: $0 DIR [RUNS]" >&2; exit 2; }
+mkdir -p "$1"
+dir="$(cd "$1" && pwd)"
+runs="${2:-5}"
+case "$dir/" in "$repo"/*) echo "DIR must lie outside the repository" >&2; exit 2 ;; esac
+
+build="$repo/build-bench"
+cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIV_GUI=OFF -DKIV_TESTS=OFF >/dev/null
+targets=(kiv-bench kiv-flip-bytes)
+compgen -G "$repo/src/cli/*.cpp" >/dev/null && targets+=(kiv-cli)
+cmake --build "$build" --target "${targets[@]}" >/dev/null
+
+fixtures=("$dir/kiv-a.bin" "$dir/kiv-same.bin" "$dir/kiv-diff.bin" "$dir/kiv-report.txt" "$dir/cmp-report.txt")
+trap 'rm -f "${fixtures[@]}"' EXIT
+echo "Making the fixtures in $dir ..."
+head -c 1G /dev/urandom >"$dir/kiv-a.bin"
+cp "$dir/kiv-a.bin" "$dir/kiv-same.bin"
+cp "$dir/kiv-a.bin" "$dir/kiv-diff.bin"
+"$build/kiv-flip-bytes" "$dir/kiv-diff.bin" 1000000
+cat "$dir/kiv-a.bin" "$dir/kiv-same.bin" "$dir/kiv-diff.bin" >/dev/null
+
+# Median wall time in seconds of RUNS runs of a shell command (after one warm-up run).
+median() {
+  local times=() start end
+  bash -c "$1" >/dev/null 2>&1 || true
+  for ((i = 0; i < runs; i++)); do
+    start=$(date +%s%N)
+    bash -c "$1" >/dev/null 2>&1 || true
+    end=$(date +%s%N)
+    times+=($(((end - start) / 1000)))
+  done
+  printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END { printf "%.3f", t[int((NR + 1) / 2)] / 1e6 }'
+}
+
+# compare NAME TARGET KIV_COMMAND CMP_COMMAND
+compare() {
+  local kiv cmp
+  kiv=$(median "$3")
+  cmp=$(median "$4")
+  awk -v n="$1" -v k="$kiv" -v c="$cmp" -v t="$2" \
+    'BEGIN { printf "%-46s kiv %7.3f s   cmp %7.3f s   ratio %.3f (target <= %s)\n", n, k, c, k / c, t }'
+}
+
+a="$dir/kiv-a.bin" same="$dir/kiv-same.bin" diff="$dir/kiv-diff.bin"
+echo "Median of $runs runs, page cache warm:"
+compare "(a) identical 1 GiB pair" 0.4 "'$build/kiv-bench' '$a' '$same'" "cmp '$a' '$same'"
+compare "(b) 1,000,000 differences, display mode" 0.2 "'$build/kiv-bench' '$a' '$diff'" \
+  "cmp -l '$a' '$diff' | cat >/dev/null"
+compare "(c) 1,000,000 differences, counting mode" 0.2 "'$build/kiv-bench' --count '$a' '$diff'" \
+  "cmp -l '$a' '$diff' | wc -l"
+if [ -x "$build/kiv-cli" ]; then
+  compare "(d) text report of 1,000,000 differences" "-" \
+    "'$build/kiv-cli' -o '$dir/kiv-report.txt' '$a' '$diff'" "cmp -l '$a' '$diff' >'$dir/cmp-report.txt'"
+fi
+
+with=$("$build/kiv-bench" "$a" "$diff")
+without=$("$build/kiv-bench" --count "$a" "$diff")
+echo "display mode:  $with"
+echo "counting mode: $without"
+rss() { sed -E 's/.*max RSS ([0-9]+) KiB.*/\1/' <<<"$1"; }
+awk -v w="$(rss "$with")" -v b="$(rss "$without")" \
+  'BEGIN { printf "records beyond baseline: %.1f MB (target <= 40 MB)\n", (w - b) * 1024 / 1e6 }'
