@@ -3,7 +3,6 @@
 #include "options/CNumberEdit.h"
 
 #include <QComboBox>
-
 #include <initializer_list>
 
 namespace
@@ -72,8 +71,8 @@ void CAdditionalPage::ReadValues(COptionValues& values) const
 
 void CAdditionalPage::SetAdditionalEnabled(bool enabled)
 {
-    for (QWidget* control : std::initializer_list<QWidget*>{m_pFirstStartList, m_pFirstStart, m_pSecondStartList,
-                                                            m_pSecondStart, m_pByteCountList})
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             m_pFirstStartList, m_pFirstStart, m_pSecondStartList, m_pSecondStart, m_pByteCountList})
         control->setEnabled(enabled);
     m_pByteCount->setEnabled(enabled && m_pByteCountList->currentIndex() != kTillFileEnd);
 }

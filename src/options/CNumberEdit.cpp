@@ -112,16 +112,24 @@ void CNumberEdit::keyPressEvent(QKeyEvent* event)
 
 void CNumberEdit::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu* menu = createStandardContextMenu();
-    for (QAction* action : menu->actions())
-    {
-        if (action->objectName() == QLatin1String("edit-paste"))
-        {
-            disconnect(action, &QAction::triggered, nullptr, nullptr);
-            connect(action, &QAction::triggered, this, &CNumberEdit::PasteClipboard);
-        }
-    }
+    // The standard editing commands, with this field's paste; Cut and Delete remove text as they are.
+    auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    const bool editable = !isReadOnly();
+    const bool selected = hasSelectedText();
+    menu->addAction(QStringLiteral("&Undo"), this, &QLineEdit::undo)
+        ->setEnabled(editable && isUndoAvailable());
+    menu->addAction(QStringLiteral("&Redo"), this, &QLineEdit::redo)
+        ->setEnabled(editable && isRedoAvailable());
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Cu&t"), this, &QLineEdit::cut)->setEnabled(editable && selected);
+    menu->addAction(QStringLiteral("&Copy\tCtrl+C"), this, &QLineEdit::copy)->setEnabled(selected);
+    menu->addAction(QStringLiteral("&Paste\tCtrl+V"), this, &CNumberEdit::PasteClipboard)
+        ->setEnabled(editable && !QApplication::clipboard()->text().isEmpty());
+    menu->addAction(QStringLiteral("Delete"), this, [this] { del(); })->setEnabled(editable && selected);
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Select All"), this, &QLineEdit::selectAll)
+        ->setEnabled(!text().isEmpty() && selectedText() != text());
     menu->popup(event->globalPos());
 }
 

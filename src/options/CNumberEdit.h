@@ -3,7 +3,6 @@
 #include "options/NumberText.h"
 
 #include <QLineEdit>
-
 #include <string>
 
 // A single-line field that takes only the digits of its radix (10, or 16 with upper-case letters), shows

@@ -14,7 +14,8 @@ COptionsBar::COptionsBar(QWidget* parent) : QWidget(parent)
     m_pSheet->move(0, 0);
     setFixedHeight(sizeHint().height());
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    connect(&GeneralPage().ModeList(), &QComboBox::currentIndexChanged, this, &COptionsBar::ModeSelectionChanged);
+    connect(&GeneralPage().ModeList(), &QComboBox::currentIndexChanged, this,
+            &COptionsBar::ModeSelectionChanged);
 }
 
 QSize COptionsBar::sizeHint() const

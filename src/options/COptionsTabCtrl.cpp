@@ -2,7 +2,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-
 #include <algorithm>
 
 namespace
@@ -18,7 +17,8 @@ int Channel(int value, double factor)
 
 QColor Scaled(const QColor& colour, double factor)
 {
-    return QColor(Channel(colour.red(), factor), Channel(colour.green(), factor), Channel(colour.blue(), factor));
+    return QColor(Channel(colour.red(), factor), Channel(colour.green(), factor),
+                  Channel(colour.blue(), factor));
 }
 
 // A rectangle from its edges, right and bottom exclusive.
@@ -29,9 +29,7 @@ QRect Edges(int left, int top, int right, int bottom)
 
 } // namespace
 
-COptionsTabCtrl::COptionsTabCtrl(QWidget* parent) : QWidget(parent)
-{
-}
+COptionsTabCtrl::COptionsTabCtrl(QWidget* parent) : QWidget(parent) {}
 
 int COptionsTabCtrl::AddTab(const QString& text, QWidget* page)
 {
@@ -55,6 +53,12 @@ void COptionsTabCtrl::SetCurrentIndex(int index)
 QString COptionsTabCtrl::TabText(int index) const
 {
     return m_arrTabs.at(static_cast<std::size_t>(index)).strText;
+}
+
+QString COptionsTabCtrl::ShownText(int index) const
+{
+    const int width = ItemRect(index).width() - 2 * kTextMargin;
+    return fontMetrics().elidedText(TabText(index), Qt::ElideRight, width);
 }
 
 QWidget* COptionsTabCtrl::Page(int index) const
@@ -143,9 +147,8 @@ void COptionsTabCtrl::DrawItem(QPainter& painter, const QRect& rect, int index, 
     painter.fillRect(fill, colours.face);
 
     const QRect text = fill.adjusted(kTextMargin, selected ? 4 : 3, -kTextMargin, 0);
-    const QString shown = fontMetrics().elidedText(TabText(index), Qt::ElideRight, text.width());
     painter.setPen(selected ? colours.selectedText : colours.unselectedText);
-    painter.drawText(text, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, shown);
+    painter.drawText(text, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, ShownText(index));
 }
 
 void COptionsTabCtrl::DrawItemBorder(QPainter& painter, const QRect& rect, bool selected,

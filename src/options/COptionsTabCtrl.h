@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QWidget>
-
 #include <vector>
 
 // The flat tab control of the options sheet: tabs along its bottom edge, each carrying the page it shows,
@@ -30,6 +29,8 @@ public:
     // Selects a tab; an index out of range or the current one changes nothing.
     void SetCurrentIndex(int index);
     QString TabText(int index) const;
+    // A tab's text as painted: cut with an ellipsis when it is too long for its tab.
+    QString ShownText(int index) const;
     QWidget* Page(int index) const;
     // A tab's rectangle before the selected one is raised.
     QRect ItemRect(int index) const;
@@ -56,7 +57,8 @@ private:
         QWidget* pPage;
     };
 
-    void DrawItem(QPainter& painter, const QRect& rect, int index, bool selected, const CColours& colours) const;
+    void DrawItem(QPainter& painter, const QRect& rect, int index, bool selected,
+                  const CColours& colours) const;
     void DrawItemBorder(QPainter& painter, const QRect& rect, bool selected, const CColours& colours) const;
 
     std::vector<CTab> m_arrTabs;

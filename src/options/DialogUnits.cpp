@@ -2,7 +2,6 @@
 
 #include <QFontMetrics>
 #include <QWidget>
-
 #include <algorithm>
 
 namespace
@@ -11,7 +10,8 @@ namespace
 QSize BaseUnits(const QWidget& widget)
 {
     const QFontMetrics metrics(widget.font());
-    const int alphabet = metrics.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+    const int alphabet =
+        metrics.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"));
     return {(alphabet / 26 + 1) / 2, metrics.height()};
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-
 #include <cstdint>
 
 class CHost;

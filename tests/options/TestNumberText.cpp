@@ -85,26 +85,39 @@ private slots:
         QTest::addColumn<int>("maxLength");
         QTest::addColumn<ETyped>("result");
         QTest::addColumn<QString>("after");
-        QTest::newRow("into a group") << "1 2|34" << "9" << 10 << 9 << ETyped::Inserted << "12 9|34";
-        QTest::newRow("new group") << "123|" << "4" << 10 << 9 << ETyped::Inserted << "1 234|";
-        QTest::newRow("over a selection") << "1 [234]" << "5" << 10 << 9 << ETyped::Inserted << "15|";
-        QTest::newRow("hex lower case") << "|" << "a" << 16 << 19 << ETyped::Inserted << "A|";
-        QTest::newRow("hex digit g") << "1|" << "g" << 16 << 19 << ETyped::Refused << "1|";
-        QTest::newRow("letter a, decimal") << "1|" << "a" << 10 << 9 << ETyped::Refused << "1|";
-        QTest::newRow("full stop") << "1|" << "." << 10 << 9 << ETyped::Refused << "1|";
-        QTest::newRow("space") << "1|" << " " << 10 << 9 << ETyped::Refused << "1|";
-        QTest::newRow("control character") << "1|" << "\x03" << 10 << 9 << ETyped::Refused << "1|";
-        QTest::newRow("non-ASCII digit") << "1|" << QString::fromUtf8("\xd9\xa3") << 10 << 9 << ETyped::Refused
-                                         << "1|";
-        QTest::newRow("full field") << "1 234 567|" << "8" << 10 << 9 << ETyped::Dropped << "1 234 567|";
-        QTest::newRow("full field, digit selected")
-            << "1 234 56[7]" << "8" << 10 << 9 << ETyped::Inserted << "1 234 568|";
+        QTest::newRow("into a group") << "1 2|34"
+                                      << "9" << 10 << 9 << ETyped::Inserted << "12 9|34";
+        QTest::newRow("new group") << "123|"
+                                   << "4" << 10 << 9 << ETyped::Inserted << "1 234|";
+        QTest::newRow("over a selection") << "1 [234]"
+                                          << "5" << 10 << 9 << ETyped::Inserted << "15|";
+        QTest::newRow("hex lower case") << "|"
+                                        << "a" << 16 << 19 << ETyped::Inserted << "A|";
+        QTest::newRow("hex digit g") << "1|"
+                                     << "g" << 16 << 19 << ETyped::Refused << "1|";
+        QTest::newRow("letter a, decimal") << "1|"
+                                           << "a" << 10 << 9 << ETyped::Refused << "1|";
+        QTest::newRow("full stop") << "1|"
+                                   << "." << 10 << 9 << ETyped::Refused << "1|";
+        QTest::newRow("space") << "1|"
+                               << " " << 10 << 9 << ETyped::Refused << "1|";
+        QTest::newRow("control character") << "1|"
+                                           << "\x03" << 10 << 9 << ETyped::Refused << "1|";
+        QTest::newRow("non-ASCII digit")
+            << "1|" << QString::fromUtf8("\xd9\xa3") << 10 << 9 << ETyped::Refused << "1|";
+        QTest::newRow("full field") << "1 234 567|"
+                                    << "8" << 10 << 9 << ETyped::Dropped << "1 234 567|";
+        QTest::newRow("full field, digit selected") << "1 234 56[7]"
+                                                    << "8" << 10 << 9 << ETyped::Inserted << "1 234 568|";
         QTest::newRow("full field, group space selected")
-            << "1[ ]234 567" << "8" << 10 << 9 << ETyped::Dropped << "1[ ]234 567";
+            << "1[ ]234 567"
+            << "8" << 10 << 9 << ETyped::Dropped << "1[ ]234 567";
         QTest::newRow("19 decimal digits")
-            << "1 234 567 890 123 456 789|" << "1" << 10 << 25 << ETyped::Dropped << "1 234 567 890 123 456 789|";
+            << "1 234 567 890 123 456 789|"
+            << "1" << 10 << 25 << ETyped::Dropped << "1 234 567 890 123 456 789|";
         QTest::newRow("16 hex digits, space selected")
-            << "FFFF[ ]FFFF FFFF FFFF" << "1" << 16 << 19 << ETyped::Dropped << "FFFF[ ]FFFF FFFF FFFF";
+            << "FFFF[ ]FFFF FFFF FFFF"
+            << "1" << 16 << 19 << ETyped::Dropped << "FFFF[ ]FFFF FFFF FFFF";
     }
     void Type()
     {
@@ -114,7 +127,8 @@ private slots:
         QFETCH(int, maxLength);
         QFETCH(ETyped, result);
         QFETCH(QString, after);
-        const NumberText::CTypeResult outcome = NumberText::Type(Field(before), typed.toUcs4().at(0), radix, maxLength);
+        const NumberText::CTypeResult outcome =
+            NumberText::Type(Field(before), typed.toUcs4().at(0), radix, maxLength);
         QCOMPARE(outcome.result, result);
         QCOMPARE(Marked(outcome.field), after);
     }
@@ -140,7 +154,8 @@ private slots:
         QFETCH(QString, before);
         QFETCH(bool, backspace);
         QFETCH(QString, after);
-        const CField field = backspace ? NumberText::Backspace(Field(before), 10) : NumberText::Delete(Field(before), 10);
+        const CField field =
+            backspace ? NumberText::Backspace(Field(before), 10) : NumberText::Delete(Field(before), 10);
         QCOMPARE(Marked(field), after);
     }
 
@@ -151,15 +166,23 @@ private slots:
         QTest::addColumn<int>("radix");
         QTest::addColumn<int>("maxLength");
         QTest::addColumn<QString>("after");
-        QTest::newRow("lower-case hex dropped") << "|" << "12ab34" << 16 << 19 << "|1234";
-        QTest::newRow("upper-case hex kept") << "|" << "12AB34" << 16 << 19 << "|12 AB34";
+        QTest::newRow("lower-case hex dropped") << "|"
+                                                << "12ab34" << 16 << 19 << "|1234";
+        QTest::newRow("upper-case hex kept") << "|"
+                                             << "12AB34" << 16 << 19 << "|12 AB34";
         QTest::newRow("30 digits into 25 characters")
-            << "|" << "123456789012345678901234567890" << 10 << 25 << "|1 234 567 890 123 456 789";
-        QTest::newRow("over a selection keeps its indices") << "1[ 23]4" << "9" << 10 << 9 << "1[94]";
-        QTest::newRow("nothing accepted removes the selection") << "1[ 23]4" << "x y" << 10 << 9 << "1[4]";
-        QTest::newRow("grouped digits, spaces and UTF-8 dropped")
-            << "|" << QString::fromUtf8("1 000\xc2\xa0" "000") << 10 << 25 << "|1 000 000";
-        QTest::newRow("cut to the maximum length") << "|12 345 678" << "99" << 10 << 9 << "|9 912 345";
+            << "|"
+            << "123456789012345678901234567890" << 10 << 25 << "|1 234 567 890 123 456 789";
+        QTest::newRow("over a selection keeps its indices") << "1[ 23]4"
+                                                            << "9" << 10 << 9 << "1[94]";
+        QTest::newRow("nothing accepted removes the selection") << "1[ 23]4"
+                                                                << "x y" << 10 << 9 << "1[4]";
+        QTest::newRow("grouped digits, spaces and UTF-8 dropped") << "|"
+                                                                  << QString::fromUtf8("1 000\xc2\xa0"
+                                                                                       "000")
+                                                                  << 10 << 25 << "|1 000 000";
+        QTest::newRow("cut to the maximum length") << "|12 345 678"
+                                                   << "99" << 10 << 9 << "|9 912 345";
     }
     void Paste()
     {
