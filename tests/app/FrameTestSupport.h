@@ -1,0 +1,135 @@
+#pragma once
+
+// Shared pieces of the main-window tests: settings kept away from the user's, scripted file dialogs,
+// message boxes answered from a script, and small files made by the test.
+
+#include "app/CGuiHost.h"
+#include "app/CKivApp.h"
+#include "app/CLamp.h"
+#include "app/CMainFrame.h"
+#include "app/CMainStatusBar.h"
+#include "app/IFileDialogs.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+// Call from initTestCase and init: the tests' own settings file, emptied.
+inline void UseEmptyTestSettings()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    CKivApp::InitSettingsAndResources();
+    QSettings().clear();
+    QSettings().sync();
+}
+
+// File dialogs answered by the test: each call takes the next answer (none left: cancelled).
+class CScriptedDialogs : public IFileDialogs
+{
+public:
+    std::deque<std::optional<QString>> openAnswers;
+    std::deque<std::optional<CSaveChoice>> saveAnswers;
+    QStringList openTitles;
+    QStringList saveNames; // the name each save dialog proposed
+    QStringList saveFilters;
+
+    std::optional<QString> GetOpenFileName(QWidget*, const QString& title) override
+    {
+        openTitles.append(title);
+        return Take(openAnswers);
+    }
+    std::optional<CSaveChoice> GetSaveFileName(QWidget*, const QString& title, const QStringList& filters,
+                                               const QString& name) override
+    {
+        saveNames.append(name);
+        saveFilters = filters;
+        Q_UNUSED(title);
+        return Take(saveAnswers);
+    }
+
+private:
+    template <typename T> static std::optional<T> Take(std::deque<std::optional<T>>& answers)
+    {
+        if (answers.empty())
+            return std::nullopt;
+        std::optional<T> answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+// Answers the frame's message boxes as they open: questions from the script (No when it runs out),
+// every other box with OK. Records what each box showed and the lamp's state while it was up.
+class CBoxAnswerer
+{
+public:
+    struct CBox
+    {
+        QString strText;
+        QString strCaption;
+        QMessageBox::Icon icon;
+        bool bYesNo;
+        Qt::TextFormat format;
+        int nLamp;
+    };
+
+    std::deque<QMessageBox::StandardButton> answers;
+    std::vector<CBox> boxes;
+    // Called with the box's text just before it is answered; lets a test look at the window then.
+    std::function<void(const QString&)> onBox;
+
+    explicit CBoxAnswerer(CMainFrame& frame) : m_frame(frame)
+    {
+        frame.Host().SetMessageBoxObserver([this](QMessageBox& box) { Answer(box); });
+    }
+    ~CBoxAnswerer() { m_frame.Host().SetMessageBoxObserver({}); }
+
+    QStringList Texts() const
+    {
+        QStringList texts;
+        for (const CBox& box : boxes)
+            texts.append(box.strText);
+        return texts;
+    }
+
+private:
+    void Answer(QMessageBox& box)
+    {
+        const bool bYesNo = box.button(QMessageBox::Yes) != nullptr;
+        boxes.push_back({box.text(), box.windowTitle(), box.icon(), bYesNo, box.textFormat(),
+                         m_frame.StatusBar().Lamp().State()});
+        QMessageBox::StandardButton answer = QMessageBox::Ok;
+        if (bYesNo)
+        {
+            answer = answers.empty() ? QMessageBox::No : answers.front();
+            if (!answers.empty())
+                answers.pop_front();
+        }
+        const QString text = box.text();
+        QTimer::singleShot(0, &box, [this, &box, answer, text] {
+            if (onBox)
+                onBox(text);
+            box.button(answer)->click();
+        });
+    }
+
+    CMainFrame& m_frame;
+};
+
+// Writes bytes to name in dir and returns the path.
+inline QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the test file %s", qPrintable(path));
+    return path;
+}

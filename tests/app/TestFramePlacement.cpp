@@ -1,0 +1,175 @@
+// The main window's placement, the splitter's pane widths and the lists' column widths across restarts.
+
+#include "FrameTestSupport.h"
+
+#include "app/CFileSplitterWnd.h"
+#include "views/CDiscrepancyList.h"
+#include "views/CFileView.h"
+
+#include <QHeaderView>
+#include <QTest>
+
+#include <memory>
+
+class TestFramePlacement : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QString Stored(const QString& key) { return QSettings().value(key).toString(); }
+    static void Store(const QString& key, const QString& value)
+    {
+        QSettings settings;
+        settings.setValue(key, value);
+    }
+    static std::unique_ptr<CMainFrame> StartShown()
+    {
+        auto frame = std::make_unique<CMainFrame>();
+        frame->ShowAsPlaced();
+        if (!QTest::qWaitForWindowExposed(frame.get()))
+            qWarning("window not exposed");
+        return frame;
+    }
+    static QSize DefaultSize()
+    {
+        QSettings().remove(QStringLiteral("MainWinPos"));
+        return CMainFrame().size();
+    }
+
+private slots:
+    void init() { UseEmptyTestSettings(); }
+
+    void firstStartIsNormalAtTheDefaultSize()
+    {
+        const QSize defaultSize = DefaultSize();
+        auto frame = StartShown();
+        QVERIFY(frame->isVisible());
+        QCOMPARE(frame->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized), Qt::WindowNoState);
+        QCOMPARE(frame->size(), defaultSize);
+        QCOMPARE(frame->windowTitle(), QStringLiteral("Kivanor"));
+    }
+
+    void malformedPlacementFallsBack_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("four numbers") << "10 20 300 400";
+        QTest::newRow("words") << "CW_USEDEFAULT CW_USEDEFAULT CW_USEDEFAULT CW_USEDEFAULT SW_SHOWNORMAL";
+        QTest::newRow("a number cut by text") << "10 20 30x0 400 1";
+        QTest::newRow("no width") << "10 20 0 400 1";
+        QTest::newRow("negative height") << "10 20 300 -4 1";
+        QTest::newRow("out of range") << "10 20 300 99999999999 1";
+        QTest::newRow("empty") << "";
+    }
+    void malformedPlacementFallsBack()
+    {
+        QFETCH(QString, stored);
+        const QSize defaultSize = DefaultSize();
+        Store(QStringLiteral("MainWinPos/Placement"), stored);
+        auto frame = StartShown();
+        QCOMPARE(frame->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized), Qt::WindowNoState);
+        QCOMPARE(frame->size(), defaultSize);
+    }
+
+    void normalPlacementRoundTrips()
+    {
+        Store(QStringLiteral("MainWinPos/Placement"), QStringLiteral("100 120 900 600 1"));
+        {
+            auto frame = StartShown();
+            QCOMPARE(frame->pos(), QPoint(100, 120));
+            QCOMPARE(frame->size(), QSize(900, 600));
+            frame->resize(800, 500);
+            frame->move(30, 40);
+        }
+        QCOMPARE(Stored(QStringLiteral("MainWinPos/Placement")), QStringLiteral("30 40 800 500 1"));
+    }
+
+    void closedMaximisedRestartsMaximised()
+    {
+        {
+            auto frame = StartShown();
+            frame->showMaximized();
+            QTRY_VERIFY(frame->isMaximized());
+            frame->close();
+        }
+        QVERIFY(Stored(QStringLiteral("MainWinPos/Placement")).endsWith(QStringLiteral(" 3")));
+        auto frame = StartShown();
+        QVERIFY(frame->isMaximized());
+    }
+
+    void firstLayoutGivesBothPanesTheirMinimum()
+    {
+        Store(QStringLiteral("MainWinPos/Placement"), QStringLiteral("0 0 1000 700 1"));
+        auto frame = StartShown();
+        const QList<int> widths = frame->Splitter().sizes();
+        QCOMPARE(widths.size(), 2);
+        QCOMPARE(widths[0], 200);
+        QVERIFY(widths[1] >= 200);
+    }
+
+    void movedBarIsThereAtTheNextStart()
+    {
+        Store(QStringLiteral("MainWinPos/Placement"), QStringLiteral("0 0 1000 700 1"));
+        int rightWidth = 0;
+        {
+            auto frame = StartShown();
+            frame->Splitter().setSizes({350, 1000});
+            rightWidth = frame->Splitter().sizes()[1];
+            QCOMPARE(frame->Splitter().sizes()[0], 350);
+        }
+        QCOMPARE(Stored(QStringLiteral("SplitterPos/View_0")), QStringLiteral("-1 350 -1 %1").arg(rightWidth));
+        auto frame = StartShown();
+        QCOMPARE(frame->Splitter().sizes()[0], 350);
+    }
+
+    void storedPaneWidthsAreReadSafely_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("leftWidth");
+        QTest::newRow("below the minimum") << "-1 120 -1 800" << 200;
+        QTest::newRow("a hidden column is read as none") << "0 300 -1 600" << 300;
+        QTest::newRow("only the left width") << "-1 320" << 320;
+        QTest::newRow("nothing readable") << "wide" << 500;
+    }
+    void storedPaneWidthsAreReadSafely()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, leftWidth);
+        Store(QStringLiteral("MainWinPos/Placement"), QStringLiteral("0 0 1000 700 1"));
+        Store(QStringLiteral("SplitterPos/View_0"), stored);
+        auto frame = StartShown();
+        const QList<int> widths = frame->Splitter().sizes();
+        QCOMPARE(widths[0], leftWidth);
+        QVERIFY(widths[1] >= 200);
+    }
+
+    void bothPanesKeepTheirMinimumWhenDragged()
+    {
+        Store(QStringLiteral("MainWinPos/Placement"), QStringLiteral("0 0 1000 700 1"));
+        auto frame = StartShown();
+        CFileSplitterWnd& splitter = frame->Splitter();
+        splitter.setSizes({0, 2000});
+        QCOMPARE(splitter.sizes()[0], 200);
+        splitter.setSizes({2000, 0});
+        QCOMPARE(splitter.sizes()[1], 200);
+    }
+
+    void columnWidthsAreRestoredPerList()
+    {
+        Store(QStringLiteral("Columns_First/Width"), QStringLiteral("200 50 80"));
+        {
+            auto frame = StartShown();
+            const QHeaderView* first = frame->View(kFirstSide).List().horizontalHeader();
+            const QHeaderView* second = frame->View(kSecondSide).List().horizontalHeader();
+            QCOMPARE(QList<int>({first->sectionSize(0), first->sectionSize(1), first->sectionSize(2)}),
+                     QList<int>({200, 50, 80}));
+            QCOMPARE(QList<int>({second->sectionSize(0), second->sectionSize(1), second->sectionSize(2)}),
+                     QList<int>({140, 120, 120}));
+            frame->View(kSecondSide).List().horizontalHeader()->resizeSection(1, 66);
+        }
+        QCOMPARE(Stored(QStringLiteral("Columns_First/Width")), QStringLiteral("200 50 80"));
+        QCOMPARE(Stored(QStringLiteral("Columns_Second/Width")), QStringLiteral("140 66 120"));
+    }
+};
+
+QTEST_MAIN(TestFramePlacement)
+#include "TestFramePlacement.moc"
