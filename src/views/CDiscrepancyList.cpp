@@ -9,7 +9,6 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QStyleOptionViewItem>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -101,8 +100,7 @@ void CDiscrepancyList::SelectFoundRow(int row)
     if (row < 0 || row >= RowCount())
         return;
     QItemSelectionModel* selection = selectionModel();
-    auto wholeRow = [this](int r)
-    {
+    auto wholeRow = [this](int r) {
         return QItemSelection(m_pModel->index(r, 0), m_pModel->index(r, CDiscrepancyModel::kColumnCount - 1));
     };
     const QItemSelection selected = selection->selection();
@@ -204,6 +202,13 @@ void CDiscrepancyList::keyPressEvent(QKeyEvent* event)
         QTableView::keyPressEvent(event);
     }
     event->accept();
+}
+
+QModelIndex CDiscrepancyList::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    if (cursorAction == MoveHome || cursorAction == MoveEnd)
+        modifiers |= Qt::ControlModifier;
+    return QTableView::moveCursor(cursorAction, modifiers);
 }
 
 void CDiscrepancyList::initViewItemOption(QStyleOptionViewItem* option) const

@@ -55,6 +55,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Home and End go to the first and the last row, as in a list (and to the first and last column).
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void initViewItemOption(QStyleOptionViewItem* option) const override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;

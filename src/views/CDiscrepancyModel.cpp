@@ -7,7 +7,8 @@
 
 CDiscrepancyModel::CDiscrepancyModel(CComparisonState& state, ESide side, QObject* parent)
     : QAbstractTableModel(parent), m_state(state), m_nSide(side),
-      m_iconBlank(QStringLiteral(":/res/marker-blank.svg")), m_iconBall(QStringLiteral(":/res/marker-ball.svg"))
+      m_iconBlank(QStringLiteral(":/res/marker-blank.svg")),
+      m_iconBall(QStringLiteral(":/res/marker-ball.svg"))
 {
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <cstdint>
 
 // The on-screen texts of the list cells. The reports have their own formatters (no blank before the

@@ -1,7 +1,6 @@
 #include "views/ListFormat.h"
 
 #include <QTest>
-
 #include <cstdint>
 
 class TestListFormat : public QObject

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "compare/CComparisonState.h"
+#include "support/CScriptedHost.h"
+
+#include <cstdint>
+
+// A comparison state whose store a test fills by hand: row i has the first file's address
+// firstStart + 3 * i and the second file's secondStart + 3 * i, the first byte 0x41 and the second i.
+struct CStoreFixture
+{
+    CScriptedHost host;
+    CComparisonState state{host};
+
+    void Fill(int count, std::uint64_t firstStart = 0x10, std::uint64_t secondStart = 0x10)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            CDiscrepancy record;
+            record.m_nFirstAddress = firstStart + 3 * static_cast<std::uint64_t>(i);
+            record.m_nSecondAddress = secondStart + 3 * static_cast<std::uint64_t>(i);
+            record.m_nFirstByte = 0x41;
+            record.m_nSecondByte = static_cast<std::uint8_t>(i);
+            record.m_nIndex = static_cast<std::int32_t>(state.m_arrDiscrepancies.size());
+            state.m_arrDiscrepancies.push_back(record);
+        }
+    }
+};

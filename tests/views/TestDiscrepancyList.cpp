@@ -1,0 +1,198 @@
+#include "StoreFixture.h"
+#include "views/CDiscrepancyList.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestDiscrepancyList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void LoadsWidths_data();
+    void LoadsWidths();
+    void SavesWidths();
+    void LooksLikeAReportList();
+    void EnsureRowVisibleShowsTheWholeRow();
+    void FoundRowReplacesTheLowestSelectedRow();
+    void SelectionWithoutFocusFollowsShowSelAlways();
+
+private:
+    QTemporaryDir m_settingsDir;
+};
+
+namespace
+{
+bool FullyVisible(CDiscrepancyList& list, int row)
+{
+    const QRect rect = list.visualRect(list.model()->index(row, 0));
+    return rect.top() >= 0 && rect.bottom() < list.viewport()->height();
+}
+} // namespace
+
+void TestDiscrepancyList::initTestCase()
+{
+    QVERIFY(m_settingsDir.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
+}
+
+void TestDiscrepancyList::init()
+{
+    QSettings(QStringLiteral("Quillon"), QStringLiteral("Kiv")).clear();
+}
+
+void TestDiscrepancyList::LoadsWidths_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QList<int>>("widths");
+    QTest::newRow("nothing stored") << QVariant() << QList<int>{140, 120, 120};
+    QTest::newRow("three widths") << QVariant("200 50 80") << QList<int>{200, 50, 80};
+    QTest::newRow("extra blanks") << QVariant("  200   50 80 ") << QList<int>{200, 50, 80};
+    QTest::newRow("short") << QVariant("300") << QList<int>{300, 120, 120};
+    QTest::newRow("stops at text") << QVariant("90 x 70") << QList<int>{90, 120, 120};
+    QTest::newRow("no number") << QVariant("wide") << QList<int>{140, 120, 120};
+    QTest::newRow("empty") << QVariant("") << QList<int>{140, 120, 120};
+    QTest::newRow("zero, negative, too wide keep the column")
+        << QVariant("-5 0 99999999999") << QList<int>{140, 120, 120};
+    QTest::newRow("one out of range, the others apply") << QVariant("0 50 80") << QList<int>{140, 50, 80};
+}
+
+void TestDiscrepancyList::LoadsWidths()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QList<int>, widths);
+    if (stored.isValid())
+        QSettings(QStringLiteral("Quillon"), QStringLiteral("Kiv")).setValue("Columns_Second/Width", stored);
+    CStoreFixture fixture;
+    CDiscrepancyList list(fixture.state, kSecondSide);
+    list.SetWidthSection(QStringLiteral("Columns_Second"));
+    list.LoadColumnWidths();
+    QCOMPARE((QList<int>{list.columnWidth(0), list.columnWidth(1), list.columnWidth(2)}), widths);
+}
+
+void TestDiscrepancyList::SavesWidths()
+{
+    CStoreFixture fixture;
+    CDiscrepancyList first(fixture.state, kFirstSide);
+    CDiscrepancyList second(fixture.state, kSecondSide);
+    first.SetWidthSection(QStringLiteral("Columns_First"));
+    second.SetWidthSection(QStringLiteral("Columns_Second"));
+    first.setColumnWidth(1, 77);
+    first.SaveColumnWidths();
+    second.SaveColumnWidths();
+
+    QSettings settings(QStringLiteral("Quillon"), QStringLiteral("Kiv"));
+    QCOMPARE(settings.value("Columns_First/Width").toString(), QStringLiteral("140 77 120"));
+    QCOMPARE(settings.value("Columns_Second/Width").toString(), QStringLiteral("140 120 120"));
+
+    CDiscrepancyList again(fixture.state, kFirstSide);
+    again.SetWidthSection(QStringLiteral("Columns_First"));
+    again.LoadColumnWidths();
+    QCOMPARE(again.columnWidth(1), 77);
+}
+
+void TestDiscrepancyList::LooksLikeAReportList()
+{
+    CStoreFixture fixture;
+    fixture.Fill(3);
+    CDiscrepancyList list(fixture.state, kFirstSide);
+    list.Model().ShowRows(3);
+    QCOMPARE(list.RowCount(), 3);
+    QVERIFY(list.verticalHeader()->isHidden());
+    QCOMPARE(list.verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    QVERIFY(!list.showGrid());
+    QCOMPARE(list.selectionBehavior(), QAbstractItemView::SelectItems);
+    QCOMPARE(list.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Address"));
+    QCOMPARE(list.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Code"));
+    QVERIFY(list.rowHeight(0) >= list.fontMetrics().height());
+    QVERIFY(list.rowHeight(0) >= list.iconSize().height());
+}
+
+void TestDiscrepancyList::EnsureRowVisibleShowsTheWholeRow()
+{
+    CStoreFixture fixture;
+    fixture.Fill(500);
+    CDiscrepancyList list(fixture.state, kFirstSide);
+    list.Model().ShowRows(500);
+    // A viewport that ends in the middle of a row.
+    list.resize(300, 10 * list.rowHeight(0) + list.rowHeight(0) / 2 + list.horizontalHeader()->height() + 40);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+
+    int partial = list.rowAt(list.viewport()->height() - 1);
+    QVERIFY(partial > 0 && !FullyVisible(list, partial));
+    list.EnsureRowVisible(partial);
+    QVERIFY(FullyVisible(list, partial));
+    QVERIFY(FullyVisible(list, partial - 1)); // scrolled by no more than needed
+
+    list.EnsureRowVisible(400);
+    QVERIFY(FullyVisible(list, 400));
+    QVERIFY(!FullyVisible(list, 401));
+    list.EnsureRowVisible(3);
+    QCOMPARE(list.rowAt(0), 3);
+    list.EnsureRowVisible(5); // already visible: no scroll
+    QCOMPARE(list.rowAt(0), 3);
+}
+
+void TestDiscrepancyList::FoundRowReplacesTheLowestSelectedRow()
+{
+    CStoreFixture fixture;
+    fixture.Fill(200);
+    CDiscrepancyList list(fixture.state, kFirstSide);
+    list.Model().ShowRows(200);
+    list.resize(300, 300);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QAbstractItemModel* model = list.model();
+    QItemSelectionModel* selection = list.selectionModel();
+    selection->setCurrentIndex(model->index(7, 1), QItemSelectionModel::NoUpdate);
+    selection->select(model->index(3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->select(model->index(7, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+    list.SelectFoundRow(150);
+
+    QVERIFY(!selection->isRowSelected(3));
+    QVERIFY(selection->isRowSelected(7));
+    QVERIFY(selection->isRowSelected(150));
+    QCOMPARE(list.currentIndex(), model->index(7, 1));
+    QVERIFY(FullyVisible(list, 150));
+    QVERIFY(list.hasFocus());
+
+    list.SelectFoundRow(150); // again: row 7 is now the lowest selected row
+    QVERIFY(!selection->isRowSelected(7));
+    QVERIFY(selection->isRowSelected(150));
+}
+
+void TestDiscrepancyList::SelectionWithoutFocusFollowsShowSelAlways()
+{
+    CStoreFixture fixture;
+    fixture.Fill(20);
+    QWidget window;
+    CDiscrepancyList list(fixture.state, kFirstSide, &window);
+    CDiscrepancyList other(fixture.state, kSecondSide, &window);
+    list.Model().ShowRows(20);
+    list.setGeometry(0, 0, 300, 300);
+    other.setGeometry(300, 0, 300, 300);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    list.selectionModel()->select(list.model()->index(2, 1), QItemSelectionModel::Select);
+    const QPoint inSelection = list.visualRect(list.model()->index(2, 1)).center() + QPoint(20, 0);
+    auto colourAt = [&]() { return list.viewport()->grab().toImage().pixelColor(inSelection); };
+    const QColor highlight = list.palette().color(QPalette::Active, QPalette::Highlight);
+
+    list.setFocus();
+    QCOMPARE(colourAt(), highlight);
+    other.setFocus();
+    QCOMPARE(colourAt(), list.palette().color(QPalette::Inactive, QPalette::Base));
+    list.SetShowSelAlways(true);
+    QCOMPARE(colourAt(), highlight);
+}
+
+QTEST_MAIN(TestDiscrepancyList)
+#include "TestDiscrepancyList.moc"

@@ -1,0 +1,179 @@
+#include "StoreFixture.h"
+#include "views/CDiscrepancyModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+using EMarks = CDiscrepancyModel::EMarks;
+
+class TestDiscrepancyModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void PassesTheModelTesterThroughARun();
+    void EachSideShowsItsOwnAddressAndByte();
+    void RadixChangeRepaintsTheCodeColumn();
+    void CheckBoxesOnlyOnTheMasterList();
+    void MarkersFollowTheRecordFlag();
+    void BulkTickAndHasTickedRow();
+    void RowsBeyondTheStoreAreEmpty();
+};
+
+void TestDiscrepancyModel::PassesTheModelTesterThroughARun()
+{
+    CStoreFixture fixture;
+    CDiscrepancyModel model(fixture.state, kFirstSide);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+
+    fixture.Fill(3);
+    model.ShowRows(3);
+    fixture.Fill(7);
+    model.ShowRows(10);
+    model.ShowRows(10); // nothing new: no signal
+    QCOMPARE(inserted.count(), 2);
+    QCOMPARE(inserted.at(1).at(1).toInt(), 3);
+    QCOMPARE(inserted.at(1).at(2).toInt(), 9);
+    QCOMPARE(model.rowCount(), 10);
+
+    model.SetMarks(EMarks::CheckBoxes);
+    QVERIFY(model.setData(model.index(4, 0), Qt::Checked, Qt::CheckStateRole));
+    model.SetMarks(EMarks::Markers);
+    model.RefreshColumn(CDiscrepancyModel::kCodeColumn);
+
+    model.ClearRows();
+    fixture.state.m_arrDiscrepancies.clear();
+    QCOMPARE(model.rowCount(), 0);
+}
+
+void TestDiscrepancyModel::EachSideShowsItsOwnAddressAndByte()
+{
+    CStoreFixture fixture;
+    fixture.Fill(2, 0x10, 0x1A0);
+    CDiscrepancyModel first(fixture.state, kFirstSide);
+    CDiscrepancyModel second(fixture.state, kSecondSide);
+    first.ShowRows(2);
+    second.ShowRows(2);
+
+    QCOMPARE(first.index(1, 0).data().toString(), QStringLiteral("0000000000000013 :"));
+    QCOMPARE(first.index(1, 1).data().toString(), QStringLiteral("065"));
+    QCOMPARE(first.index(1, 2).data().toString(), QStringLiteral("A"));
+    QCOMPARE(second.index(1, 0).data().toString(), QStringLiteral("00000000000001A3 :"));
+    QCOMPARE(second.index(1, 1).data().toString(), QStringLiteral("001"));
+    QCOMPARE(second.index(0, 2).data().toString(), QString()); // byte 0
+    QCOMPARE(first.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Character"));
+    QCOMPARE(first.index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
+}
+
+void TestDiscrepancyModel::RadixChangeRepaintsTheCodeColumn()
+{
+    CStoreFixture fixture;
+    fixture.Fill(5);
+    CDiscrepancyModel model(fixture.state, kFirstSide);
+    model.ShowRows(5);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    QCOMPARE(model.index(4, 1).data().toString(), QStringLiteral("065"));
+    fixture.state.m_nRadix = 16;
+    model.RefreshColumn(CDiscrepancyModel::kCodeColumn);
+
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex(), model.index(0, 1));
+    QCOMPARE(changed.at(0).at(1).toModelIndex(), model.index(4, 1));
+    QCOMPARE(model.index(4, 1).data().toString(), QStringLiteral("41"));
+}
+
+void TestDiscrepancyModel::CheckBoxesOnlyOnTheMasterList()
+{
+    CStoreFixture fixture;
+    fixture.Fill(6);
+    CDiscrepancyModel model(fixture.state, kFirstSide);
+    model.ShowRows(6);
+    QSignalSpy ticks(&model, &CDiscrepancyModel::CheckChanged);
+    const QModelIndex row5 = model.index(5, 0);
+
+    for (EMarks marks : {EMarks::None, EMarks::Markers})
+    {
+        model.SetMarks(marks);
+        QVERIFY(!(model.flags(row5) & Qt::ItemIsUserCheckable));
+        QVERIFY(!row5.data(Qt::CheckStateRole).isValid());
+        QVERIFY(!model.setData(row5, Qt::Checked, Qt::CheckStateRole));
+    }
+    QVERIFY(!fixture.state.m_arrDiscrepancies[5].m_bChecked);
+
+    model.SetMarks(EMarks::CheckBoxes);
+    QVERIFY(model.flags(row5) & Qt::ItemIsUserCheckable);
+    QVERIFY(!(model.flags(model.index(5, 1)) & Qt::ItemIsUserCheckable));
+    QCOMPARE(row5.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QVERIFY(model.setData(row5, Qt::Checked, Qt::CheckStateRole));
+    QVERIFY(fixture.state.m_arrDiscrepancies[5].m_bChecked);
+    QCOMPARE(row5.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QVERIFY(model.setData(row5, Qt::Unchecked, Qt::CheckStateRole));
+    QVERIFY(!fixture.state.m_arrDiscrepancies[5].m_bChecked);
+    QCOMPARE(ticks.count(), 2);
+    QCOMPARE(ticks.at(0), (QVariantList{5, true}));
+    QCOMPARE(ticks.at(1), (QVariantList{5, false}));
+}
+
+void TestDiscrepancyModel::MarkersFollowTheRecordFlag()
+{
+    CStoreFixture fixture;
+    fixture.Fill(3);
+    CDiscrepancyModel model(fixture.state, kSecondSide);
+    model.ShowRows(3);
+    model.SetMarks(EMarks::Markers);
+    auto markerKey = [&](int row)
+    { return model.index(row, 0).data(Qt::DecorationRole).value<QIcon>().cacheKey(); };
+
+    QCOMPARE(markerKey(1), model.MarkerIcon(false).cacheKey());
+    fixture.state.m_arrDiscrepancies[1].m_bChecked = true;
+    QCOMPARE(markerKey(1), model.MarkerIcon(true).cacheKey());
+    QVERIFY(model.MarkerIcon(true).cacheKey() != model.MarkerIcon(false).cacheKey());
+    QVERIFY(!model.index(1, 1).data(Qt::DecorationRole).isValid());
+    model.SetMarks(EMarks::None);
+    QVERIFY(!model.index(1, 0).data(Qt::DecorationRole).isValid());
+}
+
+void TestDiscrepancyModel::BulkTickAndHasTickedRow()
+{
+    CStoreFixture fixture;
+    fixture.Fill(10);
+    CDiscrepancyModel model(fixture.state, kFirstSide);
+    model.ShowRows(8); // the last two records are not shown yet
+    QSignalSpy ticks(&model, &CDiscrepancyModel::CheckChanged);
+
+    model.SetAllChecked(true); // no check boxes: nothing
+    QVERIFY(!fixture.state.m_arrDiscrepancies[0].m_bChecked);
+
+    model.SetMarks(EMarks::CheckBoxes);
+    QVERIFY(!model.HasTickedRow());
+    model.SetAllChecked(true);
+    QVERIFY(model.HasTickedRow());
+    QVERIFY(fixture.state.m_arrDiscrepancies[7].m_bChecked);
+    QVERIFY(!fixture.state.m_arrDiscrepancies[8].m_bChecked);
+    model.SetAllChecked(false);
+    QVERIFY(!model.HasTickedRow());
+    QCOMPARE(ticks.count(), 0); // bulk changes are not the person's single ticks
+
+    fixture.state.m_arrDiscrepancies[3].m_bChecked = true;
+    QVERIFY(model.HasTickedRow());
+    model.SetMarks(EMarks::Markers);
+    QVERIFY(!model.HasTickedRow());
+}
+
+void TestDiscrepancyModel::RowsBeyondTheStoreAreEmpty()
+{
+    CStoreFixture fixture;
+    fixture.Fill(4);
+    CDiscrepancyModel model(fixture.state, kFirstSide);
+    model.ShowRows(100); // never more rows than records
+    QCOMPARE(model.rowCount(), 4);
+    fixture.state.m_arrDiscrepancies.resize(2);
+    QVERIFY(!model.index(3, 0).data().isValid());
+    QCOMPARE(model.flags(model.index(3, 0)), Qt::NoItemFlags);
+}
+
+QTEST_MAIN(TestDiscrepancyModel)
+#include "TestDiscrepancyModel.moc"
