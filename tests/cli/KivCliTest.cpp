@@ -11,6 +11,7 @@
 #include <iterator>
 #include <spawn.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -79,6 +80,30 @@ protected:
     }
 
     CResult Run(const std::vector<std::string>& args) const { return Wait(Start(args)); }
+
+    // Polls condition for up to ten seconds, so that a loaded machine only makes a test slower.
+    template <class TCondition> static bool WaitUntil(TCondition condition)
+    {
+        for (int i = 0; i < 1000; ++i)
+        {
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    // Bytes the process has read so far, from /proc.
+    static std::uint64_t BytesRead(pid_t pid)
+    {
+        std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+        std::string key;
+        std::uint64_t value = 0;
+        while (io >> key >> value)
+            if (key == "rchar:")
+                return value;
+        return 0;
+    }
 
     // Two files of 40 bytes that differ at 4, 10 (a line feed against 'x') and 33 (233 against 'b').
     void WritePair() const
@@ -327,7 +352,13 @@ TEST_F(CKivCliTest, CtrlCWhileWriting)
         const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
         ASSERT_GE(reader, 0);
         const pid_t pid = Start({"-o", fifo, m_dir.Path("a"), m_dir.Path("b")});
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // The comparison is over once the report starts to arrive; the writer then waits on the full pipe.
+        EXPECT_TRUE(WaitUntil(
+            [&]
+            {
+                int pending = 0;
+                return ::ioctl(reader, FIONREAD, &pending) == 0 && pending > 0;
+            }));
         for (int i = 0; i < presses; ++i)
         {
             ::kill(pid, SIGINT);
@@ -371,7 +402,7 @@ TEST_F(CKivCliTest, CtrlCWhileComparing)
         ::close(fd);
     }
     const pid_t pid = Start({m_dir.Path("a"), m_dir.Path("b")});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(WaitUntil([&] { return BytesRead(pid) > (16u << 20); })); // the comparison runs
     ::kill(pid, SIGINT);
     const CResult result = Wait(pid);
     EXPECT_EQ(result.nStatus, 1);
