@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <vector>
 
 namespace
 {
@@ -101,6 +102,27 @@ private slots:
         QVERIFY(!bar.GeneralPage().isVisible() && bar.AdditionalPage().isVisible());
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->ItemRect(0).center());
         QVERIFY(bar.GeneralPage().isVisible() && !bar.AdditionalPage().isVisible());
+    }
+
+    void TabOrderFollowsTheRows()
+    {
+        COptionsBar bar;
+        CGeneralPage& general = bar.GeneralPage();
+        CAdditionalPage& additional = bar.AdditionalPage();
+        general.InterruptionList().setCurrentIndex(2);
+        general.AdditionalCheck().click();
+        const std::vector<QWidget*> order{&general.ModeList(),           &general.InterruptionList(),
+                                          &general.CountField(),         &general.AdditionalCheck(),
+                                          &additional.FirstStartList(),  &additional.FirstStartField(),
+                                          &additional.SecondStartList(), &additional.SecondStartField(),
+                                          &additional.ByteCountList(),   &additional.ByteCountField()};
+        std::vector<QWidget*> chain;
+        for (QWidget* w = order.front(); chain.size() < order.size(); w = w->nextInFocusChain())
+        {
+            if (w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+                chain.push_back(w);
+        }
+        QVERIFY(chain == order);
     }
 
     void ModeAndInterruptionEnabling()
