@@ -154,6 +154,11 @@ private slots:
         w.pField->setText("1 234");
         QTest::keyClick(w.pField, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(checkAll.count(), 1);
+        // A Ctrl key that is no accelerator types a control character, which is refused.
+        QSignalSpy refused(w.pField, &CNumberEdit::CharacterRefused);
+        w.pField->selectAll();
+        QTest::keyClick(w.pField, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(refused.count(), 1);
         QCOMPARE(w.pField->text(), QString("1 234"));
 
         w.pOther->setFocus();
