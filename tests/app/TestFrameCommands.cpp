@@ -1,0 +1,393 @@
+// The main window's menus and toolbar, the view commands with their check marks and enabling, Go To
+// and Save As as the frame drives them.
+
+#include "FrameTestSupport.h"
+
+#include "app/CCommandTable.h"
+#include "app/ReportExtension.h"
+#include "options/CGeneralPage.h"
+#include "options/COptionsBar.h"
+#include "views/CDiscrepancyList.h"
+#include "views/CFileView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolBar>
+
+#include <memory>
+
+namespace
+{
+// How a menu shows its items: the text, a tab and the accelerator; "-" for a separator.
+QStringList Items(const QMenu& menu)
+{
+    QStringList items;
+    for (const QAction* action : menu.actions())
+    {
+        if (action->isSeparator())
+            items.append(QStringLiteral("-"));
+        else if (action->shortcut().isEmpty())
+            items.append(action->text());
+        else
+            items.append(action->text() + QLatin1Char('\t') + action->shortcut().toString());
+    }
+    return items;
+}
+
+QByteArray Differing(QByteArray bytes, std::initializer_list<int> offsets)
+{
+    for (const int offset : offsets)
+        bytes[offset] = static_cast<char>(bytes[offset] ^ 0x20);
+    return bytes;
+}
+} // namespace
+
+class TestFrameCommands : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_pDir;
+    std::unique_ptr<CMainFrame> m_pFrame;
+    std::unique_ptr<CScriptedDialogs> m_pDialogs;
+    std::unique_ptr<CBoxAnswerer> m_pBoxes;
+
+    CMainFrame& Frame() { return *m_pFrame; }
+    QAction& Action(int id) { return *Frame().Commands().Action(id); }
+    QAction& Updated(int id)
+    {
+        Frame().Commands().UpdateAll();
+        return Action(id);
+    }
+    void Choose(int id)
+    {
+        QVERIFY2(Updated(id).isEnabled(), qPrintable(Action(id).text()));
+        Action(id).trigger();
+    }
+    void SetMode(int mode) { Frame().OptionsBar().GeneralPage().ModeList().setCurrentIndex(mode); }
+    // Compares a file of 0x200 bytes of 'A' with one that differs at offsets.
+    void Compare(std::initializer_list<int> offsets)
+    {
+        const QByteArray bytes(0x200, 'A');
+        m_pDialogs->openAnswers.push_back(WriteFile(*m_pDir, QStringLiteral("one"), bytes));
+        m_pDialogs->openAnswers.push_back(WriteFile(*m_pDir, QStringLiteral("two"), Differing(bytes, offsets)));
+        Choose(kCmdOpenFirstFile);
+        Choose(kCmdOpenSecondFile);
+        Choose(kCmdCompare);
+    }
+    QString Cell(ESide side, int row, int column)
+    {
+        const QAbstractItemModel* model = Frame().View(side).List().model();
+        return model->index(row, column).data().toString();
+    }
+    QMenu& Menu(int index) { return *Frame().menuBar()->actions().at(index)->menu(); }
+
+private slots:
+    void init()
+    {
+        UseEmptyTestSettings();
+        m_pDir = std::make_unique<QTemporaryDir>();
+        m_pFrame = std::make_unique<CMainFrame>();
+        m_pDialogs = std::make_unique<CScriptedDialogs>();
+        m_pFrame->SetFileDialogs(m_pDialogs.get());
+        m_pBoxes = std::make_unique<CBoxAnswerer>(*m_pFrame);
+        m_pFrame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_pFrame.get()));
+    }
+    void cleanup()
+    {
+        m_pBoxes.reset();
+        m_pFrame.reset();
+        m_pDialogs.reset();
+        m_pDir.reset();
+    }
+
+    void menusHoldEveryCommandWithItsAccelerator()
+    {
+        QStringList titles;
+        for (const QAction* menu : Frame().menuBar()->actions())
+            titles.append(menu->text());
+        QCOMPARE(titles, QStringList({"&File", "&Actions", "&View", "&Help"}));
+        QCOMPARE(Items(Menu(0)), QStringList({"Export To &Excel...", "Save &As...", "-", "&Print...\tCtrl+P",
+                                              "Print Pre&view", "P&rint Setup...", "-", "E&xit"}));
+        QCOMPARE(Items(Menu(1)),
+                 QStringList({"Open &First File\tCtrl+F", "Open &Second File\tCtrl+S", "-", "&Compare\tCtrl+C",
+                              "&Reset\tCtrl+R", "-", "Check &All\tCtrl+A", "Remo&ve Check\tCtrl+V",
+                              "Fas&t Refresh", "&Edit First File\tCtrl+E", "E&dit Second File\tCtrl+D", "-",
+                              "&Go To...\tCtrl+G"}));
+        const QStringList viewItems = {"&Dec", "&Hex", "&Oct", "&Bin", "-", "Decode as O&EM", "-", "Show &Grid",
+                                       "Select &Full Row", "Show Selected &Always", "&Synchronize Scrollbar"};
+        QCOMPARE(Items(Menu(2)), viewItems);
+        QCOMPARE(Items(Menu(3)), QStringList({"&Help Topics", "-", "Kiv Home Page", "&About Kiv..."}));
+        QCOMPARE(Items(*Frame().Commands().ViewPopup()), viewItems);
+
+        // Accelerators without a menu item.
+        QCOMPARE(Action(kCmdFileNew).shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+        QCOMPARE(Action(kCmdFileOpen).shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+        QCOMPARE(Action(kCmdNextPane).shortcut(), QKeySequence(Qt::Key_F6));
+        QCOMPARE(Action(kCmdPrevPane).shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F6));
+    }
+
+    void toolbarShowsFiveLabelledButtonsAndTheDropDown()
+    {
+        QStringList labels;
+        for (const QAction* action : Frame().ToolBar().actions())
+            labels.append(action->isSeparator() ? QStringLiteral("-") : action->iconText());
+        QCOMPARE(labels, QStringList({"First File", "Second File", "Compare", "-", "Reset", "View"}));
+        QCOMPARE(Action(kCmdShowingCodesMode).menu(), Frame().Commands().ViewPopup());
+        QCOMPARE(Action(kCmdOpenFirstFile).toolTip(), QStringLiteral("Opens the first file"));
+        QCOMPARE(Action(kCmdOpenFirstFile).statusTip(), QStringLiteral("Opens the first file for comparison"));
+    }
+
+    void commandsOfLaterWorkStayDisabled()
+    {
+        Compare({0x10});
+        for (const int id : {kCmdExportToExcel, kCmdPrint, kCmdPrintPreview, kCmdEditFirstFile, kCmdEditSecondFile})
+            QVERIFY2(!Updated(id).isEnabled(), qPrintable(Action(id).text()));
+        QVERIFY(Updated(kCmdSaveAs).isEnabled());
+        QVERIFY(Updated(kCmdGoTo).isEnabled());
+    }
+
+    void viewMenuStartsAtDecimalWithoutGrid()
+    {
+        QVERIFY(Updated(kCmdViewDec).isChecked());
+        for (const int id : {kCmdViewHex, kCmdViewOct, kCmdViewBin, kCmdDecodeOem, kCmdFullRowSelect,
+                             kCmdShowSelAlways, kCmdSyncScroll})
+            QVERIFY2(!Updated(id).isChecked(), qPrintable(Action(id).text()));
+        QCOMPARE(Updated(kCmdShowGrid).text(), QStringLiteral("Show &Grid"));
+        QVERIFY(!Action(kCmdShowGrid).isChecked());
+    }
+
+    void radixCommandsRewriteTheCodesOfBothLists()
+    {
+        Compare({0x10});
+        QCOMPARE(Cell(kFirstSide, 0, 1), QStringLiteral("065"));
+        Choose(kCmdViewHex);
+        QCOMPARE(Cell(kFirstSide, 0, 1), QStringLiteral("41"));
+        QCOMPARE(Cell(kSecondSide, 0, 1), QStringLiteral("61"));
+        QVERIFY(Updated(kCmdViewHex).isChecked());
+        QVERIFY(!Action(kCmdViewDec).isChecked());
+        Choose(kCmdViewBin);
+        QCOMPARE(Cell(kFirstSide, 0, 1), QStringLiteral("01000001"));
+        Choose(kCmdViewDec);
+        QCOMPARE(Cell(kSecondSide, 0, 1), QStringLiteral("097"));
+        QVERIFY(Updated(kCmdViewDec).isChecked());
+    }
+
+    void showGridTogglesTheGridAndItsText()
+    {
+        Choose(kCmdShowGrid);
+        QCOMPARE(Updated(kCmdShowGrid).text(), QStringLiteral("Hide &Grid"));
+        QVERIFY(Frame().View(kFirstSide).List().showGrid());
+        QVERIFY(Frame().View(kSecondSide).List().showGrid());
+        Choose(kCmdShowGrid);
+        QCOMPARE(Updated(kCmdShowGrid).text(), QStringLiteral("Show &Grid"));
+        QVERIFY(!Frame().View(kFirstSide).List().showGrid());
+    }
+
+    void switchesCarryTheirCheckMarks_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::newRow("Decode as OEM") << int(kCmdDecodeOem);
+        QTest::newRow("Select Full Row") << int(kCmdFullRowSelect);
+        QTest::newRow("Show Selected Always") << int(kCmdShowSelAlways);
+        QTest::newRow("Synchronize Scrollbar") << int(kCmdSyncScroll);
+    }
+    void switchesCarryTheirCheckMarks()
+    {
+        QFETCH(int, command);
+        Choose(command);
+        QVERIFY(Updated(command).isChecked());
+        Choose(command);
+        QVERIFY(!Updated(command).isChecked());
+    }
+
+    void checkCommandsFollowTheMasterList()
+    {
+        SetMode(2);
+        Compare({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+        QCOMPARE(Frame().View(kFirstSide).List().RowCount(), 10);
+        QVERIFY(Updated(kCmdCheckAll).isEnabled());
+        QVERIFY(!Updated(kCmdRemoveCheck).isEnabled());
+        QVERIFY(!Updated(kCmdFastRefresh).isEnabled());
+
+        Choose(kCmdCheckAll);
+        for (const CDiscrepancy& record : Frame().State().m_arrDiscrepancies)
+            QVERIFY(record.m_bChecked);
+        QVERIFY(Updated(kCmdRemoveCheck).isEnabled());
+        QVERIFY(Updated(kCmdFastRefresh).isEnabled());
+        Choose(kCmdFastRefresh);
+        QVERIFY(Updated(kCmdFastRefresh).isChecked());
+        QVERIFY(Frame().FastRefresh());
+
+        Choose(kCmdRemoveCheck);
+        for (const CDiscrepancy& record : Frame().State().m_arrDiscrepancies)
+            QVERIFY(!record.m_bChecked);
+        QVERIFY(!Updated(kCmdRemoveCheck).isEnabled());
+        QVERIFY(!Updated(kCmdFastRefresh).isEnabled());
+        QVERIFY(Action(kCmdFastRefresh).isChecked());
+    }
+
+    void aMasterChosenAfterADisplayRunHasNothingToTick()
+    {
+        Compare({1, 2, 3});
+        QVERIFY(!Updated(kCmdCheckAll).isEnabled());
+        SetMode(2);
+        QVERIFY(Updated(kCmdCheckAll).isEnabled());
+        QVERIFY(!Updated(kCmdRemoveCheck).isEnabled());
+        QVERIFY(!Updated(kCmdFastRefresh).isEnabled());
+        Choose(kCmdCheckAll);
+        for (const CDiscrepancy& record : Frame().State().m_arrDiscrepancies)
+            QVERIFY(!record.m_bChecked);
+        QVERIFY(!Updated(kCmdRemoveCheck).isEnabled());
+    }
+
+    void goToFindsWholeAddressesInTheChosenList()
+    {
+        Compare({0x10, 0x1A0});
+        Frame().GoToAddress(kFirstSide, 0x1A0);
+        CDiscrepancyList& first = Frame().View(kFirstSide).List();
+        QVERIFY(first.selectionModel()->isRowSelected(1, QModelIndex()));
+        QVERIFY(!first.selectionModel()->isRowSelected(0, QModelIndex()));
+        QVERIFY(m_pBoxes->boxes.size() == 1); // the summary only
+
+        Frame().GoToAddress(kFirstSide, 0x1A);
+        Frame().GoToAddress(3, 0x10);
+        QCOMPARE(m_pBoxes->boxes.size(), size_t(3));
+        for (size_t box = 1; box < 3; ++box)
+        {
+            QCOMPARE(m_pBoxes->boxes[box].strText, QStringLiteral("Specified address not found!"));
+            QCOMPARE(m_pBoxes->boxes[box].strCaption, QStringLiteral("Kiv"));
+            QCOMPARE(m_pBoxes->boxes[box].icon, QMessageBox::Critical);
+        }
+    }
+
+    void goToOpensOneDialogUntilItIsClosed()
+    {
+        Compare({0x10});
+        Choose(kCmdGoTo);
+        QPointer<CGoToDlg> dialog = Frame().GoToDialog();
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        Choose(kCmdGoTo);
+        QCOMPARE(Frame().GoToDialog(), dialog.data());
+        dialog->reject();
+        QVERIFY(!Frame().GoToDialog());
+        QTRY_VERIFY(!dialog);
+        Choose(kCmdGoTo);
+        QVERIFY(Frame().GoToDialog());
+    }
+
+    void reportNamesGetTheExtensionOfTheChosenType_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("none") << "/r/report" << 0 << "/r/report.txt";
+        QTest::newRow("the type's own") << "/r/report.txt" << 0 << "/r/report.txt";
+        QTest::newRow("upper case") << "/r/report.TXT" << 0 << "/r/report.TXT";
+        QTest::newRow("another type's") << "/r/report.csv" << 0 << "/r/report.csv.txt";
+        QTest::newRow("a dot in the folder") << "/r/data.old/list" << 0 << "/r/data.old/list.txt";
+        QTest::newRow("csv") << "/r/report" << 1 << "/r/report.csv";
+        QTest::newRow("Csv") << "/r/report.Csv" << 1 << "/r/report.Csv";
+        QTest::newRow("xml") << "/r/report.txt" << 2 << "/r/report.txt.xml";
+        QTest::newRow("a trailing dot") << "/r/report." << 2 << "/r/report..xml";
+    }
+    void reportNamesGetTheExtensionOfTheChosenType()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, type);
+        QFETCH(QString, path);
+        bool bAppended = false;
+        QCOMPARE(QString::fromStdString(CompleteReportPath(name.toStdString(), static_cast<EReportType>(type),
+                                                           bAppended)),
+                 path);
+        QCOMPARE(bAppended, path != name);
+    }
+
+    void saveAsWritesTheChosenTypeUnderTheCompletedName()
+    {
+        Compare({0x10});
+        const QString name = m_pDir->filePath(QStringLiteral("report"));
+        m_pDialogs->saveAnswers.push_back(IFileDialogs::CSaveChoice{name, 1});
+        Choose(kCmdSaveAs);
+        QCOMPARE(m_pDialogs->saveNames, QStringList({QStringLiteral("Untitled")}));
+        QCOMPARE(m_pDialogs->saveFilters,
+                 QStringList({"Text Files (*.txt)", "Comma Separated Value Files (*.csv)", "XML Files (*.xml)"}));
+        QCOMPARE(QString::fromStdString(Frame().ReportPath()), name + QStringLiteral(".csv"));
+        QVERIFY(QFile::exists(name + QStringLiteral(".csv")));
+        QVERIFY(!QFile::exists(name));
+    }
+
+    void saveAsAsksBeforeReplacingAFileItsExtensionNamed_data()
+    {
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("No asks for another name") << false;
+        QTest::newRow("Yes replaces") << true;
+    }
+    void saveAsAsksBeforeReplacingAFileItsExtensionNamed()
+    {
+        QFETCH(bool, replace);
+        Compare({0x10});
+        const QString name = m_pDir->filePath(QStringLiteral("report"));
+        const QString existing = WriteFile(*m_pDir, QStringLiteral("report.txt"), "keep me");
+        m_pDialogs->saveAnswers.push_back(IFileDialogs::CSaveChoice{name, 0});
+        m_pBoxes->answers.push_back(replace ? QMessageBox::Yes : QMessageBox::No);
+        Choose(kCmdSaveAs);
+
+        const CBoxAnswerer::CBox& question = m_pBoxes->boxes.back();
+        QVERIFY(question.bYesNo);
+        QCOMPARE(question.icon, QMessageBox::Question);
+        QVERIFY(question.strText.startsWith(existing));
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray contents = file.readAll();
+        if (replace)
+        {
+            QVERIFY(contents.startsWith("File #1 - "));
+            QCOMPARE(m_pDialogs->saveNames.size(), 1);
+        }
+        else
+        {
+            QCOMPARE(contents, QByteArray("keep me"));
+            // The dialog came back with the name typed, and was cancelled.
+            QCOMPARE(m_pDialogs->saveNames, QStringList({QStringLiteral("Untitled"), name}));
+            QVERIFY(Frame().ReportPath().empty());
+        }
+    }
+
+    void doubleClickActsAsAClickWhileAFileIsOpen()
+    {
+        Compare({0x10, 0x11});
+        CDiscrepancyList& list = Frame().View(kFirstSide).List();
+        QSignalSpy doubleClicks(&list, &QAbstractItemView::doubleClicked);
+        QSignalSpy presses(&list, &QAbstractItemView::pressed);
+        const QPoint onRow = list.visualRect(list.model()->index(1, 0)).center();
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, onRow);
+        QCOMPARE(doubleClicks.count(), 0);
+        QVERIFY(presses.count() > 0);
+        QVERIFY(list.selectionModel()->isSelected(list.model()->index(1, 0)));
+
+        Frame().View(kFirstSide).DisablePathTip();
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, onRow);
+        QCOMPARE(doubleClicks.count(), 1);
+    }
+
+    void paneKeysMoveTheFocusBetweenTheLists()
+    {
+        Frame().activateWindow();
+        Frame().View(kFirstSide).List().setFocus();
+        Choose(kCmdNextPane);
+        QVERIFY(Frame().View(kSecondSide).List().hasFocus());
+        Choose(kCmdPrevPane);
+        QVERIFY(Frame().View(kFirstSide).List().hasFocus());
+    }
+};
+
+QTEST_MAIN(TestFrameCommands)
+#include "TestFrameCommands.moc"
