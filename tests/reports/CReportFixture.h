@@ -2,9 +2,8 @@
 
 #include "compare/CComparisonState.h"
 #include "support/CScriptedHost.h"
+#include "support/CTempDir.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -15,19 +14,7 @@
 class CReportFixture : public ::testing::Test
 {
 protected:
-    CReportFixture()
-    {
-        char pattern[] = "/tmp/kiv-reports-XXXXXX";
-        m_dir = ::mkdtemp(pattern);
-    }
-    ~CReportFixture() override
-    {
-        std::error_code ignored;
-        std::filesystem::permissions(m_dir, std::filesystem::perms::owner_all, ignored);
-        std::filesystem::remove_all(m_dir, ignored);
-    }
-
-    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
+    std::string Path(const std::string& name) const { return m_dir.Path(name); }
 
     static std::string Read(const std::string& path)
     {
@@ -82,7 +69,7 @@ protected:
         EXPECT_EQ(m_host.nWaitCursor, 0);
     }
 
-    std::filesystem::path m_dir;
+    CTempDir m_dir;
     CScriptedHost m_host;
     CComparisonState m_state{m_host};
 };

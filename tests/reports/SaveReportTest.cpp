@@ -3,6 +3,7 @@
 #include "CReportFixture.h"
 
 #include <csignal>
+#include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -197,7 +198,7 @@ TEST_F(CSaveReportTest, FilesThatCannotBeWrittenGiveTheWriteError)
     FillGoldenStore(false);
     ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
     std::vector<std::string> targets = {"/dev/full", "/proc/kiv-report.txt", Path("missing/r.txt"),
-                                        Path("fifo"), m_dir.string()};
+                                        Path("fifo"), Path("")};
     if (::geteuid() != 0)
     {
         std::filesystem::create_directory(Path("locked"));
