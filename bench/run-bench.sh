@@ -28,37 +28,43 @@ cp "$dir/kiv-a.bin" "$dir/kiv-diff.bin"
 "$build/kiv-flip-bytes" "$dir/kiv-diff.bin" 1000000
 cat "$dir/kiv-a.bin" "$dir/kiv-same.bin" "$dir/kiv-diff.bin" >/dev/null
 
-# Median wall time in seconds of RUNS runs of a shell command (after one warm-up run).
-median() {
-  local times=() start end
+# Wall time in microseconds of one run of a shell command.
+wall() {
+  local start end
+  start=$(date +%s%N)
   bash -c "$1" >/dev/null 2>&1 || true
-  for ((i = 0; i < runs; i++)); do
-    start=$(date +%s%N)
-    bash -c "$1" >/dev/null 2>&1 || true
-    end=$(date +%s%N)
-    times+=($(((end - start) / 1000)))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END { printf "%.3f", t[int((NR + 1) / 2)] / 1e6 }'
+  end=$(date +%s%N)
+  echo $(((end - start) / 1000))
 }
 
-# compare NAME TARGET KIV_COMMAND CMP_COMMAND
+# The median in seconds of the numbers on standard input.
+median() { sort -n | awk '{ t[NR] = $1 } END { printf "%.3f", t[int((NR + 1) / 2)] / 1e6 }'; }
+
+# compare NAME TARGET KIV_COMMAND CMP_COMMAND: one warm-up each, then RUNS runs taken in turns, so that
+# both see the same load on the machine.
 compare() {
-  local kiv cmp
-  kiv=$(median "$3")
-  cmp=$(median "$4")
-  awk -v n="$1" -v k="$kiv" -v c="$cmp" -v t="$2" \
+  local kiv=() cmp=() k c
+  wall "$3" >/dev/null
+  wall "$4" >/dev/null
+  for ((i = 0; i < runs; i++)); do
+    kiv+=("$(wall "$3")")
+    cmp+=("$(wall "$4")")
+  done
+  k=$(printf '%s\n' "${kiv[@]}" | median)
+  c=$(printf '%s\n' "${cmp[@]}" | median)
+  awk -v n="$1" -v k="$k" -v c="$c" -v t="$2" \
     'BEGIN { printf "%-46s kiv %7.3f s   cmp %7.3f s   ratio %.3f (target <= %s)\n", n, k, c, k / c, t }'
 }
 
 a="$dir/kiv-a.bin" same="$dir/kiv-same.bin" diff="$dir/kiv-diff.bin"
-echo "Median of $runs runs, page cache warm:"
+echo "Median of $runs runs each, taken in turns, page cache warm:"
 compare "(a) identical 1 GiB pair" 0.4 "'$build/kiv-bench' '$a' '$same'" "cmp '$a' '$same'"
 compare "(b) 1,000,000 differences, display mode" 0.2 "'$build/kiv-bench' '$a' '$diff'" \
   "cmp -l '$a' '$diff' | cat >/dev/null"
 compare "(c) 1,000,000 differences, counting mode" 0.2 "'$build/kiv-bench' --count '$a' '$diff'" \
   "cmp -l '$a' '$diff' | wc -l"
 if [ -x "$build/kiv-cli" ]; then
-  compare "(d) text report of 1,000,000 differences" "-" \
+  compare "(d) text report of 1,000,000 differences" "none" \
     "'$build/kiv-cli' -o '$dir/kiv-report.txt' '$a' '$diff'" "cmp -l '$a' '$diff' >'$dir/cmp-report.txt'"
 fi
 
