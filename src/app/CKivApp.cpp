@@ -4,9 +4,15 @@
 #include "app/CRecentFileList.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <clocale>
+#include <cstdio>
+
+#include <sys/resource.h>
 
 void CKivApp::InitSettingsAndResources()
 {
@@ -35,12 +41,35 @@ bool CKivApp::InitInstance(const QStringList& arguments)
     m_pFrame->ShowAsPlaced();
 
     const QString autoCompare = qEnvironmentVariable("KIV_AUTO_COMPARE");
-    const qsizetype colon = autoCompare.indexOf(QLatin1Char(':'));
-    if (colon > 0)
-    {
-        QTimer::singleShot(0, m_pFrame.get(), [frame = m_pFrame.get(), autoCompare, colon] {
-            frame->OpenAndCompare(autoCompare.left(colon), autoCompare.mid(colon + 1));
-        });
-    }
+    if (autoCompare.indexOf(QLatin1Char(':')) > 0)
+        QTimer::singleShot(0, m_pFrame.get(), [this, autoCompare] { AutoCompare(autoCompare); });
     return true;
+}
+
+void CKivApp::AutoCompare(const QString& files)
+{
+    const qsizetype colon = files.indexOf(QLatin1Char(':'));
+    if (!qEnvironmentVariableIsSet("KIV_AUTO_QUIT"))
+    {
+        m_pFrame->OpenAndCompare(files.left(colon), files.mid(colon + 1));
+        return;
+    }
+    // Unattended: every box takes its default answer, and the time until the summary shows is printed.
+    QElapsedTimer timer;
+    qint64 nCompareMs = -1;
+    m_pFrame->Host().SetMessageBoxObserver([&timer, &nCompareMs](QMessageBox& box) {
+        if (box.text().startsWith(QStringLiteral("The comparison is completed.")))
+            nCompareMs = timer.elapsed();
+        std::fprintf(stderr, "kiv: %s\n", qPrintable(box.text()));
+        QTimer::singleShot(0, &box, [&box] { box.defaultButton()->click(); });
+    });
+    timer.start();
+    m_pFrame->OpenAndCompare(files.left(colon), files.mid(colon + 1));
+    m_pFrame->Host().SetMessageBoxObserver({});
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::fprintf(stderr, "kiv: compared in %lld ms, %llu rows, max RSS %ld KiB\n",
+                 static_cast<long long>(nCompareMs),
+                 static_cast<unsigned long long>(m_pFrame->State().m_arrDiscrepancies.size()), usage.ru_maxrss);
+    m_pFrame->close();
 }

@@ -10,7 +10,8 @@ class CMainFrame;
 // the main window and the command line. A file name on the command line is taken as the empty
 // document's name (recorded in the recent-file list); it is neither opened nor compared.
 // With KIV_AUTO_COMPARE=<first>:<second> in the environment, both files are opened and compared as
-// soon as the window is up.
+// soon as the window is up; with KIV_AUTO_QUIT set as well, every message box takes its default answer,
+// the time until the summary showed is printed on standard error, and the program ends.
 class CKivApp
 {
 public:
@@ -25,5 +26,7 @@ public:
     static void InitSettingsAndResources();
 
 private:
+    void AutoCompare(const QString& files);
+
     std::unique_ptr<CMainFrame> m_pFrame;
 };
