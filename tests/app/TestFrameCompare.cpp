@@ -322,6 +322,25 @@ private slots:
         QVERIFY(Frame().close());
     }
 
+    void commandStatesAreNotRefreshedInsideTheRun()
+    {
+        OpenLongPair();
+        QVERIFY(!IsEnabled(kCmdGoTo));
+        int rowsDuringRun = 0;
+        bool bEnabledDuringRun = true;
+        QTimer::singleShot(0, &Frame(), [&] {
+            Frame().Commands().RequestIdleUpdate();
+            QTest::qWait(20);
+            rowsDuringRun = Rows(kFirstSide);
+            bEnabledDuringRun = Action(kCmdGoTo).isEnabled();
+        });
+        Choose(kCmdCompare);
+        QVERIFY(rowsDuringRun > 0);
+        QVERIFY(!bEnabledDuringRun);
+        // The pass runs once the run has ended.
+        QTRY_VERIFY(Action(kCmdGoTo).isEnabled());
+    }
+
     void unguardedCommandsTakeEffectDuringARun()
     {
         OpenLongPair();

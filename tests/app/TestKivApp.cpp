@@ -1,0 +1,136 @@
+// Start-up and the window furniture around the lists: the command line, the recent-file list, the
+// About box, the status bar's panes with the progress bar, and the lamp.
+
+#include "FrameTestSupport.h"
+
+#include "app/CAboutDlg.h"
+#include "app/CCommandTable.h"
+#include "app/CRecentFileList.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusTipEvent>
+#include <QTest>
+
+#include <memory>
+
+class TestKivApp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { UseEmptyTestSettings(); }
+
+    void aFileOnTheCommandLineIsOnlyRecorded()
+    {
+        QTemporaryDir dir;
+        const QString path = WriteFile(dir, QStringLiteral("given"), "bytes");
+        CKivApp app;
+        QVERIFY(app.InitInstance({QStringLiteral("kiv"), path}));
+        CMainFrame& frame = *app.MainFrame();
+        QVERIFY(frame.isVisible());
+        QVERIFY(!frame.State().m_bFirstOpen);
+        QVERIFY(frame.State().m_strFirstPath.empty());
+        QCOMPARE(CRecentFileList::Load(), QStringList({path}));
+    }
+
+    void theRecentFileListKeepsTheFourNewest()
+    {
+        for (const char* name : {"a", "b", "c", "a", "d", "e"})
+            CRecentFileList::Add(QString::fromLatin1(name));
+        QCOMPARE(CRecentFileList::Load(), QStringList({"e", "d", "a", "c"}));
+        QCOMPARE(QSettings().value(QStringLiteral("Recent File List/File1")).toString(), QStringLiteral("e"));
+    }
+
+    void openOnTheEmptyDocumentRecordsTheNameOnly()
+    {
+        CMainFrame frame;
+        CScriptedDialogs dialogs;
+        frame.SetFileDialogs(&dialogs);
+        dialogs.openAnswers.push_back(QStringLiteral("/some/where"));
+        frame.Commands().Action(kCmdFileOpen)->trigger();
+        QCOMPARE(CRecentFileList::Load(), QStringList({"/some/where"}));
+        QVERIFY(!frame.State().m_bFirstOpen);
+    }
+
+    void aboutShowsTheVersionAndTheLogo()
+    {
+        CMainFrame frame;
+        frame.show();
+        QString title, version;
+        QSize logo;
+        QTimer::singleShot(0, &frame, [&] {
+            auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
+            QVERIFY(about);
+            title = about->windowTitle();
+            version = about->findChild<QLabel*>(QStringLiteral("version"))->text();
+            logo = about->findChild<QLabel*>(QStringLiteral("logo"))->pixmap().deviceIndependentSize().toSize();
+            about->accept();
+        });
+        frame.Commands().Action(kCmdAppAbout)->trigger();
+        QCOMPARE(title, QStringLiteral("About Kiv"));
+        QCOMPARE(version, QStringLiteral("Kiv 3.0"));
+        QCOMPARE(logo, QSize(160, 160));
+    }
+
+    void theProgressBarCoversTheSummaryPane()
+    {
+        CMainStatusBar bar;
+        bar.show();
+        bar.SetPaneText(1, QStringLiteral("The number of discrepancies found: 1 234 567"));
+        bar.ShowProgress();
+        QVERIFY(bar.IsProgressVisible());
+        bar.SetProgress(42);
+        QCOMPARE(bar.Progress(), 42);
+        bar.HideProgress();
+        QVERIFY(!bar.IsProgressVisible());
+        // A second run starts at 0 again.
+        bar.ShowProgress();
+        QCOMPARE(bar.Progress(), 0);
+    }
+
+    void theIdleTextReturnsAfterAPrompt()
+    {
+        CMainFrame frame;
+        frame.show();
+        CMainStatusBar& bar = frame.StatusBar();
+        QCOMPARE(bar.PaneText(0), QStringLiteral("Ready"));
+        bar.SetPaneText(0, QString());
+        QStatusTipEvent prompt(QStringLiteral("Compares files"));
+        QApplication::sendEvent(&frame, &prompt);
+        QCOMPARE(bar.currentMessage(), QStringLiteral("Compares files"));
+        QStatusTipEvent gone{QString()};
+        QApplication::sendEvent(&frame, &gone);
+        QCOMPARE(bar.PaneText(0), QStringLiteral("Ready"));
+    }
+
+    void theLampCornersFollowThePalette()
+    {
+        CLamp lamp;
+        lamp.resize(50, 20);
+        const QPoint corner((50 - 16) / 2, (20 - 16) / 2);
+        for (const QColor face : {QColor(10, 200, 30), QColor(250, 240, 5)})
+        {
+            QPalette palette = lamp.palette();
+            palette.setColor(QPalette::Button, face);
+            lamp.setPalette(palette);
+            for (const int state : {0, 1, 2})
+            {
+                lamp.SetLamp(state);
+                const QImage image = lamp.grab().toImage();
+                QCOMPARE(image.pixelColor(corner * image.devicePixelRatio()), face);
+            }
+        }
+        // The centre is the disc, not the background.
+        lamp.SetLamp(2);
+        const QImage red = lamp.grab().toImage();
+        QVERIFY(red.pixelColor(25, 10).red() > red.pixelColor(25, 10).green());
+        lamp.SetLamp(7);
+        QCOMPARE(lamp.State(), 0);
+    }
+};
+
+QTEST_MAIN(TestKivApp)
+#include "TestKivApp.moc"
