@@ -6,6 +6,7 @@
 // Without --count the run is in the display mode with the maximum limit (up to 1,000,000 records are
 // stored); with --count it only counts. Files of different sizes are compared over the shorter length.
 #include "compare/CComparisonState.h"
+#include "compare/CWindowlessHost.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,7 +15,7 @@
 
 namespace
 {
-class CNullHost : public CHost
+class CNullHost : public CWindowlessHost
 {
 public:
     std::string m_strLastMessage;
@@ -24,22 +25,8 @@ public:
         m_strLastMessage = text;
         return buttons == EButtons::YesNo ? EAnswer::Yes : EAnswer::Ok;
     }
-    void ShowProgress() override {}
-    void SetProgress(int) override {}
-    void HideProgress() override {}
-    void SetStatusText(int, const std::string&) override {}
-    void SetLamp(int) override {}
     bool DrainMessages() override { return false; }
     void PostEscape() override {}
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-    void ClearLists() override {}
-    void ShowRows(std::uint64_t) override {}
-    void SetRunMode(bool) override {}
-    void SetPathText(ESide, const std::string&) override {}
-    void SetPathTip(ESide, const std::string&) override {}
-    void DisablePathTip(ESide) override {}
-    void PrepareForMode(int, bool) override {}
 };
 } // namespace
 

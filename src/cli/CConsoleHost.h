@@ -1,6 +1,6 @@
 #pragma once
 
-#include "compare/CHost.h"
+#include "compare/CWindowlessHost.h"
 
 #include <cstdio>
 
@@ -10,7 +10,7 @@
 // error) and the interruption questions, which only Ctrl+C brings up. Ctrl+C is the Esc key: the first
 // press is reported by the next drain, a second one ends the program at once. Windows, progress and
 // lists do not exist here.
-class CConsoleHost : public CHost
+class CConsoleHost : public CWindowlessHost
 {
 public:
     explicit CConsoleHost(std::FILE* summary) : m_pSummary(summary) {}
@@ -25,21 +25,8 @@ public:
 
     EAnswer MessageBox(const std::string& text, const std::string& caption, EButtons buttons,
                        EIcon icon) override;
-    void ShowProgress() override {}
-    void SetProgress(int) override {}
-    void HideProgress() override {}
-    void SetStatusText(int, const std::string&) override {}
-    void SetLamp(int) override {}
     bool DrainMessages() override;
     void PostEscape() override;
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-    void ClearLists() override {}
-    void ShowRows(std::uint64_t) override {}
-    void SetRunMode(bool) override {}
-    void SetPathText(ESide, const std::string&) override {}
-    void SetPathTip(ESide, const std::string&) override {}
-    void DisablePathTip(ESide) override {}
     void PrepareForMode(int nCompareMode, bool bResetCountField) override;
 
 private:
