@@ -9,7 +9,6 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
-
 #include <algorithm>
 
 namespace
@@ -27,25 +26,27 @@ struct CCommandInfo
 };
 
 const CCommandInfo kCommands[] = {
-    {kCmdOpenFirstFile, "Open &First File", "Ctrl+F", "Opens the first file for comparison\nOpens the first file",
-     ":/res/page-1.svg", "First File"},
+    {kCmdOpenFirstFile, "Open &First File", "Ctrl+F",
+     "Opens the first file for comparison\nOpens the first file", ":/res/page-1.svg", "First File"},
     {kCmdOpenSecondFile, "Open &Second File", "Ctrl+S",
      "Opens the second file for comparison\nOpens the second file", ":/res/page-2.svg", "Second File"},
     {kCmdCompare, "&Compare", "Ctrl+C", "Compares files\nCompares files", ":/res/compare.svg", "Compare"},
-    {kCmdReset, "&Reset", "Ctrl+R", "Resets to initial state\nResets to initial state", ":/res/reset.svg", "Reset"},
+    {kCmdReset, "&Reset", "Ctrl+R", "Resets to initial state\nResets to initial state", ":/res/reset.svg",
+     "Reset"},
     {kCmdCheckAll, "Check &All", "Ctrl+A", "Checks all the master file items\nChecks all the items", nullptr,
      nullptr},
     {kCmdRemoveCheck, "Remo&ve Check", "Ctrl+V",
      "Removes all the check marks from the master file\nRemoves all check marks ", nullptr, nullptr},
-    {kCmdFastRefresh, "Fas&t Refresh", "", "Quickly refreshes lists\nQuickly refreshes lists", nullptr, nullptr},
+    {kCmdFastRefresh, "Fas&t Refresh", "", "Quickly refreshes lists\nQuickly refreshes lists", nullptr,
+     nullptr},
     {kCmdEditFirstFile, "&Edit First File", "Ctrl+E",
      "Edits the first file, second file - master\nEdits the first file", nullptr, nullptr},
     {kCmdEditSecondFile, "E&dit Second File", "Ctrl+D",
      "Edits the second file, first file - master\nEdits the second file", nullptr, nullptr},
     {kCmdGoTo, "&Go To...", "Ctrl+G", "Goes to the specified address\nGoes to the specified address", nullptr,
      nullptr},
-    {kCmdExportToExcel, "Export To &Excel...", "", "Exports the found discrepancies to Excel\nExports to Excel",
-     nullptr, nullptr},
+    {kCmdExportToExcel, "Export To &Excel...", "",
+     "Exports the found discrepancies to Excel\nExports to Excel", nullptr, nullptr},
     {kCmdSaveAs, "Save &As...", "",
      "Saves the found discrepancies to the specified file type\nSaves to the specified file type", nullptr,
      nullptr},
@@ -60,7 +61,8 @@ const CCommandInfo kCommands[] = {
     {kCmdViewBin, "&Bin", "", "Shows codes as binary numbers\nBin", nullptr, nullptr},
     {kCmdDecodeOem, "Decode as O&EM", "", "Shows decoded characters as OEM \nShows decoded characters as OEM",
      nullptr, nullptr},
-    {kCmdShowGrid, "Show &Grid", "", "Shows or hides gridlines around list items\nToggle grid", nullptr, nullptr},
+    {kCmdShowGrid, "Show &Grid", "", "Shows or hides gridlines around list items\nToggle grid", nullptr,
+     nullptr},
     {kCmdFullRowSelect, "Select &Full Row", "",
      "Highlights list item and its subitems\nHighlights the full row of the list", nullptr, nullptr},
     {kCmdShowSelAlways, "Show Selected &Always", "",
@@ -77,13 +79,13 @@ const CCommandInfo kCommands[] = {
     {kCmdFileNew, "New", "Ctrl+N", "Create a new document\nNew", nullptr, nullptr},
     {kCmdFileOpen, "Open", "Ctrl+O", "Open an existing document\nOpen", nullptr, nullptr},
     {kCmdNextPane, "Next Pane", "F6", "Switch to the next window pane\nNext Pane", nullptr, nullptr},
-    {kCmdPrevPane, "Previous Pane", "Shift+F6", "Switch back to the previous window pane\nPrevious Pane", nullptr,
-     nullptr},
+    {kCmdPrevPane, "Previous Pane", "Shift+F6", "Switch back to the previous window pane\nPrevious Pane",
+     nullptr, nullptr},
 };
 
 const std::initializer_list<int> kViewItems = {
-    kCmdViewDec,  kCmdViewHex,  kCmdViewOct,       kCmdViewBin,       kSeparator,    kCmdDecodeOem,
-    kSeparator,   kCmdShowGrid, kCmdFullRowSelect, kCmdShowSelAlways, kCmdSyncScroll};
+    kCmdViewDec, kCmdViewHex,  kCmdViewOct,       kCmdViewBin,       kSeparator,    kCmdDecodeOem,
+    kSeparator,  kCmdShowGrid, kCmdFullRowSelect, kCmdShowSelAlways, kCmdSyncScroll};
 
 bool IsInputEvent(QEvent::Type type)
 {
@@ -124,14 +126,17 @@ CCommandTable::CCommandTable(QWidget& window) : QObject(&window), m_window(windo
             action->setIconText(QString::fromLatin1(info.szLabel));
         // Added to the window so that accelerators of commands without a menu item work too.
         window.addAction(action);
-        connect(action, &QAction::triggered, this, [this, id = info.nId]() {
-            const CCommand& command = m_commands[id];
-            if (command.handler)
-                command.handler();
-            // A checkable action toggles itself before the handler runs; its update handler says what holds.
-            Update(id);
-            RequestIdleUpdate();
-        });
+        connect(action, &QAction::triggered, this,
+                [this, id = info.nId]()
+                {
+                    const CCommand& command = m_commands[id];
+                    if (command.handler)
+                        command.handler();
+                    // A checkable action toggles itself before the handler runs; its update handler says what
+                    // holds.
+                    Update(id);
+                    RequestIdleUpdate();
+                });
         m_commands[info.nId].pAction = action;
     }
     m_idleTimer.setSingleShot(true);
@@ -180,11 +185,12 @@ QMenu* CCommandTable::AddMenu(QMenuBar& menuBar, const char* title, std::initial
 void CCommandTable::BuildMenus(QMenuBar& menuBar)
 {
     AddMenu(menuBar, "&File",
-            {kCmdExportToExcel, kCmdSaveAs, kSeparator, kCmdPrint, kCmdPrintPreview, kCmdPrintSetup, kSeparator,
-             kCmdAppExit});
+            {kCmdExportToExcel, kCmdSaveAs, kSeparator, kCmdPrint, kCmdPrintPreview, kCmdPrintSetup,
+             kSeparator, kCmdAppExit});
     AddMenu(menuBar, "&Actions",
-            {kCmdOpenFirstFile, kCmdOpenSecondFile, kSeparator, kCmdCompare, kCmdReset, kSeparator, kCmdCheckAll,
-             kCmdRemoveCheck, kCmdFastRefresh, kCmdEditFirstFile, kCmdEditSecondFile, kSeparator, kCmdGoTo});
+            {kCmdOpenFirstFile, kCmdOpenSecondFile, kSeparator, kCmdCompare, kCmdReset, kSeparator,
+             kCmdCheckAll, kCmdRemoveCheck, kCmdFastRefresh, kCmdEditFirstFile, kCmdEditSecondFile,
+             kSeparator, kCmdGoTo});
     AddMenu(menuBar, "&View", kViewItems);
     AddMenu(menuBar, "&Help", {kCmdHelpTopics, kSeparator, kCmdHomePage, kCmdAppAbout});
 }
@@ -193,8 +199,8 @@ void CCommandTable::BuildToolBar(QToolBar& toolBar)
 {
     toolBar.setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     toolBar.setIconSize(QSize(42, 35));
-    for (const int id : std::initializer_list<int>{kCmdOpenFirstFile, kCmdOpenSecondFile, kCmdCompare, kSeparator,
-                                                  kCmdReset})
+    for (const int id : std::initializer_list<int>{kCmdOpenFirstFile, kCmdOpenSecondFile, kCmdCompare,
+                                                   kSeparator, kCmdReset})
     {
         if (id == kSeparator)
             toolBar.addSeparator();

@@ -3,7 +3,6 @@
 #include "app/ScanIntegers.h"
 
 #include <QSettings>
-
 #include <algorithm>
 
 CFileSplitterWnd::CFileSplitterWnd(int nProfileIndex, QWidget* parent)
@@ -57,5 +56,6 @@ void CFileSplitterWnd::SaveState()
         m_nMinSize[column] = widget(column)->minimumWidth();
     }
     QSettings settings;
-    settings.setValue(Key(), QString::asprintf("%d %d %d %d", m_nHiddenCol, m_nSize[0], m_nHiddenRow, m_nSize[1]));
+    settings.setValue(Key(),
+                      QString::asprintf("%d %d %d %d", m_nHiddenCol, m_nSize[0], m_nHiddenRow, m_nSize[1]));
 }

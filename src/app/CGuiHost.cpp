@@ -49,11 +49,13 @@ CGuiHost::~CGuiHost()
         EndWaitCursor();
 }
 
-EAnswer CGuiHost::MessageBox(const std::string& text, const std::string& caption, EButtons buttons, EIcon icon)
+EAnswer CGuiHost::MessageBox(const std::string& text, const std::string& caption, EButtons buttons,
+                             EIcon icon)
 {
     QWidget* parent = QApplication::activeWindow() ? QApplication::activeWindow() : &m_frame;
     QMessageBox box(BoxIcon(icon), FromBytes(caption), FromBytes(text),
-                    buttons == EButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
+                    buttons == EButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                    parent);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(buttons == EButtons::YesNo ? QMessageBox::Yes : QMessageBox::Ok);
     // The person answers with the mouse or the keyboard, so the busy cursor gives way while the box is up.

@@ -3,7 +3,6 @@
 #include "compare/CHost.h"
 
 #include <QObject>
-
 #include <functional>
 
 class CMainFrame;
@@ -21,7 +20,10 @@ public:
     ~CGuiHost() override;
 
     // Tests see every message box just before it runs, e.g. to answer it from a timer.
-    void SetMessageBoxObserver(std::function<void(QMessageBox&)> observer) { m_fnObserver = std::move(observer); }
+    void SetMessageBoxObserver(std::function<void(QMessageBox&)> observer)
+    {
+        m_fnObserver = std::move(observer);
+    }
     bool IsDraining() const { return m_bDraining; }
 
     EAnswer MessageBox(const std::string& text, const std::string& caption, EButtons buttons,

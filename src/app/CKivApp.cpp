@@ -8,10 +8,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-
 #include <clocale>
 #include <cstdio>
-
 #include <sys/resource.h>
 
 void CKivApp::InitSettingsAndResources()
@@ -57,19 +55,21 @@ void CKivApp::AutoCompare(const QString& files)
     // Unattended: every box takes its default answer, and the time until the summary shows is printed.
     QElapsedTimer timer;
     qint64 nCompareMs = -1;
-    m_pFrame->Host().SetMessageBoxObserver([&timer, &nCompareMs](QMessageBox& box) {
-        if (box.text().startsWith(QStringLiteral("The comparison is completed.")))
-            nCompareMs = timer.elapsed();
-        std::fprintf(stderr, "kiv: %s\n", qPrintable(box.text()));
-        QTimer::singleShot(0, &box, [&box] { box.defaultButton()->click(); });
-    });
+    m_pFrame->Host().SetMessageBoxObserver(
+        [&timer, &nCompareMs](QMessageBox& box)
+        {
+            if (box.text().startsWith(QStringLiteral("The comparison is completed.")))
+                nCompareMs = timer.elapsed();
+            std::fprintf(stderr, "kiv: %s\n", qPrintable(box.text()));
+            QTimer::singleShot(0, &box, [&box] { box.defaultButton()->click(); });
+        });
     timer.start();
     m_pFrame->OpenAndCompare(files.left(colon), files.mid(colon + 1));
     m_pFrame->Host().SetMessageBoxObserver({});
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::fprintf(stderr, "kiv: compared in %lld ms, %llu rows, max RSS %ld KiB\n",
-                 static_cast<long long>(nCompareMs),
-                 static_cast<unsigned long long>(m_pFrame->State().m_arrDiscrepancies.size()), usage.ru_maxrss);
+    std::fprintf(
+        stderr, "kiv: compared in %lld ms, %llu rows, max RSS %ld KiB\n", static_cast<long long>(nCompareMs),
+        static_cast<unsigned long long>(m_pFrame->State().m_arrDiscrepancies.size()), usage.ru_maxrss);
     m_pFrame->close();
 }

@@ -43,7 +43,8 @@ QSize CLamp::sizeHint() const
 void CLamp::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QRect disc(QPoint((width() - kDiscSize) / 2, (height() - kDiscSize) / 2), QSize(kDiscSize, kDiscSize));
+    const QRect disc(QPoint((width() - kDiscSize) / 2, (height() - kDiscSize) / 2),
+                     QSize(kDiscSize, kDiscSize));
     painter.fillRect(disc, palette().color(QPalette::Button));
     QSvgRenderer renderer(QString::fromLatin1(DiscFile(m_nLampState)));
     renderer.render(&painter, disc);

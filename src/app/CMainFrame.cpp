@@ -31,7 +31,6 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
-
 #include <filesystem>
 
 namespace
@@ -48,7 +47,7 @@ QSize DefaultSize()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize available = screen ? screen->availableGeometry().size() : QSize(1280, 800);
-    return QSize(std::min(1400, available.width() * 92 / 100), std::min(900, available.height() * 92 / 100));
+    return QSize(std::min(1400, available.width() * 90 / 100), std::min(900, available.height() * 85 / 100));
 }
 } // namespace
 
@@ -83,7 +82,8 @@ CMainFrame::CMainFrame()
     m_pListPair = std::make_unique<CListPair>(m_pFirstView->List(), m_pSecondView->List());
     m_pViewCommands = std::make_unique<CViewCommands>(m_state, *m_pListPair, *m_pOptionsBar);
     BindCommands();
-    connect(m_pOptionsBar, &COptionsBar::ModeSelectionChanged, m_pCommands, &CCommandTable::RequestIdleUpdate);
+    connect(m_pOptionsBar, &COptionsBar::ModeSelectionChanged, m_pCommands,
+            &CCommandTable::RequestIdleUpdate);
     m_pCommands->UpdateAll();
 }
 
@@ -120,16 +120,22 @@ void CMainFrame::BindCommands()
 {
     CCommandTable& commands = *m_pCommands;
     commands.SetIdleGate([this] { return !m_state.m_bBusy; });
-    commands.Bind(kCmdOpenFirstFile, [this] { OnOpenFile(kFirstSide); }, [](CCmdUI& ui) { ui.Enable(true); });
+    commands.Bind(
+        kCmdOpenFirstFile, [this] { OnOpenFile(kFirstSide); }, [](CCmdUI& ui) { ui.Enable(true); });
     commands.Bind(
         kCmdOpenSecondFile, [this] { OnOpenFile(kSecondSide); },
         [this](CCmdUI& ui) { ui.Enable(m_state.m_bFirstOpen); });
-    commands.Bind(kCmdCompare, [this] { OnCompare(); }, [this](CCmdUI& ui) { OnUpdateCompare(ui); });
-    commands.Bind(kCmdReset, [this] { OnReset(); }, [this](CCmdUI& ui) { OnUpdateReset(ui); });
-    commands.Bind(kCmdGoTo, [this] { OnGoTo(); }, [this](CCmdUI& ui) { OnUpdateListCommands(ui); });
-    commands.Bind(kCmdSaveAs, [this] { OnSaveAs(); }, [this](CCmdUI& ui) { OnUpdateListCommands(ui); });
+    commands.Bind(
+        kCmdCompare, [this] { OnCompare(); }, [this](CCmdUI& ui) { OnUpdateCompare(ui); });
+    commands.Bind(
+        kCmdReset, [this] { OnReset(); }, [this](CCmdUI& ui) { OnUpdateReset(ui); });
+    commands.Bind(
+        kCmdGoTo, [this] { OnGoTo(); }, [this](CCmdUI& ui) { OnUpdateListCommands(ui); });
+    commands.Bind(
+        kCmdSaveAs, [this] { OnSaveAs(); }, [this](CCmdUI& ui) { OnUpdateListCommands(ui); });
     // Commands whose work is not part of this program yet stay disabled.
-    for (const int id : {kCmdExportToExcel, kCmdPrint, kCmdPrintPreview, kCmdEditFirstFile, kCmdEditSecondFile})
+    for (const int id :
+         {kCmdExportToExcel, kCmdPrint, kCmdPrintPreview, kCmdEditFirstFile, kCmdEditSecondFile})
         commands.Bind(id, {}, [](CCmdUI& ui) { ui.Enable(false); });
     commands.Bind(kCmdPrintSetup, [this] { OnPrintSetup(); });
     commands.Bind(kCmdAppExit, [this] { close(); });

@@ -6,7 +6,6 @@
 #include "views/CGoToDlg.h"
 
 #include <QMainWindow>
-
 #include <memory>
 #include <string>
 

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QStackedWidget>
-
 #include <algorithm>
 
 namespace
@@ -31,8 +30,8 @@ CMainStatusBar::CMainStatusBar(QWidget* parent)
     m_pSummaryPane->addWidget(m_pSummary);
     m_pSummaryPane->addWidget(m_pProgress);
     // 250 pixels, or what the longest summary needs in the font of this desktop.
-    const int summaryWidth =
-        m_pSummary->fontMetrics().horizontalAdvance(QStringLiteral("The number of discrepancies found: 1 000 000"));
+    const int summaryWidth = m_pSummary->fontMetrics().horizontalAdvance(
+        QStringLiteral("The number of discrepancies found: 1 000 000"));
     m_pSummaryPane->setFixedWidth(std::max(250, summaryWidth + 16));
 
     // Panes 1 and 2 are permanent so that the prompt of a command, which the status bar shows over

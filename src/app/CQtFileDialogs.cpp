@@ -1,7 +1,6 @@
 #include "app/CQtFileDialogs.h"
 
 #include <QFileDialog>
-
 #include <algorithm>
 
 std::optional<QString> CQtFileDialogs::GetOpenFileName(QWidget* parent, const QString& title)
@@ -19,7 +18,8 @@ std::optional<QString> CQtFileDialogs::GetOpenFileName(QWidget* parent, const QS
     return dialog.selectedFiles().constFirst();
 }
 
-std::optional<IFileDialogs::CSaveChoice> CQtFileDialogs::GetSaveFileName(QWidget* parent, const QString& title,
+std::optional<IFileDialogs::CSaveChoice> CQtFileDialogs::GetSaveFileName(QWidget* parent,
+                                                                         const QString& title,
                                                                          const QStringList& filters,
                                                                          const QString& name)
 {

@@ -7,6 +7,6 @@ class CQtFileDialogs : public IFileDialogs
 {
 public:
     std::optional<QString> GetOpenFileName(QWidget* parent, const QString& title) override;
-    std::optional<CSaveChoice> GetSaveFileName(QWidget* parent, const QString& title, const QStringList& filters,
-                                               const QString& name) override;
+    std::optional<CSaveChoice> GetSaveFileName(QWidget* parent, const QString& title,
+                                               const QStringList& filters, const QString& name) override;
 };

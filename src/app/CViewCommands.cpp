@@ -22,16 +22,22 @@ void CViewCommands::Bind(CCommandTable& commands)
         commands.Bind(
             id, [this, radix = radix] { OnViewRadix(radix); },
             [this, radix = radix](CCmdUI& ui) { OnUpdateViewRadix(ui, radix); });
-    commands.Bind(kCmdDecodeOem, [this] { OnDecodeOem(); }, [this](CCmdUI& ui) { OnUpdateDecodeOem(ui); });
-    commands.Bind(kCmdShowGrid, [this] { OnShowGrid(); }, [this](CCmdUI& ui) { OnUpdateShowGrid(ui); });
-    commands.Bind(kCmdFullRowSelect, [this] { OnFullRowSelect(); },
-                  [this](CCmdUI& ui) { OnUpdateFullRowSelect(ui); });
-    commands.Bind(kCmdShowSelAlways, [this] { OnShowSelAlways(); },
-                  [this](CCmdUI& ui) { OnUpdateShowSelAlways(ui); });
-    commands.Bind(kCmdSyncScroll, [this] { OnSyncScroll(); }, [this](CCmdUI& ui) { OnUpdateSyncScroll(ui); });
-    commands.Bind(kCmdCheckAll, [this] { OnCheckAll(); }, [this](CCmdUI& ui) { OnUpdateCheckAll(ui); });
-    commands.Bind(kCmdRemoveCheck, [this] { OnRemoveCheck(); }, [this](CCmdUI& ui) { OnUpdateRemoveCheck(ui); });
-    commands.Bind(kCmdFastRefresh, [this] { OnFastRefresh(); }, [this](CCmdUI& ui) { OnUpdateFastRefresh(ui); });
+    commands.Bind(
+        kCmdDecodeOem, [this] { OnDecodeOem(); }, [this](CCmdUI& ui) { OnUpdateDecodeOem(ui); });
+    commands.Bind(
+        kCmdShowGrid, [this] { OnShowGrid(); }, [this](CCmdUI& ui) { OnUpdateShowGrid(ui); });
+    commands.Bind(
+        kCmdFullRowSelect, [this] { OnFullRowSelect(); }, [this](CCmdUI& ui) { OnUpdateFullRowSelect(ui); });
+    commands.Bind(
+        kCmdShowSelAlways, [this] { OnShowSelAlways(); }, [this](CCmdUI& ui) { OnUpdateShowSelAlways(ui); });
+    commands.Bind(
+        kCmdSyncScroll, [this] { OnSyncScroll(); }, [this](CCmdUI& ui) { OnUpdateSyncScroll(ui); });
+    commands.Bind(
+        kCmdCheckAll, [this] { OnCheckAll(); }, [this](CCmdUI& ui) { OnUpdateCheckAll(ui); });
+    commands.Bind(
+        kCmdRemoveCheck, [this] { OnRemoveCheck(); }, [this](CCmdUI& ui) { OnUpdateRemoveCheck(ui); });
+    commands.Bind(
+        kCmdFastRefresh, [this] { OnFastRefresh(); }, [this](CCmdUI& ui) { OnUpdateFastRefresh(ui); });
 }
 
 std::optional<ESide> CViewCommands::MasterSide() const

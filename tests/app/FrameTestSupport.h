@@ -17,7 +17,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
-
 #include <deque>
 #include <functional>
 #include <optional>
@@ -31,12 +30,13 @@ inline void UseEmptyTestSettings()
     QSettings().sync();
 }
 
-// File dialogs answered by the test: each call takes the next answer (none left: cancelled).
+// File dialogs answered by the test: each call takes the next answer; an empty path, or no answer
+// left, cancels.
 class CScriptedDialogs : public IFileDialogs
 {
 public:
-    std::deque<std::optional<QString>> openAnswers;
-    std::deque<std::optional<CSaveChoice>> saveAnswers;
+    std::deque<QString> openAnswers;
+    std::deque<CSaveChoice> saveAnswers;
     QStringList openTitles;
     QStringList saveNames; // the name each save dialog proposed
     QStringList saveFilters;
@@ -44,25 +44,20 @@ public:
     std::optional<QString> GetOpenFileName(QWidget*, const QString& title) override
     {
         openTitles.append(title);
-        return Take(openAnswers);
+        const QString path = openAnswers.empty() ? QString() : openAnswers.front();
+        if (!openAnswers.empty())
+            openAnswers.pop_front();
+        return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
     }
-    std::optional<CSaveChoice> GetSaveFileName(QWidget*, const QString& title, const QStringList& filters,
+    std::optional<CSaveChoice> GetSaveFileName(QWidget*, const QString&, const QStringList& filters,
                                                const QString& name) override
     {
         saveNames.append(name);
         saveFilters = filters;
-        Q_UNUSED(title);
-        return Take(saveAnswers);
-    }
-
-private:
-    template <typename T> static std::optional<T> Take(std::deque<std::optional<T>>& answers)
-    {
-        if (answers.empty())
-            return std::nullopt;
-        std::optional<T> answer = answers.front();
-        answers.pop_front();
-        return answer;
+        const CSaveChoice choice = saveAnswers.empty() ? CSaveChoice{} : saveAnswers.front();
+        if (!saveAnswers.empty())
+            saveAnswers.pop_front();
+        return choice.strPath.isEmpty() ? std::nullopt : std::optional<CSaveChoice>(choice);
     }
 };
 
@@ -114,11 +109,13 @@ private:
                 answers.pop_front();
         }
         const QString text = box.text();
-        QTimer::singleShot(0, &box, [this, &box, answer, text] {
-            if (onBox)
-                onBox(text);
-            box.button(answer)->click();
-        });
+        QTimer::singleShot(0, &box,
+                           [this, &box, answer, text]
+                           {
+                               if (onBox)
+                                   onBox(text);
+                               box.button(answer)->click();
+                           });
     }
 
     CMainFrame& m_frame;

@@ -2,7 +2,6 @@
 // and Save As as the frame drives them.
 
 #include "FrameTestSupport.h"
-
 #include "app/CCommandTable.h"
 #include "app/ReportExtension.h"
 #include "options/CGeneralPage.h"
@@ -18,7 +17,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
-
 #include <memory>
 
 namespace
@@ -75,7 +73,8 @@ private:
     {
         const QByteArray bytes(0x200, 'A');
         m_pDialogs->openAnswers.push_back(WriteFile(*m_pDir, QStringLiteral("one"), bytes));
-        m_pDialogs->openAnswers.push_back(WriteFile(*m_pDir, QStringLiteral("two"), Differing(bytes, offsets)));
+        m_pDialogs->openAnswers.push_back(
+            WriteFile(*m_pDir, QStringLiteral("two"), Differing(bytes, offsets)));
         Choose(kCmdOpenFirstFile);
         Choose(kCmdOpenSecondFile);
         Choose(kCmdCompare);
@@ -116,12 +115,21 @@ private slots:
         QCOMPARE(Items(Menu(0)), QStringList({"Export To &Excel...", "Save &As...", "-", "&Print...\tCtrl+P",
                                               "Print Pre&view", "P&rint Setup...", "-", "E&xit"}));
         QCOMPARE(Items(Menu(1)),
-                 QStringList({"Open &First File\tCtrl+F", "Open &Second File\tCtrl+S", "-", "&Compare\tCtrl+C",
-                              "&Reset\tCtrl+R", "-", "Check &All\tCtrl+A", "Remo&ve Check\tCtrl+V",
-                              "Fas&t Refresh", "&Edit First File\tCtrl+E", "E&dit Second File\tCtrl+D", "-",
-                              "&Go To...\tCtrl+G"}));
-        const QStringList viewItems = {"&Dec", "&Hex", "&Oct", "&Bin", "-", "Decode as O&EM", "-", "Show &Grid",
-                                       "Select &Full Row", "Show Selected &Always", "&Synchronize Scrollbar"};
+                 QStringList({"Open &First File\tCtrl+F", "Open &Second File\tCtrl+S", "-",
+                              "&Compare\tCtrl+C", "&Reset\tCtrl+R", "-", "Check &All\tCtrl+A",
+                              "Remo&ve Check\tCtrl+V", "Fas&t Refresh", "&Edit First File\tCtrl+E",
+                              "E&dit Second File\tCtrl+D", "-", "&Go To...\tCtrl+G"}));
+        const QStringList viewItems = {"&Dec",
+                                       "&Hex",
+                                       "&Oct",
+                                       "&Bin",
+                                       "-",
+                                       "Decode as O&EM",
+                                       "-",
+                                       "Show &Grid",
+                                       "Select &Full Row",
+                                       "Show Selected &Always",
+                                       "&Synchronize Scrollbar"};
         QCOMPARE(Items(Menu(2)), viewItems);
         QCOMPARE(Items(Menu(3)), QStringList({"&Help Topics", "-", "Kiv Home Page", "&About Kiv..."}));
         QCOMPARE(Items(*Frame().Commands().ViewPopup()), viewItems);
@@ -141,13 +149,15 @@ private slots:
         QCOMPARE(labels, QStringList({"First File", "Second File", "Compare", "-", "Reset", "View"}));
         QCOMPARE(Action(kCmdShowingCodesMode).menu(), Frame().Commands().ViewPopup());
         QCOMPARE(Action(kCmdOpenFirstFile).toolTip(), QStringLiteral("Opens the first file"));
-        QCOMPARE(Action(kCmdOpenFirstFile).statusTip(), QStringLiteral("Opens the first file for comparison"));
+        QCOMPARE(Action(kCmdOpenFirstFile).statusTip(),
+                 QStringLiteral("Opens the first file for comparison"));
     }
 
     void commandsOfLaterWorkStayDisabled()
     {
         Compare({0x10});
-        for (const int id : {kCmdExportToExcel, kCmdPrint, kCmdPrintPreview, kCmdEditFirstFile, kCmdEditSecondFile})
+        for (const int id :
+             {kCmdExportToExcel, kCmdPrint, kCmdPrintPreview, kCmdEditFirstFile, kCmdEditSecondFile})
             QVERIFY2(!Updated(id).isEnabled(), qPrintable(Action(id).text()));
         QVERIFY(Updated(kCmdSaveAs).isEnabled());
         QVERIFY(Updated(kCmdGoTo).isEnabled());
@@ -304,8 +314,8 @@ private slots:
         QFETCH(int, type);
         QFETCH(QString, path);
         bool bAppended = false;
-        QCOMPARE(QString::fromStdString(CompleteReportPath(name.toStdString(), static_cast<EReportType>(type),
-                                                           bAppended)),
+        QCOMPARE(QString::fromStdString(
+                     CompleteReportPath(name.toStdString(), static_cast<EReportType>(type), bAppended)),
                  path);
         QCOMPARE(bAppended, path != name);
     }
@@ -317,8 +327,9 @@ private slots:
         m_pDialogs->saveAnswers.push_back(IFileDialogs::CSaveChoice{name, 1});
         Choose(kCmdSaveAs);
         QCOMPARE(m_pDialogs->saveNames, QStringList({QStringLiteral("Untitled")}));
-        QCOMPARE(m_pDialogs->saveFilters,
-                 QStringList({"Text Files (*.txt)", "Comma Separated Value Files (*.csv)", "XML Files (*.xml)"}));
+        QCOMPARE(
+            m_pDialogs->saveFilters,
+            QStringList({"Text Files (*.txt)", "Comma Separated Value Files (*.csv)", "XML Files (*.xml)"}));
         QCOMPARE(QString::fromStdString(Frame().ReportPath()), name + QStringLiteral(".csv"));
         QVERIFY(QFile::exists(name + QStringLiteral(".csv")));
         QVERIFY(!QFile::exists(name));

@@ -2,7 +2,6 @@
 // lamp and the summary, and what Esc and the other commands do while a comparison runs.
 
 #include "FrameTestSupport.h"
-
 #include "app/CAboutDlg.h"
 #include "app/CCommandTable.h"
 #include "views/CDiscrepancyList.h"
@@ -14,7 +13,6 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolTip>
-
 #include <memory>
 
 namespace
@@ -68,7 +66,8 @@ private:
     static QString ToolTipOver(QLineEdit& field)
     {
         QToolTip::hideText();
-        QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+        if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+            qWarning("the tooltip stays up");
         QHelpEvent event(QEvent::ToolTip, QPoint(5, 5), field.mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(&field, &event);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
@@ -191,8 +190,9 @@ private slots:
         m_pBoxes->answers.push_back(yes ? QMessageBox::Yes : QMessageBox::No);
         Choose(kCmdCompare);
         const CBoxAnswerer::CBox& question = m_pBoxes->boxes.at(0);
-        QCOMPARE(question.strText,
-                 QStringLiteral("Files of various sizes!\nCompare according to the length of the smallest file?"));
+        QCOMPARE(
+            question.strText,
+            QStringLiteral("Files of various sizes!\nCompare according to the length of the smallest file?"));
         QCOMPARE(question.strCaption, QStringLiteral("Kiv"));
         QCOMPARE(question.icon, QMessageBox::Question);
         QVERIFY(question.bYesNo);
@@ -232,11 +232,13 @@ private slots:
             m_pBoxes->answers.push_back(answer ? QMessageBox::Yes : QMessageBox::No);
         int escapesLeft = answers.size() - 1;
         bool bSeenRunning = false;
-        m_pBoxes->onBox = [&](const QString& text) {
+        m_pBoxes->onBox = [&](const QString& text)
+        {
             if (text != QStringLiteral("Interrupt comparison?"))
                 return;
-            bSeenRunning = Frame().StatusBar().IsProgressVisible() &&
-                           Frame().StatusBar().PaneText(0) == QStringLiteral("Press Esc key to interrupt a process");
+            bSeenRunning =
+                Frame().StatusBar().IsProgressVisible() &&
+                Frame().StatusBar().PaneText(0) == QStringLiteral("Press Esc key to interrupt a process");
             // Pressed again while the run goes on after this answer.
             if (escapesLeft-- > 0)
                 Frame().Host().PostEscape();
@@ -247,7 +249,8 @@ private slots:
         const QStringList texts = m_pBoxes->Texts();
         QCOMPARE(texts.count(QStringLiteral("Interrupt comparison?")), answers.size());
         QVERIFY(bSeenRunning);
-        const QString prefix = QStringLiteral("The comparison is completed.\nThe number of discrepancies found: ");
+        const QString prefix =
+            QStringLiteral("The comparison is completed.\nThe number of discrepancies found: ");
         const QString summary = texts.last();
         QVERIFY2(summary.startsWith(prefix), qPrintable(summary));
         const int rows = Rows(kFirstSide);
@@ -279,20 +282,25 @@ private slots:
         m_pBoxes->answers.push_back(QMessageBox::Yes);
         // Rows exist from the first block on, so the list commands are enabled during the run too.
         bool bAboutShown = false;
-        QTimer::singleShot(0, &Frame(), [&] {
-            QVERIFY(Frame().State().m_bBusy);
-            Action(command).setEnabled(true);
-            Action(command).trigger();
-        });
+        QTimer::singleShot(0, &Frame(),
+                           [&]
+                           {
+                               QVERIFY(Frame().State().m_bBusy);
+                               Action(command).setEnabled(true);
+                               Action(command).trigger();
+                           });
         // Should the guard fail, a modal box would wait for ever: close whatever opened.
         QTimer closer;
-        connect(&closer, &QTimer::timeout, [&] {
-            if (QWidget* modal = QApplication::activeModalWidget(); modal && qobject_cast<CAboutDlg*>(modal))
-            {
-                bAboutShown = true;
-                modal->close();
-            }
-        });
+        connect(&closer, &QTimer::timeout,
+                [&]
+                {
+                    if (QWidget* modal = QApplication::activeModalWidget();
+                        modal && qobject_cast<CAboutDlg*>(modal))
+                    {
+                        bAboutShown = true;
+                        modal->close();
+                    }
+                });
         closer.start(50);
         Choose(kCmdCompare);
 
@@ -328,12 +336,14 @@ private slots:
         QVERIFY(!IsEnabled(kCmdGoTo));
         int rowsDuringRun = 0;
         bool bEnabledDuringRun = true;
-        QTimer::singleShot(0, &Frame(), [&] {
-            Frame().Commands().RequestIdleUpdate();
-            QTest::qWait(20);
-            rowsDuringRun = Rows(kFirstSide);
-            bEnabledDuringRun = Action(kCmdGoTo).isEnabled();
-        });
+        QTimer::singleShot(0, &Frame(),
+                           [&]
+                           {
+                               Frame().Commands().RequestIdleUpdate();
+                               QTest::qWait(20);
+                               rowsDuringRun = Rows(kFirstSide);
+                               bEnabledDuringRun = Action(kCmdGoTo).isEnabled();
+                           });
         Choose(kCmdCompare);
         QVERIFY(rowsDuringRun > 0);
         QVERIFY(!bEnabledDuringRun);
@@ -345,15 +355,19 @@ private slots:
     {
         OpenLongPair();
         bool bGridDuringRun = false;
-        QTimer::singleShot(0, &Frame(), [&] {
-            Action(kCmdShowGrid).trigger();
-            bGridDuringRun = Frame().State().m_bBusy && Frame().View(kFirstSide).List().showGrid() &&
-                             Frame().View(kSecondSide).List().showGrid();
-        });
+        QTimer::singleShot(0, &Frame(),
+                           [&]
+                           {
+                               Action(kCmdShowGrid).trigger();
+                               bGridDuringRun = Frame().State().m_bBusy &&
+                                                Frame().View(kFirstSide).List().showGrid() &&
+                                                Frame().View(kSecondSide).List().showGrid();
+                           });
         Choose(kCmdCompare);
         QVERIFY(bGridDuringRun);
-        QCOMPARE(m_pBoxes->Texts(), QStringList({QStringLiteral(
-                                        "The comparison is completed.\nThe number of discrepancies found: 4 096")}));
+        QCOMPARE(m_pBoxes->Texts(),
+                 QStringList({QStringLiteral(
+                     "The comparison is completed.\nThe number of discrepancies found: 4 096")}));
     }
 };
 

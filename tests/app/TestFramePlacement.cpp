@@ -1,14 +1,12 @@
 // The main window's placement, the splitter's pane widths and the lists' column widths across restarts.
 
 #include "FrameTestSupport.h"
-
 #include "app/CFileSplitterWnd.h"
 #include "views/CDiscrepancyList.h"
 #include "views/CFileView.h"
 
 #include <QHeaderView>
 #include <QTest>
-
 #include <memory>
 
 class TestFramePlacement : public QObject
@@ -116,7 +114,8 @@ private slots:
             rightWidth = frame->Splitter().sizes()[1];
             QCOMPARE(frame->Splitter().sizes()[0], 350);
         }
-        QCOMPARE(Stored(QStringLiteral("SplitterPos/View_0")), QStringLiteral("-1 350 -1 %1").arg(rightWidth));
+        QCOMPARE(Stored(QStringLiteral("SplitterPos/View_0")),
+                 QStringLiteral("-1 350 -1 %1").arg(rightWidth));
         auto frame = StartShown();
         QCOMPARE(frame->Splitter().sizes()[0], 350);
     }

@@ -2,7 +2,6 @@
 // About box, the status bar's panes with the progress bar, and the lamp.
 
 #include "FrameTestSupport.h"
-
 #include "app/CAboutDlg.h"
 #include "app/CCommandTable.h"
 #include "app/CRecentFileList.h"
@@ -13,7 +12,6 @@
 #include <QPushButton>
 #include <QStatusTipEvent>
 #include <QTest>
-
 #include <memory>
 
 class TestKivApp : public QObject
@@ -61,14 +59,19 @@ private slots:
         frame.show();
         QString title, version;
         QSize logo;
-        QTimer::singleShot(0, &frame, [&] {
-            auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
-            QVERIFY(about);
-            title = about->windowTitle();
-            version = about->findChild<QLabel*>(QStringLiteral("version"))->text();
-            logo = about->findChild<QLabel*>(QStringLiteral("logo"))->pixmap().deviceIndependentSize().toSize();
-            about->accept();
-        });
+        QTimer::singleShot(0, &frame,
+                           [&]
+                           {
+                               auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
+                               QVERIFY(about);
+                               title = about->windowTitle();
+                               version = about->findChild<QLabel*>(QStringLiteral("version"))->text();
+                               logo = about->findChild<QLabel*>(QStringLiteral("logo"))
+                                          ->pixmap()
+                                          .deviceIndependentSize()
+                                          .toSize();
+                               about->accept();
+                           });
         frame.Commands().Action(kCmdAppAbout)->trigger();
         QCOMPARE(title, QStringLiteral("About Kiv"));
         QCOMPARE(version, QStringLiteral("Kiv 3.0"));
