@@ -63,6 +63,10 @@ CDiscrepancyList::CDiscrepancyList(CComparisonState& state, ESide side, QWidget*
         setColumnWidth(column, kDefaultWidths[column]);
     MeasureRowHeight();
 
+    connect(m_pModel, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this](const QModelIndex&, int first, int) { OnRowsAboutToBeInserted(first); });
+    connect(m_pModel, &QAbstractItemModel::modelAboutToBeReset, this,
+            &CDiscrepancyList::OnModelAboutToBeReset);
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, &CDiscrepancyList::OnScrollAction);
     connect(m_pModel, &CDiscrepancyModel::CheckChanged, this, &CDiscrepancyList::OnCheckChanged);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -202,6 +206,39 @@ void CDiscrepancyList::keyPressEvent(QKeyEvent* event)
         QTableView::keyPressEvent(event);
     }
     event->accept();
+}
+
+void CDiscrepancyList::OnRowsAboutToBeInserted(int first)
+{
+    const int lastShown = rowAt(viewport()->height() - 1);
+    const bool bOutOfSight = lastShown >= 0 && first > lastShown;
+    if (!bOutOfSight)
+        m_layoutNeed = ELayoutNeed::Full;
+    else if (!m_bLayoutPending)
+        m_layoutNeed = ELayoutNeed::ScrollBarsOnly;
+    m_bLayoutPending = true;
+}
+
+void CDiscrepancyList::OnModelAboutToBeReset()
+{
+    m_layoutNeed = ELayoutNeed::Full;
+    m_bLayoutPending = true;
+}
+
+void CDiscrepancyList::doItemsLayout()
+{
+    const bool bScrollBarsOnly = m_bLayoutPending && m_layoutNeed == ELayoutNeed::ScrollBarsOnly;
+    m_bLayoutPending = false;
+    m_layoutNeed = ELayoutNeed::Full;
+    if (!bScrollBarsOnly)
+    {
+        QTableView::doItemsLayout();
+        return;
+    }
+    // The layout would repaint the whole viewport although none of the rows in it changed.
+    viewport()->setAttribute(Qt::WA_UpdatesDisabled, true);
+    QTableView::doItemsLayout();
+    viewport()->setAttribute(Qt::WA_UpdatesDisabled, false);
 }
 
 QModelIndex CDiscrepancyList::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)

@@ -10,7 +10,8 @@ class IListRelay;
 class QKeyEvent;
 
 // One file's side of the discrepancies: a table view over a model that reads the store, with the
-// columns "Address", "Code" and "Character". Rows appear as the comparison finds them.
+// columns "Address", "Code" and "Character". Rows appear as the comparison finds them; rows added
+// below a full viewport only extend the scroll bar, so a run does not repaint what did not change.
 // With synchronised scrolling on, scroll-bar scrolls and the eight navigation keys go to the partner
 // list too (through the relay); every other key is processed by neither list. In an editing mode the
 // master list's ticks, and its current row, are passed on so that the partner shows the marker.
@@ -55,6 +56,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void doItemsLayout() override;
     // Home and End go to the first and the last row, as in a list (and to the first and last column).
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void initViewItemOption(QStyleOptionViewItem* option) const override;
@@ -62,6 +64,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void OnRowsAboutToBeInserted(int first);
+    void OnModelAboutToBeReset();
     void OnScrollAction(int action);
     void OnCheckChanged(int row);
     void OnCurrentRowChanged(const QModelIndex& current);
@@ -77,4 +81,12 @@ private:
     bool m_bShowSelAlways = false;
     bool m_bFollowing = false; // applying a partner's scroll, which is not relayed back
     bool m_bFocusing = false;  // taking the focus, which may set a current row of its own accord
+    // What the next layout must repaint: rows added below a full viewport change nothing on screen.
+    enum class ELayoutNeed
+    {
+        Full,
+        ScrollBarsOnly
+    };
+    ELayoutNeed m_layoutNeed = ELayoutNeed::Full;
+    bool m_bLayoutPending = false; // rows were added or the model was reset since the last layout
 };

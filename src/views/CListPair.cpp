@@ -8,6 +8,8 @@ CListPair::CListPair(CDiscrepancyList& first, CDiscrepancyList& second) : m_firs
 {
     m_first.SetRelay(this);
     m_second.SetRelay(this);
+    m_growTimer.setSingleShot(true);
+    m_growTimer.callOnTimeout([this] { Grow(); });
 }
 
 CDiscrepancyList& CListPair::List(ESide side)
@@ -22,20 +24,39 @@ CDiscrepancyList& CListPair::Other(ESide side)
 
 void CListPair::ShowRows(std::uint64_t count)
 {
-    m_first.Model().ShowRows(count);
-    m_second.Model().ShowRows(count);
+    m_nRowsAsked = count;
+    const qint64 waited = m_sinceGrowth.isValid() ? m_sinceGrowth.elapsed() : kGrowInterval;
+    if (!m_bRunMode || waited >= kGrowInterval)
+        Grow();
+    else if (!m_growTimer.isActive())
+        m_growTimer.start(static_cast<int>(kGrowInterval - waited));
+}
+
+void CListPair::Grow()
+{
+    m_growTimer.stop();
+    m_first.Model().ShowRows(m_nRowsAsked);
+    m_second.Model().ShowRows(m_nRowsAsked);
+    m_sinceGrowth.start();
 }
 
 void CListPair::ClearRows()
 {
+    m_growTimer.stop();
+    m_nRowsAsked = 0;
     m_first.Model().ClearRows();
     m_second.Model().ClearRows();
 }
 
 void CListPair::SetRunMode(bool on)
 {
+    m_bRunMode = on;
     m_first.SetRunMode(on);
     m_second.SetRunMode(on);
+    if (on)
+        m_sinceGrowth.invalidate(); // the first rows of a run show at once
+    else if (m_growTimer.isActive())
+        Grow();
 }
 
 void CListPair::MeasureRowHeight()

@@ -2,6 +2,8 @@
 
 #include "views/IListRelay.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <cstdint>
 
 class CDiscrepancyList;
@@ -16,10 +18,12 @@ public:
 
     CDiscrepancyList& List(ESide side);
 
-    // Both lists show rows 0 to count - 1 of the store / no rows.
+    // Both lists show rows 0 to count - 1 of the store / no rows. In run mode new rows are shown at
+    // most every kGrowInterval milliseconds (from the event loop); leaving run mode shows them all.
     void ShowRows(std::uint64_t count);
     void ClearRows();
     void SetRunMode(bool on);
+    static constexpr int kGrowInterval = 100;
     // At the end of a run: both lists fit their fixed row height to what a row shows.
     void MeasureRowHeight();
     // Check boxes on the master list and markers on the other in modes 2 and 3, neither in 0 and 1.
@@ -45,7 +49,14 @@ public:
 private:
     CDiscrepancyList& Other(ESide side);
     void SetAllChecked(ESide master, bool ticked);
+    // Shows the rows that ShowRows asked for.
+    void Grow();
 
     CDiscrepancyList& m_first;
     CDiscrepancyList& m_second;
+    // Every growth lays out a list in time that rises with its rows, so a run grows them in steps.
+    bool m_bRunMode = false;
+    std::uint64_t m_nRowsAsked = 0;
+    QElapsedTimer m_sinceGrowth;
+    QTimer m_growTimer;
 };

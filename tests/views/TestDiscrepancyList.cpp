@@ -21,6 +21,7 @@ private slots:
     void EnsureRowVisibleShowsTheWholeRow();
     void FoundRowReplacesTheLowestSelectedRow();
     void SelectionWithoutFocusFollowsShowSelAlways();
+    void RowsBelowAFullViewportDoNotRepaintIt();
 
 private:
     QTemporaryDir m_settingsDir;
@@ -28,6 +29,17 @@ private:
 
 namespace
 {
+class CPaintCounter : public QObject
+{
+public:
+    int nPaints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        nPaints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
 bool FullyVisible(CDiscrepancyList& list, int row)
 {
     const QRect rect = list.visualRect(list.model()->index(row, 0));
@@ -192,6 +204,37 @@ void TestDiscrepancyList::SelectionWithoutFocusFollowsShowSelAlways()
     QCOMPARE(colourAt(), list.palette().color(QPalette::Inactive, QPalette::Base));
     list.SetShowSelAlways(true);
     QCOMPARE(colourAt(), highlight);
+}
+
+void TestDiscrepancyList::RowsBelowAFullViewportDoNotRepaintIt()
+{
+    CStoreFixture fixture;
+    fixture.Fill(300);
+    CDiscrepancyList list(fixture.state, kFirstSide);
+    list.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // no resize of the viewport repaints it
+    list.resize(300, 300);
+    list.Model().ShowRows(3);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    CPaintCounter counter;
+    list.viewport()->installEventFilter(&counter);
+
+    list.Model().ShowRows(100); // the viewport fills up: repainted
+    QTRY_VERIFY(counter.nPaints > 0);
+    QVERIFY(list.rowAt(list.viewport()->height() - 1) > 3);
+
+    QTest::qWait(50);
+    counter.nPaints = 0;
+    const int maximum = list.verticalScrollBar()->maximum();
+    list.Model().ShowRows(150);
+    list.Model().ShowRows(200);
+    QTRY_VERIFY(list.verticalScrollBar()->maximum() > maximum);
+    QTest::qWait(50);
+    QCOMPARE(counter.nPaints, 0);
+
+    list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum());
+    QCOMPARE(list.indexAt(QPoint(1, list.viewport()->height() - 2)).row(), 199);
+    QTRY_VERIFY(counter.nPaints > 0);
 }
 
 QTEST_MAIN(TestDiscrepancyList)

@@ -84,6 +84,7 @@ private slots:
     void RunModeIgnoresTicks();
     void CheckAllAndRemoveCheckDoNotScroll();
     void ModesSwitchTheMarksAndKeepTheGrid();
+    void RowsOfARunAppearInSteps();
 };
 
 void TestListPair::ThumbDragMovesBothWhenSynchronised_data()
@@ -315,6 +316,34 @@ void TestListPair::ModesSwitchTheMarksAndKeepTheGrid()
     QVERIFY(!f.pair->HasTickedRow(kSecondSide));
     f.pair->SetGridLines(false);
     QVERIFY(!f.first->showGrid() && !f.second->showGrid());
+}
+
+void TestListPair::RowsOfARunAppearInSteps()
+{
+    CPairFixture f(0);
+    f.Fill(100);
+    f.pair->SetRunMode(true);
+    f.pair->ShowRows(10);
+    QCOMPARE(f.first->RowCount(), 10);
+    f.pair->ShowRows(20);
+    f.pair->ShowRows(30);
+    QCOMPARE(f.second->RowCount(), 10);
+    QTRY_COMPARE(f.second->RowCount(), 30);
+    QCOMPARE(f.first->RowCount(), 30);
+
+    f.pair->ShowRows(40);
+    f.pair->SetRunMode(false); // the end of the run shows every row at once
+    QCOMPARE(f.first->RowCount(), 40);
+    QCOMPARE(f.second->RowCount(), 40);
+    f.pair->ShowRows(50); // out of run mode: at once
+    QCOMPARE(f.second->RowCount(), 50);
+
+    f.pair->SetRunMode(true);
+    f.pair->ShowRows(60);
+    f.pair->ClearRows(); // a reset drops what was still to come
+    QTest::qWait(2 * CListPair::kGrowInterval);
+    QCOMPARE(f.first->RowCount(), 0);
+    QCOMPARE(f.second->RowCount(), 0);
 }
 
 QTEST_MAIN(TestListPair)
