@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
@@ -215,6 +216,45 @@ private slots:
         QVERIFY(Updated(command).isChecked());
         Choose(command);
         QVERIFY(!Updated(command).isChecked());
+    }
+
+    void synchronizeScrollbarCouplesTheLists()
+    {
+        const QByteArray bytes(100000, 'A');
+        m_pDialogs->openAnswers.push_back(WriteFile(*m_pDir, QStringLiteral("one"), bytes));
+        m_pDialogs->openAnswers.push_back(WriteFile(*m_pDir, QStringLiteral("two"), QByteArray(100000, 'B')));
+        Choose(kCmdOpenFirstFile);
+        Choose(kCmdOpenSecondFile);
+        Choose(kCmdCompare);
+        CDiscrepancyList& first = Frame().View(kFirstSide).List();
+        CDiscrepancyList& second = Frame().View(kSecondSide).List();
+        QCOMPARE(second.RowCount(), 100000);
+        const auto dragThumb = [&first](int row)
+        {
+            QScrollBar* bar = first.verticalScrollBar();
+            bar->setSliderDown(true);
+            bar->setSliderPosition(row);
+            bar->setSliderDown(false);
+        };
+
+        dragThumb(1000);
+        QCOMPARE(first.rowAt(0), 1000);
+        QCOMPARE(second.rowAt(0), 0);
+        Choose(kCmdSyncScroll);
+        dragThumb(70000);
+        QCOMPARE(first.rowAt(0), 70000);
+        QCOMPARE(second.rowAt(0), 70000);
+        first.setFocus();
+        // Page Down moves from the current row, which the drag left at the top: both lists go there.
+        QTest::keyClick(&first, Qt::Key_PageDown);
+        QVERIFY(first.rowAt(0) != 70000);
+        QCOMPARE(second.rowAt(0), first.rowAt(0));
+        QCOMPARE(second.currentIndex().row(), first.currentIndex().row());
+        const int top = second.rowAt(0);
+        Choose(kCmdSyncScroll);
+        dragThumb(50000);
+        QCOMPARE(first.rowAt(0), 50000);
+        QCOMPARE(second.rowAt(0), top);
     }
 
     void checkCommandsFollowTheMasterList()
