@@ -5,12 +5,14 @@
 #include "app/CCommandTable.h"
 #include "app/ReportExtension.h"
 #include "options/CGeneralPage.h"
+#include "options/CNumberEdit.h"
 #include "options/COptionsBar.h"
 #include "views/CDiscrepancyList.h"
 #include "views/CFileView.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
@@ -255,6 +257,47 @@ private slots:
         dragThumb(50000);
         QCOMPARE(first.rowAt(0), 50000);
         QCOMPARE(second.rowAt(0), top);
+    }
+
+    void compareCorrectsTheInterruptionCount_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("empty") << ""
+                               << "1 000 000";
+        QTest::newRow("zero") << "0"
+                              << "1 000 000";
+        QTest::newRow("above the maximum") << "1 000 001"
+                                           << "1 000 000";
+        QTest::newRow("in range") << "5"
+                                  << "5";
+    }
+    void compareCorrectsTheInterruptionCount()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        CGeneralPage& page = Frame().OptionsBar().GeneralPage();
+        page.InterruptionList().setCurrentIndex(2);
+        page.CountField().setText(typed);
+        Compare({1, 2, 3, 4, 5, 6, 7});
+        QCOMPARE(page.CountField().text(), shown);
+        QCOMPARE(Frame().View(kFirstSide).List().RowCount(), shown == QStringLiteral("5") ? 5 : 7);
+    }
+
+    void aFailingValidationStillPreparesTheListsForTheMode()
+    {
+        SetMode(2);
+        Frame().OptionsBar().GeneralPage().AdditionalCheck().setChecked(true);
+        Compare({1});
+        QCOMPARE(m_pBoxes->Texts(), QStringList({QStringLiteral("Set shift for first file comparison")}));
+        QCOMPARE(m_pBoxes->boxes[0].icon, QMessageBox::Critical);
+        QCOMPARE(Frame().View(kFirstSide).List().Model().Marks(), CDiscrepancyModel::EMarks::CheckBoxes);
+        QCOMPARE(Frame().View(kSecondSide).List().Model().Marks(), CDiscrepancyModel::EMarks::Markers);
+        SetMode(0);
+        Frame().OptionsBar().GeneralPage().AdditionalCheck().setChecked(false);
+        Choose(kCmdCompare);
+        QCOMPARE(Frame().View(kFirstSide).List().Model().Marks(), CDiscrepancyModel::EMarks::None);
+        QCOMPARE(Frame().View(kSecondSide).List().Model().Marks(), CDiscrepancyModel::EMarks::None);
     }
 
     void checkCommandsFollowTheMasterList()
