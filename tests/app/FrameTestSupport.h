@@ -21,13 +21,18 @@
 #include <functional>
 #include <optional>
 
-// Call from initTestCase and init: the tests' own settings file, emptied.
+// Call from init: a settings file of this test process alone (test programs may run side by side),
+// emptied; the user's settings are never touched.
 inline void UseEmptyTestSettings()
 {
+    static QTemporaryDir folder;
     QStandardPaths::setTestModeEnabled(true);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
     CKivApp::InitSettingsAndResources();
-    QSettings().clear();
-    QSettings().sync();
+    QSettings settings;
+    settings.clear();
+    settings.sync();
 }
 
 // File dialogs answered by the test: each call takes the next answer; an empty path, or no answer
