@@ -48,6 +48,8 @@ CDiscrepancyList::CDiscrepancyList(CComparisonState& state, ESide side, QWidget*
     setEditTriggers(NoEditTriggers);
     setShowGrid(false);
     setWordWrap(false);
+    // In a narrow column an address keeps its low digits, which tell one row from the next.
+    setTextElideMode(Qt::ElideLeft);
     setTabKeyNavigation(false);
     setCornerButtonEnabled(false);
     setIconSize(QSize(kMarkerSize, kMarkerSize));

@@ -49,6 +49,7 @@ bool FullyVisible(CDiscrepancyList& list, int row)
 
 void TestDiscrepancyList::initTestCase()
 {
+    Q_INIT_RESOURCE(kiv);
     QVERIFY(m_settingsDir.isValid());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
 }

@@ -12,6 +12,7 @@ class TestDiscrepancyModel : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void PassesTheModelTesterThroughARun();
     void EachSideShowsItsOwnAddressAndByte();
     void RadixChangeRepaintsTheCodeColumn();
@@ -20,6 +21,11 @@ private slots:
     void BulkTickAndHasTickedRow();
     void RowsBeyondTheStoreAreEmpty();
 };
+
+void TestDiscrepancyModel::initTestCase()
+{
+    Q_INIT_RESOURCE(kiv);
+}
 
 void TestDiscrepancyModel::PassesTheModelTesterThroughARun()
 {
@@ -127,6 +133,8 @@ void TestDiscrepancyModel::MarkersFollowTheRecordFlag()
     auto markerKey = [&](int row)
     { return model.index(row, 0).data(Qt::DecorationRole).value<QIcon>().cacheKey(); };
 
+    for (bool ticked : {false, true})
+        QVERIFY(!model.MarkerIcon(ticked).pixmap(16).isNull());
     QCOMPARE(markerKey(1), model.MarkerIcon(false).cacheKey());
     fixture.state.m_arrDiscrepancies[1].m_bChecked = true;
     QCOMPARE(markerKey(1), model.MarkerIcon(true).cacheKey());

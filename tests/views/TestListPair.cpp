@@ -71,6 +71,7 @@ class TestListPair : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void ThumbDragMovesBothWhenSynchronised_data();
     void ThumbDragMovesBothWhenSynchronised();
     void ScrollBarStepsAreRepeated();
@@ -86,6 +87,11 @@ private slots:
     void ModesSwitchTheMarksAndKeepTheGrid();
     void RowsOfARunAppearInSteps();
 };
+
+void TestListPair::initTestCase()
+{
+    Q_INIT_RESOURCE(kiv);
+}
 
 void TestListPair::ThumbDragMovesBothWhenSynchronised_data()
 {
