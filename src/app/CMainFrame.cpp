@@ -91,7 +91,7 @@ CMainFrame::~CMainFrame()
 {
     CurrentPlacement().Save();
     delete m_pGoToDlg;
-    // The views' lists relay through the pair, so the pair goes only with the views.
+    // The lists relay through the pair, so they go before it.
     delete m_pSplitter;
 }
 
