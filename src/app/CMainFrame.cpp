@@ -199,6 +199,7 @@ void CMainFrame::OpenAndCompare(const QString& first, const QString& second)
 {
     if (m_state.OpenFile(kFirstSide, ToBytes(first)) && m_state.OpenFile(kSecondSide, ToBytes(second)))
         OnCompare();
+    m_pCommands->RequestIdleUpdate();
 }
 
 void CMainFrame::OnOpenFile(ESide side)
