@@ -213,25 +213,21 @@ void CDiscrepancyList::keyPressEvent(QKeyEvent* event)
 void CDiscrepancyList::OnRowsAboutToBeInserted(int first)
 {
     const int lastShown = rowAt(viewport()->height() - 1);
-    const bool bOutOfSight = lastShown >= 0 && first > lastShown;
-    if (!bOutOfSight)
+    if (lastShown < 0 || first <= lastShown)
         m_layoutNeed = ELayoutNeed::Full;
-    else if (!m_bLayoutPending)
+    else if (m_layoutNeed == ELayoutNeed::Nothing)
         m_layoutNeed = ELayoutNeed::ScrollBarsOnly;
-    m_bLayoutPending = true;
 }
 
 void CDiscrepancyList::OnModelAboutToBeReset()
 {
     m_layoutNeed = ELayoutNeed::Full;
-    m_bLayoutPending = true;
 }
 
 void CDiscrepancyList::doItemsLayout()
 {
-    const bool bScrollBarsOnly = m_bLayoutPending && m_layoutNeed == ELayoutNeed::ScrollBarsOnly;
-    m_bLayoutPending = false;
-    m_layoutNeed = ELayoutNeed::Full;
+    const bool bScrollBarsOnly = m_layoutNeed == ELayoutNeed::ScrollBarsOnly;
+    m_layoutNeed = ELayoutNeed::Nothing;
     if (!bScrollBarsOnly)
     {
         QTableView::doItemsLayout();

@@ -84,9 +84,9 @@ private:
     // What the next layout must repaint: rows added below a full viewport change nothing on screen.
     enum class ELayoutNeed
     {
-        Full,
-        ScrollBarsOnly
+        Nothing, // no rows added or removed since the last layout
+        ScrollBarsOnly,
+        Full
     };
-    ELayoutNeed m_layoutNeed = ELayoutNeed::Full;
-    bool m_bLayoutPending = false; // rows were added or the model was reset since the last layout
+    ELayoutNeed m_layoutNeed = ELayoutNeed::Nothing;
 };
