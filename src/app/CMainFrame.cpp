@@ -31,6 +31,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 
 namespace
@@ -49,6 +50,13 @@ QSize DefaultSize()
     const QSize available = screen ? screen->availableGeometry().size() : QSize(1280, 800);
     return QSize(std::min(1400, available.width() * 90 / 100), std::min(900, available.height() * 85 / 100));
 }
+bool IsOnAScreen(const QRect& rect)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(),
+                       [&rect](const QScreen* screen)
+                       { return screen->availableGeometry().intersects(rect); });
+}
 } // namespace
 
 CMainFrame::CMainFrame()
@@ -61,7 +69,9 @@ CMainFrame::CMainFrame()
     setWindowIcon(QIcon(QStringLiteral(":/res/logo.svg")));
     if (m_placement.bHasRect && m_placement.nShow == CWindowPlacement::kNormal)
     {
-        move(m_placement.rect.topLeft());
+        // A place on a screen that is no longer there is left to the desktop, so the window shows.
+        if (IsOnAScreen(m_placement.rect))
+            move(m_placement.rect.topLeft());
         resize(m_placement.rect.size());
     }
     else

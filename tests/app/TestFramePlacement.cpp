@@ -6,6 +6,7 @@
 #include "views/CFileView.h"
 
 #include <QHeaderView>
+#include <QScreen>
 #include <QTest>
 #include <memory>
 
@@ -79,6 +80,14 @@ private slots:
             frame->move(30, 40);
         }
         QCOMPARE(Stored(QStringLiteral("MainWinPos/Placement")), QStringLiteral("30 40 800 500 1"));
+    }
+
+    void aPlaceOffEveryScreenKeepsOnlyTheSize()
+    {
+        Store(QStringLiteral("MainWinPos/Placement"), QStringLiteral("-9000 -9000 700 500 1"));
+        auto frame = StartShown();
+        QCOMPARE(frame->size(), QSize(700, 500));
+        QVERIFY(frame->screen()->availableGeometry().intersects(frame->frameGeometry()));
     }
 
     void closedMaximisedRestartsMaximised()
