@@ -8,11 +8,24 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusTipEvent>
 #include <QTest>
 #include <memory>
+
+// Receives the addresses the program asks the desktop to open.
+class CUrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void Open(const QUrl& url) { urls.append(url); }
+};
 
 class TestKivApp : public QObject
 {
@@ -76,6 +89,24 @@ private slots:
         QCOMPARE(title, QStringLiteral("About Kiv"));
         QCOMPARE(version, QStringLiteral("Kiv 3.0"));
         QCOMPARE(logo, QSize(160, 160));
+    }
+
+    void helpOpensTheManualAndTheHomePageItsSetting()
+    {
+        CUrlCatcher catcher;
+        for (const char* scheme : {"file", "https"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "Open");
+        QSettings().setValue(QStringLiteral("Settings/HomePage"), QStringLiteral("https://home.test/kiv"));
+        CMainFrame frame;
+        frame.Commands().Action(kCmdHelpTopics)->trigger();
+        frame.Commands().Action(kCmdHomePage)->trigger();
+        for (const char* scheme : {"file", "https"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        QCOMPARE(catcher.urls.size(), 2);
+        QVERIFY(catcher.urls[0].isLocalFile());
+        QVERIFY(catcher.urls[0].toLocalFile().endsWith(QStringLiteral("/manual.html")));
+        QVERIFY(QFile::exists(catcher.urls[0].toLocalFile()));
+        QCOMPARE(catcher.urls[1], QUrl(QStringLiteral("https://home.test/kiv")));
     }
 
     void theProgressBarCoversTheSummaryPane()
