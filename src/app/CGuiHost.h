@@ -24,7 +24,6 @@ public:
     {
         m_fnObserver = std::move(observer);
     }
-    bool IsDraining() const { return m_bDraining; }
 
     EAnswer MessageBox(const std::string& text, const std::string& caption, EButtons buttons,
                        EIcon icon) override;
