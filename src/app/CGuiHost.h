@@ -19,7 +19,8 @@ public:
     explicit CGuiHost(CMainFrame& frame);
     ~CGuiHost() override;
 
-    // Tests see every message box just before it runs, e.g. to answer it from a timer.
+    // The observer sees every message box just before it runs, e.g. to answer it from a timer (the
+    // tests and the unattended comparison do).
     void SetMessageBoxObserver(std::function<void(QMessageBox&)> observer)
     {
         m_fnObserver = std::move(observer);
