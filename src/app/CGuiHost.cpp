@@ -15,6 +15,8 @@
 
 namespace
 {
+constexpr qint64 kDrainIntervalMs = 10;
+
 QString FromBytes(const std::string& text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -77,6 +79,7 @@ EAnswer CGuiHost::MessageBox(const std::string& text, const std::string& caption
 void CGuiHost::ShowProgress()
 {
     m_frame.StatusBar().ShowProgress();
+    m_lastDrain.invalidate();
 }
 
 void CGuiHost::SetProgress(int percent)
@@ -101,6 +104,10 @@ void CGuiHost::SetLamp(int state)
 
 bool CGuiHost::DrainMessages()
 {
+    if (m_lastDrain.isValid() && !m_bEscapePosted && m_lastDrain.elapsed() < kDrainIntervalMs)
+        return false;
+    m_lastDrain.start();
+    m_bEscapePosted = false;
     m_bEscapeSeen = false;
     m_bDraining = true;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -110,6 +117,7 @@ bool CGuiHost::DrainMessages()
 
 void CGuiHost::PostEscape()
 {
+    m_bEscapePosted = true;
     QCoreApplication::postEvent(&m_frame, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
 }
 

@@ -2,6 +2,7 @@
 
 #include "compare/CHost.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <functional>
 
@@ -10,7 +11,9 @@ class QMessageBox;
 
 // The host seam on the desktop: message boxes as QMessageBox in plain text, the progress bar and the
 // panes of the main window's status bar, the lamp, the event drain with its Esc key, the wait cursor,
-// and the file views and their lists.
+// and the file views and their lists. The drain handles events at most every 10 ms: an operation that
+// asks for it after every unit of work stays fast, and Esc is still answered at once. The first drain of
+// each operation, and the one after an Esc was posted, always handle the events.
 class CGuiHost : public QObject, public CHost
 {
     Q_OBJECT
@@ -53,5 +56,7 @@ private:
     std::function<void(QMessageBox&)> m_fnObserver;
     bool m_bDraining = false;
     bool m_bEscapeSeen = false;
+    bool m_bEscapePosted = false;
+    QElapsedTimer m_lastDrain;
     int m_nWaitCursor = 0;
 };

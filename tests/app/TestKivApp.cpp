@@ -109,6 +109,23 @@ private slots:
         QCOMPARE(catcher.urls[1], QUrl(QStringLiteral("https://home.test/kiv")));
     }
 
+    void anOperationsFirstDrainAndAPostedEscAreNeverSkipped()
+    {
+        CMainFrame frame;
+        CGuiHost& host = frame.Host();
+        int handled = 0;
+        for (int operation = 0; operation < 2; ++operation)
+        {
+            host.ShowProgress();
+            QTimer::singleShot(0, &frame, [&handled] { ++handled; });
+            QVERIFY(!host.DrainMessages());
+            QCOMPARE(handled, operation + 1);
+            host.PostEscape();
+            QVERIFY(host.DrainMessages());
+            host.HideProgress();
+        }
+    }
+
     void theProgressBarCoversTheSummaryPane()
     {
         CMainStatusBar bar;
