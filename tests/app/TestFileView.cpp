@@ -1,0 +1,61 @@
+// The file view's layout: the two bands, the path field and the list, as the view is resized; and
+// the bands' colours, taken from the palette.
+
+#include "FrameTestSupport.h"
+#include "compare/CComparisonState.h"
+#include "support/CScriptedHost.h"
+#include "views/CDiscrepancyList.h"
+#include "views/CFirstFileView.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+class TestFileView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { UseEmptyTestSettings(); }
+
+    void childrenFollowTheWidthAndKeepTheirRows_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("narrow") << 240 << 300;
+        QTest::newRow("wide") << 900 << 500;
+    }
+    void childrenFollowTheWidthAndKeepTheirRows()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        CScriptedHost host;
+        CComparisonState state(host);
+        CFirstFileView view(state);
+        view.resize(width, height);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const int h = CFileView::MeasureComboHeight();
+        QCOMPARE(view.PathField().geometry(), QRect(4, h - 1, width - 8, h));
+        QCOMPARE(view.List().geometry(), QRect(0, 2 * h + 1, width, height - (2 * h + 1)));
+    }
+
+    void bandsArePaintedInTheButtonFace()
+    {
+        CScriptedHost host;
+        CComparisonState state(host);
+        CFirstFileView view(state);
+        view.resize(300, 200);
+        QPalette palette = view.palette();
+        palette.setColor(QPalette::Button, QColor(20, 120, 220));
+        view.setPalette(palette);
+        const int h = CFileView::MeasureComboHeight();
+        const QImage image = view.grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        // Inside the title band, right of its caption; and inside the information band, below the field.
+        QCOMPARE(image.pixelColor(QPoint(290, (h - 2) / 2) * ratio), QColor(20, 120, 220));
+        QCOMPARE(image.pixelColor(QPoint(150, 2 * h - 1) * ratio), QColor(20, 120, 220));
+    }
+};
+
+QTEST_MAIN(TestFileView)
+#include "TestFileView.moc"
