@@ -326,6 +326,26 @@ private slots:
         QVERIFY(Action(kCmdFastRefresh).isChecked());
     }
 
+    void acceleratorsReachTheFrameFromTheLists()
+    {
+        SetMode(2);
+        Compare({1, 2, 3});
+        CDiscrepancyList& list = Frame().View(kFirstSide).List();
+        Frame().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Frame()));
+        list.setFocus();
+        Frame().Commands().UpdateAll();
+        QTest::keyClick(&list, Qt::Key_A, Qt::ControlModifier);
+        for (const CDiscrepancy& record : Frame().State().m_arrDiscrepancies)
+            QVERIFY(record.m_bChecked);
+        Frame().Commands().UpdateAll();
+        QTest::keyClick(&list, Qt::Key_V, Qt::ControlModifier);
+        for (const CDiscrepancy& record : Frame().State().m_arrDiscrepancies)
+            QVERIFY(!record.m_bChecked);
+        QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(m_pBoxes->boxes.size(), size_t(2)); // the second comparison's summary
+    }
+
     void aMasterChosenAfterADisplayRunHasNothingToTick()
     {
         Compare({1, 2, 3});
