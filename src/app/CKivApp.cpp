@@ -41,7 +41,7 @@ bool CKivApp::InitInstance(const QStringList& arguments)
     const QString autoCompare = qEnvironmentVariable("KIV_AUTO_COMPARE");
     if (autoCompare.indexOf(QLatin1Char(':')) > 0)
         QTimer::singleShot(0, m_pFrame.get(), [this, autoCompare] { AutoCompare(autoCompare); });
-    return true;
+    return m_pFrame->isVisible();
 }
 
 void CKivApp::AutoCompare(const QString& files)

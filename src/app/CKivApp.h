@@ -17,7 +17,7 @@ public:
     CKivApp();
     ~CKivApp();
 
-    // Returns false when the window could not be shown.
+    // Builds the main window, processes the command line and shows the window; true when it is up.
     bool InitInstance(const QStringList& arguments);
     CMainFrame* MainFrame() const { return m_pFrame.get(); }
 
