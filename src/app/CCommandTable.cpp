@@ -175,11 +175,9 @@ void CCommandTable::FillMenu(QMenu& menu, std::initializer_list<int> ids)
     connect(&menu, &QMenu::aboutToShow, this, &CCommandTable::UpdateAll);
 }
 
-QMenu* CCommandTable::AddMenu(QMenuBar& menuBar, const char* title, std::initializer_list<int> ids)
+void CCommandTable::AddMenu(QMenuBar& menuBar, const char* title, std::initializer_list<int> ids)
 {
-    QMenu* menu = menuBar.addMenu(QString::fromLatin1(title));
-    FillMenu(*menu, ids);
-    return menu;
+    FillMenu(*menuBar.addMenu(QString::fromLatin1(title)), ids);
 }
 
 void CCommandTable::BuildMenus(QMenuBar& menuBar)

@@ -93,7 +93,7 @@ private:
         FUpdateHandler update;
     };
 
-    QMenu* AddMenu(QMenuBar& menuBar, const char* title, std::initializer_list<int> ids);
+    void AddMenu(QMenuBar& menuBar, const char* title, std::initializer_list<int> ids);
     void FillMenu(QMenu& menu, std::initializer_list<int> ids);
     void OnIdle();
 
