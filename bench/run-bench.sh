@@ -14,13 +14,12 @@ runs="${2:-5}"
 case "$dir/" in "$repo"/*) echo "DIR must lie outside the repository" >&2; exit 2 ;; esac
 
 build="$repo/build-bench"
-cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIV_GUI=OFF -DKIV_TESTS=OFF >/dev/null
-targets=(kiv-bench kiv-flip-bytes)
-compgen -G "$repo/src/cli/*.cpp" >/dev/null && targets+=(kiv-cli)
+cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIV_GUI=ON -DKIV_TESTS=OFF >/dev/null
+targets=(kiv-bench kiv-flip-bytes kiv-cli kiv)
 cmake --build "$build" --target "${targets[@]}" >/dev/null
 
 fixtures=("$dir/kiv-a.bin" "$dir/kiv-same.bin" "$dir/kiv-diff.bin" "$dir/kiv-report.txt" "$dir/cmp-report.txt")
-trap 'rm -f "${fixtures[@]}"' EXIT
+trap 'rm -rf "${fixtures[@]}" "$dir/config"' EXIT
 echo "Making the fixtures in $dir ..."
 head -c 1G /dev/urandom >"$dir/kiv-a.bin"
 cp "$dir/kiv-a.bin" "$dir/kiv-same.bin"
@@ -63,10 +62,16 @@ compare "(b) 1,000,000 differences, display mode" 0.2 "'$build/kiv-bench' '$a' '
   "cmp -l '$a' '$diff' | cat >/dev/null"
 compare "(c) 1,000,000 differences, counting mode" 0.2 "'$build/kiv-bench' --count '$a' '$diff'" \
   "cmp -l '$a' '$diff' | wc -l"
-if [ -x "$build/kiv-cli" ]; then
-  compare "(d) text report of 1,000,000 differences" "none" \
-    "'$build/kiv-cli' -o '$dir/kiv-report.txt' '$a' '$diff'" "cmp -l '$a' '$diff' >'$dir/cmp-report.txt'"
-fi
+compare "(d) kiv-cli text report, 1,000,000 differences" 0.5 \
+  "'$build/kiv-cli' -o '$dir/kiv-report.txt' '$a' '$diff'" "cmp -l '$a' '$diff' >'$dir/cmp-report.txt'"
+
+# The window, started, comparing and closing unattended (offscreen), against kiv-cli on the same pair.
+gui() { echo "QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME='$dir/config' KIV_AUTO_QUIT=1 KIV_AUTO_COMPARE='$1:$2' '$build/kiv'"; }
+compare "(e) window vs kiv-cli, 1,000,000 differences" "1.5 (vs kiv-cli)" "$(gui "$a" "$diff")" \
+  "'$build/kiv-cli' -q '$a' '$diff'"
+guirss() { bash -c "$(gui "$1" "$2")" 2>&1 | sed -nE 's/.*max RSS ([0-9]+) KiB.*/\1/p'; }
+awk -v w="$(guirss "$a" "$diff")" -v b="$(guirss "$a" "$same")" \
+  'BEGIN { printf "window: 1,000,000 rows beyond baseline: %.1f MB (target <= 60 MB)\n", (w - b) * 1024 / 1e6 }'
 
 with=$("$build/kiv-bench" "$a" "$diff")
 without=$("$build/kiv-bench" --count "$a" "$diff")

@@ -296,9 +296,10 @@ void CMainFrame::OnSaveAs()
             m_pFileDialogs->GetSaveFileName(this, QStringLiteral("Save As"), filters, name);
         if (!choice)
             return;
-        const auto type = static_cast<EReportType>(std::clamp(choice->nFilter, 0, 2));
+        // The filters are in the order of the formats.
+        const auto format = static_cast<EReportFormat>(std::clamp(choice->nFilter, 0, 2));
         bool bAppended = false;
-        const std::string path = CompleteReportPath(ToBytes(choice->strPath), type, bAppended);
+        const std::string path = CompleteReportPath(ToBytes(choice->strPath), format, bAppended);
         // The dialog asked only about the name it returned; a name completed here is asked about now.
         std::error_code error;
         if (bAppended && std::filesystem::exists(std::filesystem::symlink_status(path, error)) &&
@@ -309,18 +310,7 @@ void CMainFrame::OnSaveAs()
             continue;
         }
         m_strReportPath = path;
-        switch (type)
-        {
-        case EReportType::Text:
-            SaveAsText(m_state, m_strReportPath);
-            break;
-        case EReportType::Csv:
-            SaveAsCsv(m_state, m_strReportPath);
-            break;
-        case EReportType::Xml:
-            SaveAsXml(m_state, m_strReportPath);
-            break;
-        }
+        SaveReport(m_state, format, m_strReportPath);
         return;
     }
 }

@@ -5,15 +5,15 @@
 
 namespace
 {
-const char* ExtensionOf(EReportType type)
+const char* ExtensionOf(EReportFormat format)
 {
-    switch (type)
+    switch (format)
     {
-    case EReportType::Csv:
+    case EReportFormat::Csv:
         return "csv";
-    case EReportType::Xml:
+    case EReportFormat::Xml:
         return "xml";
-    case EReportType::Text:
+    case EReportFormat::Text:
         break;
     }
     return "txt";
@@ -33,9 +33,9 @@ std::string LowerExtension(const std::string& name)
 }
 } // namespace
 
-std::string CompleteReportPath(const std::string& name, EReportType type, bool& bAppended)
+std::string CompleteReportPath(const std::string& name, EReportFormat format, bool& bAppended)
 {
-    const std::string extension = ExtensionOf(type);
+    const std::string extension = ExtensionOf(format);
     bAppended = LowerExtension(name) != extension;
     return bAppended ? name + "." + extension : name;
 }

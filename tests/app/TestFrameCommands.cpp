@@ -418,7 +418,7 @@ private slots:
         QFETCH(QString, path);
         bool bAppended = false;
         QCOMPARE(QString::fromStdString(
-                     CompleteReportPath(name.toStdString(), static_cast<EReportType>(type), bAppended)),
+                     CompleteReportPath(name.toStdString(), static_cast<EReportFormat>(type), bAppended)),
                  path);
         QCOMPARE(bAppended, path != name);
     }
