@@ -49,7 +49,8 @@ CNumberEdit::CNumberEdit(QWidget* parent) : QLineEdit(parent)
 void CNumberEdit::SetRadix(int radix)
 {
     m_nRadix = radix;
-    clear();
+    // setText, unlike clear, drops the undo history, so Undo cannot bring back digits of the old radix.
+    setText(QString());
 }
 
 void CNumberEdit::SetMaxLength(int length)

@@ -120,6 +120,17 @@ private slots:
         }
     }
 
+    void UndoCannotBringBackTheTextOfTheOldRadix()
+    {
+        CNumberEdit field;
+        field.SetMaxLength(25);
+        QTest::keyClicks(&field, "1234567890123456789");
+        field.SetRadix(16);
+        QVERIFY(!field.isUndoAvailable());
+        field.undo();
+        QVERIFY(field.text().isEmpty());
+    }
+
     void CopyAndPasteKeysWorkInTheFieldInsteadOfTheWindowAccelerators()
     {
         CWindow w;
