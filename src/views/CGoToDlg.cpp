@@ -76,6 +76,8 @@ void CGoToDlg::OnOK()
     if (digits.empty())
     {
         m_host.MessageBox("Set the address for transfer!", "Kiv", EButtons::Ok, EIcon::Stop);
+        // The message box leaves the main window active; the typing must go on in this field.
+        activateWindow();
         m_pAddress->setFocus();
         return;
     }

@@ -84,7 +84,13 @@ private slots:
         f.dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&f.dialog));
         f.pFile->setFocus();
+        // The message box hands the activation back to the main window when it closes.
+        QWidget frame;
+        frame.show();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
         f.Button("OK")->click();
+        QVERIFY(QTest::qWaitForWindowActive(&f.dialog));
         QCOMPARE(f.host.messages.size(), std::size_t(1));
         const CScriptedHost::CMessage& message = f.host.messages.front();
         QCOMPARE(message.strText, std::string("Set the address for transfer!"));
