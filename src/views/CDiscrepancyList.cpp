@@ -1,6 +1,7 @@
 #include "views/CDiscrepancyList.h"
 
 #include "compare/CComparisonState.h"
+#include "views/CLabelSelectionDelegate.h"
 #include "views/IListRelay.h"
 
 #include <QHeaderView>
@@ -40,10 +41,13 @@ std::vector<long> ReadNumbers(const QByteArray& text)
 } // namespace
 
 CDiscrepancyList::CDiscrepancyList(CComparisonState& state, ESide side, QWidget* parent)
-    : QTableView(parent), m_state(state), m_nSide(side), m_pModel(new CDiscrepancyModel(state, side, this))
+    : QTableView(parent), m_state(state), m_nSide(side), m_pModel(new CDiscrepancyModel(state, side, this)),
+      m_pDelegate(new CLabelSelectionDelegate(this))
 {
     setModel(m_pModel);
-    setSelectionBehavior(SelectItems);
+    setItemDelegate(m_pDelegate);
+    // A list selects rows, whichever cell is clicked; the full-row switch only changes the highlight.
+    setSelectionBehavior(SelectRows);
     setSelectionMode(ExtendedSelection);
     setEditTriggers(NoEditTriggers);
     setShowGrid(false);
@@ -141,6 +145,17 @@ void CDiscrepancyList::EnsureRowVisible(int row)
 void CDiscrepancyList::SetMarks(CDiscrepancyModel::EMarks marks)
 {
     m_pModel->SetMarks(marks);
+}
+
+void CDiscrepancyList::SetFullRowSelect(bool on)
+{
+    m_pDelegate->SetFullRow(on);
+    viewport()->update();
+}
+
+bool CDiscrepancyList::FullRowSelect() const
+{
+    return m_pDelegate->FullRow();
 }
 
 void CDiscrepancyList::SetShowSelAlways(bool on)

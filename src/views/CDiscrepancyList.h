@@ -6,6 +6,7 @@
 #include <QTableView>
 
 class CComparisonState;
+class CLabelSelectionDelegate;
 class IListRelay;
 class QKeyEvent;
 
@@ -43,6 +44,9 @@ public:
     void SetRunMode(bool on) { m_bRunMode = on; }
     void SetSyncScroll(bool on) { m_bSyncScroll = on; }
     void SetMarks(CDiscrepancyModel::EMarks marks);
+    // Selected rows are highlighted across all columns, not only in the first.
+    void SetFullRowSelect(bool on);
+    bool FullRowSelect() const;
     // The selection is drawn also while the list has no focus.
     void SetShowSelAlways(bool on);
     // Fits the fixed row height to the font, the check box and the marker.
@@ -74,6 +78,7 @@ private:
     CComparisonState& m_state;
     ESide m_nSide;
     CDiscrepancyModel* m_pModel; // owned as a child
+    CLabelSelectionDelegate* m_pDelegate; // owned as a child
     IListRelay* m_pRelay = nullptr;
     QString m_strSection;
     bool m_bRunMode = false;

@@ -99,9 +99,8 @@ void CListPair::SetGridLines(bool on)
 
 void CListPair::SetFullRowSelect(bool on)
 {
-    const auto behavior = on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems;
-    m_first.setSelectionBehavior(behavior);
-    m_second.setSelectionBehavior(behavior);
+    m_first.SetFullRowSelect(on);
+    m_second.SetFullRowSelect(on);
 }
 
 void CListPair::SetShowSelAlways(bool on)

@@ -21,6 +21,7 @@ private slots:
     void EnsureRowVisibleShowsTheWholeRow();
     void FoundRowReplacesTheLowestSelectedRow();
     void SelectionWithoutFocusFollowsShowSelAlways();
+    void ClickingACodeSelectsTheRowHighlightedAsFullRowSays();
     void RowsBelowAFullViewportDoNotRepaintIt();
 
 private:
@@ -119,7 +120,7 @@ void TestDiscrepancyList::LooksLikeAReportList()
     QVERIFY(list.verticalHeader()->isHidden());
     QCOMPARE(list.verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
     QVERIFY(!list.showGrid());
-    QCOMPARE(list.selectionBehavior(), QAbstractItemView::SelectItems);
+    QCOMPARE(list.selectionBehavior(), QAbstractItemView::SelectRows);
     QCOMPARE(list.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Address"));
     QCOMPARE(list.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Code"));
     QVERIFY(list.rowHeight(0) >= list.fontMetrics().height());
@@ -194,8 +195,8 @@ void TestDiscrepancyList::SelectionWithoutFocusFollowsShowSelAlways()
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    list.selectionModel()->select(list.model()->index(2, 1), QItemSelectionModel::Select);
-    const QPoint inSelection = list.visualRect(list.model()->index(2, 1)).center() + QPoint(20, 0);
+    list.selectionModel()->select(list.model()->index(2, 0), QItemSelectionModel::Select);
+    const QPoint inSelection = list.visualRect(list.model()->index(2, 0)).topLeft() + QPoint(2, 2);
     auto colourAt = [&]() { return list.viewport()->grab().toImage().pixelColor(inSelection); };
     const QColor highlight = list.palette().color(QPalette::Active, QPalette::Highlight);
 
@@ -205,6 +206,33 @@ void TestDiscrepancyList::SelectionWithoutFocusFollowsShowSelAlways()
     QCOMPARE(colourAt(), list.palette().color(QPalette::Inactive, QPalette::Base));
     list.SetShowSelAlways(true);
     QCOMPARE(colourAt(), highlight);
+}
+
+void TestDiscrepancyList::ClickingACodeSelectsTheRowHighlightedAsFullRowSays()
+{
+    CStoreFixture fixture;
+    fixture.Fill(20);
+    CDiscrepancyList list(fixture.state, kFirstSide);
+    list.Model().ShowRows(20);
+    list.resize(450, 300);
+    list.show();
+    list.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&list));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.model()->index(3, 1)).center());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      list.visualRect(list.model()->index(5, 2)).center());
+    for (int row = 3; row <= 5; ++row)
+        QVERIFY(list.selectionModel()->isRowSelected(row, QModelIndex()));
+
+    // Row 4 holds neither the click nor the focus frame.
+    const QPoint inCode = list.visualRect(list.model()->index(4, 1)).center() + QPoint(20, 0);
+    const QPoint inAddress = list.visualRect(list.model()->index(4, 0)).topLeft() + QPoint(2, 2);
+    auto colourAt = [&](QPoint point) { return list.viewport()->grab().toImage().pixelColor(point); };
+    const QColor highlight = list.palette().color(QPalette::Active, QPalette::Highlight);
+    QCOMPARE(colourAt(inAddress), highlight);
+    QVERIFY(colourAt(inCode) != highlight);
+    list.SetFullRowSelect(true);
+    QCOMPARE(colourAt(inCode), highlight);
 }
 
 void TestDiscrepancyList::RowsBelowAFullViewportDoNotRepaintIt()

@@ -314,7 +314,7 @@ void TestListPair::ModesSwitchTheMarksAndKeepTheGrid()
     QCOMPARE(f.first->Model().Marks(), EMarks::Markers);
     QCOMPARE(f.second->Model().Marks(), EMarks::CheckBoxes);
     QVERIFY(f.first->showGrid() && f.second->showGrid());
-    QCOMPARE(f.second->selectionBehavior(), QAbstractItemView::SelectRows);
+    QVERIFY(f.first->FullRowSelect() && f.second->FullRowSelect());
 
     f.Edit(1);
     QCOMPARE(f.first->Model().Marks(), EMarks::None);
