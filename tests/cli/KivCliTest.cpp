@@ -352,12 +352,14 @@ TEST_F(CKivCliTest, CtrlCWhileWriting)
         const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
         ASSERT_GE(reader, 0);
         const pid_t pid = Start({"-o", fifo, m_dir.Path("a"), m_dir.Path("b")});
-        // The comparison is over once the report starts to arrive; the writer then waits on the full pipe.
+        // The preamble arrives first, then the rows in writes of a whole buffer, larger than the pipe.
+        // With more than half the pipe filled, the writer is inside such a write and waits there.
+        const int capacity = ::fcntl(reader, F_GETPIPE_SZ);
         EXPECT_TRUE(WaitUntil(
             [&]
             {
                 int pending = 0;
-                return ::ioctl(reader, FIONREAD, &pending) == 0 && pending > 0;
+                return ::ioctl(reader, FIONREAD, &pending) == 0 && pending > capacity / 2;
             }));
         for (int i = 0; i < presses; ++i)
         {
