@@ -21,14 +21,15 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
-    auto* text = new QVBoxLayout;
-    text->addWidget(version);
-    text->addStretch();
-    text->addWidget(buttons);
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(logo);
-    layout->addSpacing(12);
-    layout->addLayout(text, 1);
+    // The logo on the left with the version line beside it, the OK button centred below both.
+    auto* top = new QHBoxLayout;
+    top->addWidget(logo);
+    top->addSpacing(12);
+    top->addWidget(version, 1, Qt::AlignTop);
+    buttons->setCenterButtons(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     version->setMinimumWidth(220);
 }
