@@ -15,6 +15,7 @@ private slots:
     void initTestCase();
     void PassesTheModelTesterThroughARun();
     void EachSideShowsItsOwnAddressAndByte();
+    void ALineFeedShowsAsAnEmptyCell();
     void RadixChangeRepaintsTheCodeColumn();
     void CheckBoxesOnlyOnTheMasterList();
     void MarkersFollowTheRecordFlag();
@@ -71,6 +72,17 @@ void TestDiscrepancyModel::EachSideShowsItsOwnAddressAndByte()
     QCOMPARE(second.index(0, 2).data().toString(), QString()); // byte 0
     QCOMPARE(first.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Character"));
     QCOMPARE(first.index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
+}
+
+void TestDiscrepancyModel::ALineFeedShowsAsAnEmptyCell()
+{
+    CStoreFixture fixture;
+    fixture.Fill(12); // the second file's bytes are the row numbers
+    CDiscrepancyModel second(fixture.state, kSecondSide);
+    second.ShowRows(12);
+    QCOMPARE(second.index(10, 2).data().toString(), QString());
+    QCOMPARE(second.index(10, 1).data().toString(), QStringLiteral("010"));
+    QCOMPARE(second.index(11, 2).data().toString(), QStringLiteral("\x0B"));
 }
 
 void TestDiscrepancyModel::RadixChangeRepaintsTheCodeColumn()
