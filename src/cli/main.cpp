@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -23,22 +22,6 @@ int UsageError(const std::string& reason)
     return kTrouble;
 }
 
-// True when path names the same file as one of the compared ones, which writing the report would destroy.
-bool IsComparedFile(const std::string& path, const CCommandLine& line)
-{
-    struct stat report = {};
-    if (::stat(path.c_str(), &report) != 0)
-        return false;
-    for (const std::string* compared : {&line.strFirst, &line.strSecond})
-    {
-        struct stat file = {};
-        if (::stat(compared->c_str(), &file) == 0 && file.st_dev == report.st_dev &&
-            file.st_ino == report.st_ino)
-            return true;
-    }
-    return false;
-}
-
 bool WriteReport(CComparisonState& state, const CCommandLine& line)
 {
     if (line.strOutput.empty())
@@ -51,17 +34,17 @@ int Run(const CCommandLine& line)
     const bool bCount = line.values.nModeSelection == 1;
     const bool bReport = !bCount && !line.bQuiet;
     CConsoleHost host(bCount ? stdout : stderr);
-    if (bReport && !line.strOutput.empty() && IsComparedFile(line.strOutput, line))
-    {
-        host.ShowError("Cannot write the file " + line.strOutput + ": it is one of the compared files");
-        return kTrouble;
-    }
-    CConsoleHost::CatchInterrupts();
     CComparisonState state(host);
     state.m_nRadix = line.nRadix;
     state.m_bOemDecode = line.bOem;
     if (!state.OpenFile(kFirstSide, line.strFirst) || !state.OpenFile(kSecondSide, line.strSecond))
         return kTrouble;
+    if (bReport && !line.strOutput.empty() && IsComparedFile(state, line.strOutput))
+    {
+        host.ShowError("Cannot write the file " + line.strOutput + ": it is one of the compared files");
+        return kTrouble;
+    }
+    CConsoleHost::CatchInterrupts();
     state.Compare(line.values);
     if (host.HadTrouble())
         return kTrouble;

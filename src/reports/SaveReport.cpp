@@ -7,6 +7,7 @@
 #include "reports/WriteReport.h"
 
 #include <memory>
+#include <sys/stat.h>
 
 namespace
 {
@@ -30,7 +31,7 @@ std::unique_ptr<IReportForm> MakeForm(const CComparisonState& state, EReportForm
 bool SaveReport(CComparisonState& state, EReportFormat format, const std::string& path)
 {
     CReportFile file;
-    if (!file.Create(path))
+    if (IsComparedFile(state, path) || !file.Create(path))
     {
         ShowWriteError(state, path);
         return false;
@@ -60,4 +61,19 @@ void SaveAsCsv(CComparisonState& state, const std::string& path)
 void SaveAsXml(CComparisonState& state, const std::string& path)
 {
     SaveReport(state, EReportFormat::Xml, path);
+}
+
+bool IsComparedFile(const CComparisonState& state, const std::string& path)
+{
+    struct stat report = {};
+    if (::stat(path.c_str(), &report) != 0)
+        return false;
+    for (const std::string* compared : {&state.m_strFirstPath, &state.m_strSecondPath})
+    {
+        struct stat file = {};
+        if (!compared->empty() && ::stat(compared->c_str(), &file) == 0 && file.st_dev == report.st_dev &&
+            file.st_ino == report.st_ino)
+            return true;
+    }
+    return false;
 }

@@ -22,7 +22,12 @@ enum class EReportFormat
 };
 
 // SaveAsText, SaveAsCsv or SaveAsXml by format; returns false when the file could not be written.
+// A path that names one of the compared files is refused with the write error and left untouched.
 bool SaveReport(CComparisonState& state, EReportFormat format, const std::string& path);
 // The same report written to a descriptor the caller has open and keeps open (kiv-cli's standard
 // output); name stands for it in the failure message. Returns false when a write failed.
 bool SaveReportTo(CComparisonState& state, EReportFormat format, int fd, const std::string& name);
+
+// True when path names one of the compared files (the same file, by any name): a report written there
+// would truncate it.
+bool IsComparedFile(const CComparisonState& state, const std::string& path);

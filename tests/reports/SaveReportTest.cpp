@@ -227,6 +227,29 @@ TEST_F(CSaveReportTest, FilesThatCannotBeWrittenGiveTheWriteError)
     EXPECT_EQ(Read(Path("after.txt")), Read(std::string(KIV_TEST_DATA) + "/report_one_dec_ansi.txt"));
 }
 
+// The save dialog happily returns the name of a compared file; writing there would destroy it.
+TEST_F(CSaveReportTest, AComparedFileIsNeverOverwritten)
+{
+    FillGoldenStore(false);
+    const std::string compared = Path("first.txt");
+    {
+        std::ofstream(compared) << "the compared bytes";
+    }
+    ASSERT_EQ(::link(compared.c_str(), Path("other name.txt").c_str()), 0);
+    m_state.m_strFirstPath = compared;
+    for (const std::string& target : {compared, Path("./first.txt"), Path("other name.txt")})
+    {
+        SCOPED_TRACE(target);
+        m_host.messages.clear();
+        SaveAsCsv(m_state, target);
+        ASSERT_EQ(m_host.messages.size(), 1u);
+        EXPECT_EQ(m_host.messages[0].strText, "Cannot write the file " + target);
+        EXPECT_EQ(m_host.messages[0].strCaption, "Error Writing File");
+        EXPECT_EQ(Read(compared), "the compared bytes");
+        ExpectIdle();
+    }
+}
+
 // A write that fails part-way (the file size limit stands in for a full disk) leaves exactly the
 // complete pieces before the failure: whole rows, no trailer.
 TEST_F(CSaveReportTest, FailedWriteKeepsTheCompletePiecesBefore)
