@@ -189,6 +189,64 @@ std::optional<COptionName> FindShort(char c)
             return option;
     return std::nullopt;
 }
+
+// Applies option, with its value taken from inline or else from the next argument.
+bool ApplyOption(const COptionName& option, const std::string& shown, std::optional<std::string> value,
+                 const std::vector<std::string>& args, std::size_t& i, CCommandLine& line, std::string& strError)
+{
+    if (!option.bValue)
+    {
+        if (value)
+            return Fail(strError, "option '" + shown + "' takes no value");
+        ApplyFlag(option.pszLong, line);
+        return true;
+    }
+    if (!value)
+    {
+        if (i + 1 == args.size())
+            return Fail(strError, "option '" + shown + "' requires a value");
+        value = args[++i];
+    }
+    return ApplyValue(option.pszLong, *value, line, strError);
+}
+
+// "--name" or "--name=value".
+bool ParseLong(const std::vector<std::string>& args, std::size_t& i, CCommandLine& line, std::string& strError)
+{
+    const std::string& arg = args[i];
+    const std::size_t equals = arg.find('=');
+    const std::string shown = arg.substr(0, equals);
+    const std::optional<COptionName> option = FindLong(shown.substr(2));
+    if (!option)
+        return Fail(strError, "unrecognized option '" + shown + "'");
+    std::optional<std::string> value;
+    if (equals != std::string::npos)
+        value = arg.substr(equals + 1);
+    return ApplyOption(*option, shown, value, args, i, line, strError);
+}
+
+// "-x", "-xVALUE", or flags run together ("-qh"), the last of which may take a value ("-qo FILE").
+bool ParseShort(const std::vector<std::string>& args, std::size_t& i, CCommandLine& line, std::string& strError)
+{
+    const std::string arg = args[i];
+    for (std::size_t pos = 1; pos < arg.size(); ++pos)
+    {
+        const std::string shown = std::string("-") + arg[pos];
+        const std::optional<COptionName> option = FindShort(arg[pos]);
+        if (!option)
+            return Fail(strError, "unrecognized option '" + shown + "'");
+        if (!option->bValue)
+        {
+            ApplyFlag(option->pszLong, line);
+            continue;
+        }
+        std::optional<std::string> value;
+        if (pos + 1 < arg.size())
+            value = arg.substr(pos + 1);
+        return ApplyOption(*option, shown, value, args, i, line, strError);
+    }
+    return true;
+}
 } // namespace
 
 bool ParseCommandLine(const std::vector<std::string>& args, CCommandLine& line, std::string& strError)
@@ -208,33 +266,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CCommandLine& line, 
             bOptions = false;
             continue;
         }
-        const bool bLong = arg[1] == '-';
-        const std::size_t equals = bLong ? arg.find('=') : std::string::npos;
-        const std::optional<COptionName> option =
-            bLong ? FindLong(arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2))
-                  : FindShort(arg[1]);
-        const std::string shown = bLong ? arg.substr(0, equals) : arg.substr(0, 2);
-        if (!option)
-            return Fail(strError, "unrecognized option '" + shown + "'");
-        std::optional<std::string> value;
-        if (bLong && equals != std::string::npos)
-            value = arg.substr(equals + 1);
-        else if (!bLong && arg.size() > 2)
-            value = arg.substr(2);
-        if (!option->bValue)
-        {
-            if (value)
-                return Fail(strError, "option '" + shown + "' takes no value");
-            ApplyFlag(option->pszLong, line);
-            continue;
-        }
-        if (!value)
-        {
-            if (i + 1 == args.size())
-                return Fail(strError, "option '" + shown + "' requires a value");
-            value = args[++i];
-        }
-        if (!ApplyValue(option->pszLong, *value, line, strError))
+        const bool bOk = arg[1] == '-' ? ParseLong(args, i, line, strError) : ParseShort(args, i, line, strError);
+        if (!bOk)
             return false;
     }
     if (line.bHelp || line.bVersion)

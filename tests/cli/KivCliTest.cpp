@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -290,6 +291,7 @@ TEST_F(CKivCliTest, BadUsageGivesAReasonAndThePointerToHelp)
         {"--bytes", "12345678901234567890"},
         {"--unknown"},
         {"-x"},
+        {"-qx"},
         {"-o"},
         {"-o", ""},
     };
@@ -308,6 +310,13 @@ TEST_F(CKivCliTest, BadUsageGivesAReasonAndThePointerToHelp)
     for (const std::vector<std::string>& operands :
          {std::vector<std::string>{}, {m_dir.Path("a")}, {m_dir.Path("a"), m_dir.Path("b"), m_dir.Path("a")}})
         EXPECT_EQ(Run(operands).nStatus, 2);
+
+    // Short flags run together as with getopt; the last one may take a value.
+    const CResult bundled = Run({"-qo", m_dir.Path("none.txt"), m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_EQ(bundled.nStatus, 1);
+    EXPECT_EQ(bundled.strOut, "");
+    EXPECT_FALSE(std::filesystem::exists(m_dir.Path("none.txt")));
+    EXPECT_EQ(Run({"-qh"}).nStatus, 0);
 
     const CResult help = Run({"--help"});
     EXPECT_EQ(help.nStatus, 0);
