@@ -256,9 +256,14 @@ void CDiscrepancyList::doItemsLayout()
 
 QModelIndex CDiscrepancyList::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
 {
-    if (cursorAction == MoveHome || cursorAction == MoveEnd)
-        modifiers |= Qt::ControlModifier;
-    return QTableView::moveCursor(cursorAction, modifiers);
+    const int rows = RowCount();
+    if (rows == 0 || (cursorAction != MoveHome && cursorAction != MoveEnd))
+        return QTableView::moveCursor(cursorAction, modifiers);
+    // Decided here rather than by the table, which without a current cell goes to the first cell for
+    // any key (a partner list that was never clicked would not follow End), and which would scroll
+    // sideways to the first or last column.
+    const int column = std::max(0, currentIndex().column());
+    return m_pModel->index(cursorAction == MoveHome ? 0 : rows - 1, column);
 }
 
 void CDiscrepancyList::initViewItemOption(QStyleOptionViewItem* option) const

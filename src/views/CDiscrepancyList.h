@@ -61,7 +61,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void doItemsLayout() override;
-    // Home and End go to the first and the last row, as in a list (and to the first and last column).
+    // Home and End go to the first and the last row, as in a list, in the current column; they work
+    // also while no row is current.
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void initViewItemOption(QStyleOptionViewItem* option) const override;
     void focusInEvent(QFocusEvent* event) override;

@@ -78,6 +78,7 @@ private slots:
     void WheelAndGoToMoveOneListOnly();
     void NavigationKeysGoToBothLists_data();
     void NavigationKeysGoToBothLists();
+    void EndReachesAPartnerWithoutCurrentRowAndKeepsTheColumn();
     void OtherKeysReachNeitherList();
     void TickShowsTheMarkerAndScrollsItIntoView_data();
     void TickShowsTheMarkerAndScrollsItIntoView();
@@ -195,6 +196,24 @@ void TestListPair::NavigationKeysGoToBothLists()
     QVERIFY(FullyVisible(*f.second, moved));
     if (sync)
         QVERIFY(FullyVisible(*f.first, moved));
+}
+
+void TestListPair::EndReachesAPartnerWithoutCurrentRowAndKeepsTheColumn()
+{
+    CPairFixture f(1000);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.pair->SetSyncScroll(true);
+    f.first->setCurrentIndex(f.first->model()->index(3, 1));
+    QVERIFY(!f.second->currentIndex().isValid());
+
+    QTest::keyClick(f.first, Qt::Key_End);
+    QCOMPARE(f.first->currentIndex(), f.first->model()->index(999, 1));
+    QCOMPARE(f.second->currentIndex().row(), 999);
+    QVERIFY(FullyVisible(*f.second, 999));
+
+    QTest::keyClick(f.first, Qt::Key_Home);
+    QCOMPARE(f.first->currentIndex(), f.first->model()->index(0, 1));
+    QCOMPARE(f.second->currentIndex().row(), 0);
 }
 
 void TestListPair::OtherKeysReachNeitherList()
