@@ -257,7 +257,20 @@ void CDiscrepancyList::doItemsLayout()
 QModelIndex CDiscrepancyList::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
 {
     const int rows = RowCount();
-    if (rows == 0 || (cursorAction != MoveHome && cursorAction != MoveEnd))
+    if (rows == 0)
+        return QTableView::moveCursor(cursorAction, modifiers);
+    const bool bStep = cursorAction == MoveUp || cursorAction == MoveDown || cursorAction == MovePageUp ||
+                       cursorAction == MovePageDown;
+    if (bStep && !currentIndex().isValid())
+    {
+        // Without a current row a step starts from the top row in view, so that a partner list that
+        // was never clicked moves with its partner instead of jumping back to the first row.
+        const QModelIndex top = m_pModel->index(std::max(0, rowAt(0)), 0);
+        selectionModel()->setCurrentIndex(top, QItemSelectionModel::NoUpdate);
+        if (cursorAction == MoveUp || cursorAction == MoveDown)
+            return top;
+    }
+    if (cursorAction != MoveHome && cursorAction != MoveEnd)
         return QTableView::moveCursor(cursorAction, modifiers);
     // Decided here rather than by the table, which without a current cell goes to the first cell for
     // any key (a partner list that was never clicked would not follow End), and which would scroll

@@ -79,6 +79,8 @@ private slots:
     void NavigationKeysGoToBothLists_data();
     void NavigationKeysGoToBothLists();
     void EndReachesAPartnerWithoutCurrentRowAndKeepsTheColumn();
+    void APartnerWithoutCurrentRowStepsFromItsTopRow_data();
+    void APartnerWithoutCurrentRowStepsFromItsTopRow();
     void OtherKeysReachNeitherList();
     void TickShowsTheMarkerAndScrollsItIntoView_data();
     void TickShowsTheMarkerAndScrollsItIntoView();
@@ -214,6 +216,33 @@ void TestListPair::EndReachesAPartnerWithoutCurrentRowAndKeepsTheColumn()
     QTest::keyClick(f.first, Qt::Key_Home);
     QCOMPARE(f.first->currentIndex(), f.first->model()->index(0, 1));
     QCOMPARE(f.second->currentIndex().row(), 0);
+}
+
+void TestListPair::APartnerWithoutCurrentRowStepsFromItsTopRow_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("lowest"); // the partner's current row is at least this
+    QTest::newRow("Down") << int(Qt::Key_Down) << 600;
+    QTest::newRow("Up") << int(Qt::Key_Up) << 600;
+    QTest::newRow("Page Down") << int(Qt::Key_PageDown) << 601;
+    QTest::newRow("Page Up") << int(Qt::Key_PageUp) << 500;
+}
+
+void TestListPair::APartnerWithoutCurrentRowStepsFromItsTopRow()
+{
+    QFETCH(int, key);
+    QFETCH(int, lowest);
+    CPairFixture f(1000);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.pair->SetSyncScroll(true);
+    for (CDiscrepancyList* list : {f.first, f.second})
+        list->verticalScrollBar()->setValue(600);
+    f.first->setCurrentIndex(f.first->model()->index(605, 0));
+
+    QTest::keyClick(f.first, Qt::Key(key));
+    QVERIFY(f.second->currentIndex().row() >= lowest);
+    QVERIFY(f.second->rowAt(0) >= 500);
+    QVERIFY(FullyVisible(*f.second, f.second->currentIndex().row()));
 }
 
 void TestListPair::OtherKeysReachNeitherList()
