@@ -259,17 +259,10 @@ QModelIndex CDiscrepancyList::moveCursor(CursorAction cursorAction, Qt::Keyboard
     const int rows = RowCount();
     if (rows == 0)
         return QTableView::moveCursor(cursorAction, modifiers);
-    const bool bStep = cursorAction == MoveUp || cursorAction == MoveDown || cursorAction == MovePageUp ||
-                       cursorAction == MovePageDown;
-    if (bStep && !currentIndex().isValid())
-    {
-        // Without a current row a step starts from the top row in view, so that a partner list that
-        // was never clicked moves with its partner instead of jumping back to the first row.
-        const QModelIndex top = m_pModel->index(std::max(0, rowAt(0)), 0);
-        selectionModel()->setCurrentIndex(top, QItemSelectionModel::NoUpdate);
-        if (cursorAction == MoveUp || cursorAction == MoveDown)
-            return top;
-    }
+    // Without a current row an arrow key goes to the top row in view (the table would go to the first
+    // row), so that a partner list that was never clicked stays where its partner is.
+    if ((cursorAction == MoveUp || cursorAction == MoveDown) && !currentIndex().isValid())
+        return m_pModel->index(std::max(0, rowAt(0)), 0);
     if (cursorAction != MoveHome && cursorAction != MoveEnd)
         return QTableView::moveCursor(cursorAction, modifiers);
     // Decided here rather than by the table, which without a current cell goes to the first cell for

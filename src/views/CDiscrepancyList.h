@@ -62,8 +62,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void doItemsLayout() override;
     // Home and End go to the first and the last row, as in a list, in the current column; they work
-    // also while no row is current. Without a current row, Up, Down, Page Up and Page Down start from
-    // the top row in view.
+    // also while no row is current. Without a current row, Up and Down go to the top row in view.
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void initViewItemOption(QStyleOptionViewItem* option) const override;
     void focusInEvent(QFocusEvent* event) override;

@@ -79,8 +79,8 @@ private slots:
     void NavigationKeysGoToBothLists_data();
     void NavigationKeysGoToBothLists();
     void EndReachesAPartnerWithoutCurrentRowAndKeepsTheColumn();
-    void APartnerWithoutCurrentRowStepsFromItsTopRow_data();
-    void APartnerWithoutCurrentRowStepsFromItsTopRow();
+    void APartnerWithoutCurrentRowStaysInPlace_data();
+    void APartnerWithoutCurrentRowStaysInPlace();
     void OtherKeysReachNeitherList();
     void TickShowsTheMarkerAndScrollsItIntoView_data();
     void TickShowsTheMarkerAndScrollsItIntoView();
@@ -218,17 +218,15 @@ void TestListPair::EndReachesAPartnerWithoutCurrentRowAndKeepsTheColumn()
     QCOMPARE(f.second->currentIndex().row(), 0);
 }
 
-void TestListPair::APartnerWithoutCurrentRowStepsFromItsTopRow_data()
+void TestListPair::APartnerWithoutCurrentRowStaysInPlace_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("lowest"); // the partner's current row is at least this
     QTest::newRow("Down") << int(Qt::Key_Down) << 600;
     QTest::newRow("Up") << int(Qt::Key_Up) << 600;
-    QTest::newRow("Page Down") << int(Qt::Key_PageDown) << 601;
-    QTest::newRow("Page Up") << int(Qt::Key_PageUp) << 500;
 }
 
-void TestListPair::APartnerWithoutCurrentRowStepsFromItsTopRow()
+void TestListPair::APartnerWithoutCurrentRowStaysInPlace()
 {
     QFETCH(int, key);
     QFETCH(int, lowest);
