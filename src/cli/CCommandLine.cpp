@@ -74,9 +74,10 @@ void EnableAdditional(COptionValues& v)
         return;
     v.bAdditional = true;
     v.nFirstStartSelection = 0;
-    v.strFirstStart = "0";
+    // assign(1, '0') rather than = "0": GCC 12 at -O3 warns falsely about the literal's copy.
+    v.strFirstStart.assign(1, '0');
     v.nSecondStartSelection = 0;
-    v.strSecondStart = "0";
+    v.strSecondStart.assign(1, '0');
     v.nCountSelection = 1;
 }
 

@@ -190,7 +190,8 @@ void TestDiscrepancyModel::RowsBeyondTheStoreAreEmpty()
     CDiscrepancyModel model(fixture.state, kFirstSide);
     model.ShowRows(100); // never more rows than records
     QCOMPARE(model.rowCount(), 4);
-    fixture.state.m_arrDiscrepancies.resize(2);
+    CDiscrepancyArray& store = fixture.state.m_arrDiscrepancies;
+    store.erase(store.begin() + 2, store.end());
     QVERIFY(!model.index(3, 0).data().isValid());
     QCOMPARE(model.flags(model.index(3, 0)), Qt::NoItemFlags);
 }
