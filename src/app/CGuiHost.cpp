@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScopedValueRollback>
 
 namespace
@@ -54,7 +55,8 @@ CGuiHost::~CGuiHost()
 EAnswer CGuiHost::MessageBox(const std::string& text, const std::string& caption, EButtons buttons,
                              EIcon icon)
 {
-    QWidget* parent = QApplication::activeWindow() ? QApplication::activeWindow() : &m_frame;
+    const QPointer<QWidget> active = QApplication::activeWindow();
+    QWidget* parent = active ? active.data() : &m_frame;
     QMessageBox box(BoxIcon(icon), FromBytes(caption), FromBytes(text),
                     buttons == EButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                     parent);
@@ -71,6 +73,10 @@ EAnswer CGuiHost::MessageBox(const std::string& text, const std::string& caption
     const int result = box.exec();
     if (bWaiting)
         QApplication::restoreOverrideCursor();
+    // The desktop may hand the activation to the main window when the box closes; the person goes on in
+    // the window they were in (the Go To dialog, say).
+    if (active && active != QApplication::activeWindow())
+        active->activateWindow();
     if (buttons == EButtons::Ok)
         return EAnswer::Ok;
     return result == QMessageBox::Yes ? EAnswer::Yes : EAnswer::No;
