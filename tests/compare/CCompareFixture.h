@@ -3,6 +3,7 @@
 #include "compare/CComparisonState.h"
 #include "support/CScriptedHost.h"
 #include "support/CTempDir.h"
+#include "support/OptionValues.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -31,20 +32,6 @@ protected:
         COptionValues values;
         values.nModeSelection = 0;
         values.nInterruptionSelection = 1;
-        return values;
-    }
-
-    static COptionValues Additional(int nFirstMode, const std::string& first, int nSecondMode,
-                                    const std::string& second, int nCountMode, const std::string& count)
-    {
-        COptionValues values = Display();
-        values.bAdditional = true;
-        values.nFirstStartSelection = nFirstMode;
-        values.strFirstStart = first;
-        values.nSecondStartSelection = nSecondMode;
-        values.strSecondStart = second;
-        values.nCountSelection = nCountMode;
-        values.strByteCount = count;
         return values;
     }
 

@@ -162,7 +162,7 @@ TEST_F(CComparisonRunTest, AdditionalOptionsWorkedExample)
     second[99] ^= 0x01;
     first[40] ^= 0x01; // beyond the compared range of the first file
     OpenPair(first, second);
-    m_state.Compare(Additional(0, "16", 1, "16", 1, ""));
+    m_state.Compare(AdditionalValues(0, "16", 1, "16", 1, ""));
     const CDiscrepancyArray& store = m_state.m_arrDiscrepancies;
     ASSERT_EQ(store.size(), 2u);
     EXPECT_EQ(store[0].m_nFirstAddress, 18u);
@@ -186,7 +186,7 @@ TEST_F(CComparisonRunTest, ByteCountComparesExactlyThatMany)
         SCOPED_TRACE(c.strCount);
         m_host = CScriptedHost();
         OpenPair(CBytes(100, 1), CBytes(100, 2));
-        m_state.Compare(Additional(0, "10", 2, "A", 0, c.strCount));
+        m_state.Compare(AdditionalValues(0, "10", 2, "A", 0, c.strCount));
         EXPECT_EQ(m_state.m_arrDiscrepancies.size(), c.nExpected);
         EXPECT_EQ(m_host.progress, c.progress);
         if (c.nExpected == 0)
@@ -300,7 +300,7 @@ TEST_F(CComparisonRunTest, StartBeyondTheFileAsItIsNowIsAnInvalidShift)
 {
     OpenPair(CBytes(100, 0), CBytes(100, 1));
     ASSERT_EQ(::truncate(m_state.m_strSecondPath.c_str(), 20), 0);
-    m_state.Compare(Additional(0, "50", 0, "50", 1, ""));
+    m_state.Compare(AdditionalValues(0, "50", 0, "50", 1, ""));
     ASSERT_EQ(m_host.messages.size(), 1u);
     EXPECT_EQ(m_host.messages[0].strText, "Invalid shift for file " + m_state.m_strSecondPath);
     EXPECT_EQ(m_host.messages[0].strCaption, "Error Reading File");
@@ -315,7 +315,7 @@ TEST_F(CComparisonRunTest, FailedValidationStillPreparesTheListsAndLeavesThemEmp
     OpenPair(CBytes(100, 0), CBytes(100, 1));
     m_state.Compare(Display());
     ASSERT_EQ(m_state.m_arrDiscrepancies.size(), 100u);
-    COptionValues values = Additional(0, "100", 0, "", 1, "");
+    COptionValues values = AdditionalValues(0, "100", 0, "", 1, "");
     values.nModeSelection = 2;
     values.nInterruptionSelection = 2;
     values.strInterruptionCount = "0";
@@ -366,7 +366,7 @@ TEST_F(CComparisonRunTest, SparseFileBeyondFourGigabytes)
     EXPECT_EQ(m_state.m_nFirstSize, size);
     EXPECT_EQ(m_state.m_strFirstInfo.rfind("Size: 5 000 000 000 bytes,\r\nModified: ", 0), 0u);
     // 4 999 999 000 as a hexadecimal address on the first file, 1 000 back from the end on the second.
-    m_state.Compare(Additional(2, "12A05EE18", 1, "1 000", 1, ""));
+    m_state.Compare(AdditionalValues(2, "12A05EE18", 1, "1 000", 1, ""));
     ASSERT_EQ(m_state.m_arrDiscrepancies.size(), 1u);
     EXPECT_EQ(m_state.m_arrDiscrepancies[0].m_nFirstAddress, where);
     EXPECT_EQ(m_state.m_arrDiscrepancies[0].m_nSecondAddress, where);

@@ -103,8 +103,8 @@ TEST_F(CCompareEquivalenceTest, RandomFilesAroundBlockBoundaries)
         m_host = CScriptedHost();
         m_host.answers = {EAnswer::Yes};
         OpenPair(a, b);
-        COptionValues values = bAdditional ? Additional(0, std::to_string(s1), 2, "", bGivenCount ? 0 : 1,
-                                                        std::to_string(nByteCount))
+        COptionValues values = bAdditional ? AdditionalValues(0, std::to_string(s1), 2, "",
+                                                              bGivenCount ? 0 : 1, std::to_string(nByteCount))
                                            : Display();
         if (bAdditional)
         {

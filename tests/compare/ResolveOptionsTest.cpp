@@ -1,24 +1,12 @@
 #include "compare/ResolveOptions.h"
 
+#include "support/OptionValues.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
 constexpr std::uint64_t kSize = 100;
-
-COptionValues WithAdditional(int nFirstMode, const std::string& first, int nSecondMode,
-                             const std::string& second, int nCountMode = 1, const std::string& count = "")
-{
-    COptionValues values;
-    values.bAdditional = true;
-    values.nFirstStartSelection = nFirstMode;
-    values.strFirstStart = first;
-    values.nSecondStartSelection = nSecondMode;
-    values.strSecondStart = second;
-    values.nCountSelection = nCountMode;
-    values.strByteCount = count;
-    return values;
-}
 
 struct CFailureCase
 {
@@ -40,20 +28,20 @@ TEST_P(CValidationFailureTest, ReportsTheFirstProblemOnly)
 INSTANTIATE_TEST_SUITE_P(
     Messages, CValidationFailureTest,
     ::testing::Values(
-        CFailureCase{WithAdditional(0, "", 0, ""), "Set shift for first file comparison"},
-        CFailureCase{WithAdditional(1, " ", 2, ""), "Set shift for first file comparison"},
-        CFailureCase{WithAdditional(2, "", 0, ""), "Set address for first file comparison"},
-        CFailureCase{WithAdditional(0, "1", 1, ""), "Set shift for second file comparison"},
-        CFailureCase{WithAdditional(0, "1", 2, ""), "Set address for second file comparison"},
-        CFailureCase{WithAdditional(0, "100", 0, ""), "Shift for first file comparison is too big"},
-        CFailureCase{WithAdditional(1, "100", 0, "0"), "Shift for first file comparison is too big"},
-        CFailureCase{WithAdditional(2, "64", 0, "0"), "Address for first file comparison is too big"},
-        CFailureCase{WithAdditional(0, "0", 0, "1 00"), "Shift for second file comparison is too big"},
-        CFailureCase{WithAdditional(0, "0", 2, "FFFFFFFFFFFFFFFF"),
+        CFailureCase{AdditionalValues(0, "", 0, ""), "Set shift for first file comparison"},
+        CFailureCase{AdditionalValues(1, " ", 2, ""), "Set shift for first file comparison"},
+        CFailureCase{AdditionalValues(2, "", 0, ""), "Set address for first file comparison"},
+        CFailureCase{AdditionalValues(0, "1", 1, ""), "Set shift for second file comparison"},
+        CFailureCase{AdditionalValues(0, "1", 2, ""), "Set address for second file comparison"},
+        CFailureCase{AdditionalValues(0, "100", 0, ""), "Shift for first file comparison is too big"},
+        CFailureCase{AdditionalValues(1, "100", 0, "0"), "Shift for first file comparison is too big"},
+        CFailureCase{AdditionalValues(2, "64", 0, "0"), "Address for first file comparison is too big"},
+        CFailureCase{AdditionalValues(0, "0", 0, "1 00"), "Shift for second file comparison is too big"},
+        CFailureCase{AdditionalValues(0, "0", 2, "FFFFFFFFFFFFFFFF"),
                      "Address for second file comparison is too big"},
-        CFailureCase{WithAdditional(0, "9 999 999 999 999 999 999", 0, "0"),
+        CFailureCase{AdditionalValues(0, "9 999 999 999 999 999 999", 0, "0"),
                      "Shift for first file comparison is too big"},
-        CFailureCase{WithAdditional(0, "0", 0, "0", 0, ""), "Set a number of bytes for comparison"}));
+        CFailureCase{AdditionalValues(0, "0", 0, "0", 0, ""), "Set a number of bytes for comparison"}));
 
 struct CStartCase
 {
@@ -69,7 +57,7 @@ class CStartValueTest : public ::testing::TestWithParam<CStartCase>
 TEST_P(CStartValueTest, ReadsTheFieldInTheRadixOfItsMode)
 {
     const CStartCase& c = GetParam();
-    const CResolution r = ResolveOptions(WithAdditional(c.nMode, c.strText, c.nMode, c.strText), 5000, 5000,
+    const CResolution r = ResolveOptions(AdditionalValues(c.nMode, c.strText, c.nMode, c.strText), 5000, 5000,
                                          CResolvedSettings());
     ASSERT_TRUE(r.bOk) << r.strMessage;
     EXPECT_EQ(r.settings.m_nFirstStart, c.nValue);
@@ -87,24 +75,25 @@ INSTANTIATE_TEST_SUITE_P(Values, CStartValueTest,
 TEST(ResolveOptionsTest, StartOneBelowTheSizePasses)
 {
     for (int mode : {0, 1})
-        EXPECT_TRUE(ResolveOptions(WithAdditional(mode, "99", mode, "99"), kSize, kSize, {}).bOk);
-    EXPECT_TRUE(ResolveOptions(WithAdditional(2, "63", 2, "63"), kSize, kSize, {}).bOk);
+        EXPECT_TRUE(ResolveOptions(AdditionalValues(mode, "99", mode, "99"), kSize, kSize, {}).bOk);
+    EXPECT_TRUE(ResolveOptions(AdditionalValues(2, "63", 2, "63"), kSize, kSize, {}).bOk);
     // Each file is tested against its own size.
-    EXPECT_FALSE(ResolveOptions(WithAdditional(0, "99", 0, "99"), kSize, 99, {}).bOk);
+    EXPECT_FALSE(ResolveOptions(AdditionalValues(0, "99", 0, "99"), kSize, 99, {}).bOk);
 }
 
 TEST(ResolveOptionsTest, ByteCount)
 {
-    const CResolution given = ResolveOptions(WithAdditional(0, "0", 0, "0", 0, "1 234"), kSize, kSize, {});
+    const CResolution given = ResolveOptions(AdditionalValues(0, "0", 0, "0", 0, "1 234"), kSize, kSize, {});
     ASSERT_TRUE(given.bOk);
     EXPECT_EQ(given.settings.m_nCountMode, 0);
     EXPECT_EQ(given.settings.m_nByteCount, 1234u);
-    const CResolution zero = ResolveOptions(WithAdditional(0, "0", 0, "0", 0, "0"), kSize, kSize, {});
+    const CResolution zero = ResolveOptions(AdditionalValues(0, "0", 0, "0", 0, "0"), kSize, kSize, {});
     ASSERT_TRUE(zero.bOk);
     EXPECT_EQ(zero.settings.m_nByteCount, 0u);
     CResolvedSettings previous;
     previous.m_nByteCount = 77;
-    const CResolution tillEnd = ResolveOptions(WithAdditional(0, "0", 0, "0", 1, ""), kSize, kSize, previous);
+    const CResolution tillEnd =
+        ResolveOptions(AdditionalValues(0, "0", 0, "0", 1, ""), kSize, kSize, previous);
     ASSERT_TRUE(tillEnd.bOk);
     EXPECT_EQ(tillEnd.settings.m_nCountMode, 1);
     EXPECT_EQ(tillEnd.settings.m_nByteCount, 77u);
@@ -116,7 +105,7 @@ TEST(ResolveOptionsTest, AdditionalOffIgnoresThePageAndKeepsEarlierValues)
     previous.m_nFirstStart = 5;
     previous.m_nSecondStartMode = 2;
     previous.m_nByteCount = 9;
-    COptionValues values = WithAdditional(0, "", 0, "", 0, "");
+    COptionValues values = AdditionalValues(0, "", 0, "", 0, "");
     values.bAdditional = false;
     const CResolution r = ResolveOptions(values, 0, 0, previous);
     ASSERT_TRUE(r.bOk);
@@ -132,7 +121,7 @@ TEST(ResolveOptionsTest, FailureKeepsWhatWasWrittenBeforeTheFailingCheck)
     previous.m_nSecondStart = 3;
     previous.m_nSecondStartMode = 1;
     previous.m_nCountMode = 1;
-    const CResolution r = ResolveOptions(WithAdditional(2, "FF", 0, "1", 0, "5"), kSize, kSize, previous);
+    const CResolution r = ResolveOptions(AdditionalValues(2, "FF", 0, "1", 0, "5"), kSize, kSize, previous);
     EXPECT_FALSE(r.bOk);
     EXPECT_EQ(r.settings.m_nFirstStart, 0xFFu);
     EXPECT_EQ(r.settings.m_nFirstStartMode, 2);
