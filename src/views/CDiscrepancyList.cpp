@@ -259,10 +259,17 @@ QModelIndex CDiscrepancyList::moveCursor(CursorAction cursorAction, Qt::Keyboard
     const int rows = RowCount();
     if (rows == 0)
         return QTableView::moveCursor(cursorAction, modifiers);
-    // Without a current row an arrow key goes to the top row in view (the table would go to the first
-    // row), so that a partner list that was never clicked stays where its partner is.
-    if ((cursorAction == MoveUp || cursorAction == MoveDown) && !currentIndex().isValid())
-        return m_pModel->index(std::max(0, rowAt(0)), 0);
+    // Without a current row an arrow key goes to the top row in view and a page key moves from it (the
+    // table would go to the first row), so that a partner list that was never clicked stays where its
+    // partner is.
+    if (!currentIndex().isValid())
+    {
+        const QModelIndex top = m_pModel->index(std::max(0, rowAt(0)), 0);
+        if (cursorAction == MoveUp || cursorAction == MoveDown)
+            return top;
+        if (cursorAction == MovePageUp || cursorAction == MovePageDown)
+            selectionModel()->setCurrentIndex(top, QItemSelectionModel::NoUpdate);
+    }
     if (cursorAction != MoveHome && cursorAction != MoveEnd)
         return QTableView::moveCursor(cursorAction, modifiers);
     // Decided here rather than by the table, which without a current cell goes to the first cell for

@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
+#include <cstdlib>
 #include <memory>
 
 namespace
@@ -247,11 +248,13 @@ private slots:
         QCOMPARE(first.rowAt(0), 70000);
         QCOMPARE(second.rowAt(0), 70000);
         first.setFocus();
-        // Page Down moves from the current row, which the drag left at the top: both lists go there.
+        // Page Down moves both lists a page on from the top row in view (neither has a current row yet);
+        // the narrow pane's horizontal scroll bar may make its page one row shorter.
         QTest::keyClick(&first, Qt::Key_PageDown);
-        QVERIFY(first.rowAt(0) != 70000);
+        QVERIFY(first.rowAt(0) > 70000);
         QCOMPARE(second.rowAt(0), first.rowAt(0));
-        QCOMPARE(second.currentIndex().row(), first.currentIndex().row());
+        QVERIFY(first.currentIndex().row() > 70010);
+        QVERIFY(std::abs(second.currentIndex().row() - first.currentIndex().row()) <= 1);
         const int top = second.rowAt(0);
         Choose(kCmdSyncScroll);
         dragThumb(50000);

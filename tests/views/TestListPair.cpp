@@ -224,6 +224,8 @@ void TestListPair::APartnerWithoutCurrentRowStaysInPlace_data()
     QTest::addColumn<int>("lowest"); // the partner's current row is at least this
     QTest::newRow("Down") << int(Qt::Key_Down) << 600;
     QTest::newRow("Up") << int(Qt::Key_Up) << 600;
+    QTest::newRow("Page Down") << int(Qt::Key_PageDown) << 600;
+    QTest::newRow("Page Up") << int(Qt::Key_PageUp) << 500;
 }
 
 void TestListPair::APartnerWithoutCurrentRowStaysInPlace()
