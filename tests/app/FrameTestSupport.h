@@ -3,6 +3,7 @@
 // Shared pieces of the main-window tests: settings kept away from the user's, scripted file dialogs,
 // message boxes answered from a script, and small files made by the test.
 
+#include "app/CCommandTable.h"
 #include "app/CGuiHost.h"
 #include "app/CKivApp.h"
 #include "app/CLamp.h"
@@ -16,6 +17,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <deque>
 #include <functional>
@@ -135,3 +137,39 @@ inline QString WriteFile(const QTemporaryDir& dir, const QString& name, const QB
         qFatal("cannot write the test file %s", qPrintable(path));
     return path;
 }
+
+// A main window over empty settings, with scripted file dialogs and message boxes and a folder for the
+// test's files. A test makes one in init (and waits for the window to show) and drops it in cleanup.
+class CFrameFixture
+{
+public:
+    CFrameFixture() : m_bSettings((UseEmptyTestSettings(), true))
+    {
+        frame.SetFileDialogs(&dialogs);
+        frame.show();
+    }
+
+    QAction& Action(int id) { return *frame.Commands().Action(id); }
+    // The command's action after an update pass.
+    QAction& Updated(int id)
+    {
+        frame.Commands().UpdateAll();
+        return Action(id);
+    }
+    bool IsEnabled(int id) { return Updated(id).isEnabled(); }
+    // Chooses a command as a person would: only when the update pass left it enabled.
+    void Choose(int id)
+    {
+        QVERIFY2(IsEnabled(id), qPrintable(Action(id).text()));
+        Action(id).trigger();
+    }
+
+private:
+    bool m_bSettings; // the settings are emptied before the window reads them
+
+public:
+    QTemporaryDir dir;
+    CScriptedDialogs dialogs;
+    CMainFrame frame;
+    CBoxAnswerer boxes{frame};
+};

@@ -54,31 +54,20 @@ class TestFrameCommands : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_pDir;
-    std::unique_ptr<CMainFrame> m_pFrame;
-    std::unique_ptr<CScriptedDialogs> m_pDialogs;
-    std::unique_ptr<CBoxAnswerer> m_pBoxes;
+    std::unique_ptr<CFrameFixture> m_pFixture;
 
-    CMainFrame& Frame() { return *m_pFrame; }
-    QAction& Action(int id) { return *Frame().Commands().Action(id); }
-    QAction& Updated(int id)
-    {
-        Frame().Commands().UpdateAll();
-        return Action(id);
-    }
-    void Choose(int id)
-    {
-        QVERIFY2(Updated(id).isEnabled(), qPrintable(Action(id).text()));
-        Action(id).trigger();
-    }
+    CMainFrame& Frame() { return m_pFixture->frame; }
+    QAction& Action(int id) { return m_pFixture->Action(id); }
+    QAction& Updated(int id) { return m_pFixture->Updated(id); }
+    void Choose(int id) { m_pFixture->Choose(id); }
     void SetMode(int mode) { Frame().OptionsBar().GeneralPage().ModeList().setCurrentIndex(mode); }
     // Compares a file of 0x200 bytes of 'A' with one that differs at offsets.
     void Compare(std::initializer_list<int> offsets)
     {
         const QByteArray bytes(0x200, 'A');
-        m_pDialogs->openAnswers.push_back(WriteFile(*m_pDir, QStringLiteral("one"), bytes));
-        m_pDialogs->openAnswers.push_back(
-            WriteFile(*m_pDir, QStringLiteral("two"), Differing(bytes, offsets)));
+        m_pFixture->dialogs.openAnswers.push_back(WriteFile(m_pFixture->dir, QStringLiteral("one"), bytes));
+        m_pFixture->dialogs.openAnswers.push_back(
+            WriteFile(m_pFixture->dir, QStringLiteral("two"), Differing(bytes, offsets)));
         Choose(kCmdOpenFirstFile);
         Choose(kCmdOpenSecondFile);
         Choose(kCmdCompare);
@@ -93,22 +82,10 @@ private:
 private slots:
     void init()
     {
-        UseEmptyTestSettings();
-        m_pDir = std::make_unique<QTemporaryDir>();
-        m_pFrame = std::make_unique<CMainFrame>();
-        m_pDialogs = std::make_unique<CScriptedDialogs>();
-        m_pFrame->SetFileDialogs(m_pDialogs.get());
-        m_pBoxes = std::make_unique<CBoxAnswerer>(*m_pFrame);
-        m_pFrame->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_pFrame.get()));
+        m_pFixture = std::make_unique<CFrameFixture>();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_pFixture->frame));
     }
-    void cleanup()
-    {
-        m_pBoxes.reset();
-        m_pFrame.reset();
-        m_pDialogs.reset();
-        m_pDir.reset();
-    }
+    void cleanup() { m_pFixture.reset(); }
 
     void menusHoldEveryCommandWithItsAccelerator()
     {
@@ -224,8 +201,9 @@ private slots:
     void synchronizeScrollbarCouplesTheLists()
     {
         const QByteArray bytes(100000, 'A');
-        m_pDialogs->openAnswers.push_back(WriteFile(*m_pDir, QStringLiteral("one"), bytes));
-        m_pDialogs->openAnswers.push_back(WriteFile(*m_pDir, QStringLiteral("two"), QByteArray(100000, 'B')));
+        m_pFixture->dialogs.openAnswers.push_back(WriteFile(m_pFixture->dir, QStringLiteral("one"), bytes));
+        m_pFixture->dialogs.openAnswers.push_back(
+            WriteFile(m_pFixture->dir, QStringLiteral("two"), QByteArray(100000, 'B')));
         Choose(kCmdOpenFirstFile);
         Choose(kCmdOpenSecondFile);
         Choose(kCmdCompare);
@@ -292,8 +270,9 @@ private slots:
         SetMode(2);
         Frame().OptionsBar().GeneralPage().AdditionalCheck().setChecked(true);
         Compare({1});
-        QCOMPARE(m_pBoxes->Texts(), QStringList({QStringLiteral("Set shift for first file comparison")}));
-        QCOMPARE(m_pBoxes->boxes[0].icon, QMessageBox::Critical);
+        QCOMPARE(m_pFixture->boxes.Texts(),
+                 QStringList({QStringLiteral("Set shift for first file comparison")}));
+        QCOMPARE(m_pFixture->boxes.boxes[0].icon, QMessageBox::Critical);
         QCOMPARE(Frame().View(kFirstSide).List().Model().Marks(), CDiscrepancyModel::EMarks::CheckBoxes);
         QCOMPARE(Frame().View(kSecondSide).List().Model().Marks(), CDiscrepancyModel::EMarks::Markers);
         SetMode(0);
@@ -346,7 +325,7 @@ private slots:
         for (const CDiscrepancy& record : Frame().State().m_arrDiscrepancies)
             QVERIFY(!record.m_bChecked);
         QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(m_pBoxes->boxes.size(), size_t(2)); // the second comparison's summary
+        QCOMPARE(m_pFixture->boxes.boxes.size(), size_t(2)); // the second comparison's summary
     }
 
     void aMasterChosenAfterADisplayRunHasNothingToTick()
@@ -370,16 +349,16 @@ private slots:
         CDiscrepancyList& first = Frame().View(kFirstSide).List();
         QVERIFY(first.selectionModel()->isRowSelected(1, QModelIndex()));
         QVERIFY(!first.selectionModel()->isRowSelected(0, QModelIndex()));
-        QVERIFY(m_pBoxes->boxes.size() == 1); // the summary only
+        QVERIFY(m_pFixture->boxes.boxes.size() == 1); // the summary only
 
         Frame().GoToAddress(kFirstSide, 0x1A);
         Frame().GoToAddress(3, 0x10);
-        QCOMPARE(m_pBoxes->boxes.size(), size_t(3));
+        QCOMPARE(m_pFixture->boxes.boxes.size(), size_t(3));
         for (size_t box = 1; box < 3; ++box)
         {
-            QCOMPARE(m_pBoxes->boxes[box].strText, QStringLiteral("Specified address not found!"));
-            QCOMPARE(m_pBoxes->boxes[box].strCaption, QStringLiteral("Kiv"));
-            QCOMPARE(m_pBoxes->boxes[box].icon, QMessageBox::Critical);
+            QCOMPARE(m_pFixture->boxes.boxes[box].strText, QStringLiteral("Specified address not found!"));
+            QCOMPARE(m_pFixture->boxes.boxes[box].strCaption, QStringLiteral("Kiv"));
+            QCOMPARE(m_pFixture->boxes.boxes[box].icon, QMessageBox::Critical);
         }
     }
 
@@ -429,12 +408,12 @@ private slots:
     void saveAsWritesTheChosenTypeUnderTheCompletedName()
     {
         Compare({0x10});
-        const QString name = m_pDir->filePath(QStringLiteral("report"));
-        m_pDialogs->saveAnswers.push_back(IFileDialogs::CSaveChoice{name, 1});
+        const QString name = m_pFixture->dir.filePath(QStringLiteral("report"));
+        m_pFixture->dialogs.saveAnswers.push_back(IFileDialogs::CSaveChoice{name, 1});
         Choose(kCmdSaveAs);
-        QCOMPARE(m_pDialogs->saveNames, QStringList({QStringLiteral("Untitled")}));
+        QCOMPARE(m_pFixture->dialogs.saveNames, QStringList({QStringLiteral("Untitled")}));
         QCOMPARE(
-            m_pDialogs->saveFilters,
+            m_pFixture->dialogs.saveFilters,
             QStringList({"Text Files (*.txt)", "Comma Separated Value Files (*.csv)", "XML Files (*.xml)"}));
         QCOMPARE(QString::fromStdString(Frame().ReportPath()), name + QStringLiteral(".csv"));
         QVERIFY(QFile::exists(name + QStringLiteral(".csv")));
@@ -451,13 +430,13 @@ private slots:
     {
         QFETCH(bool, replace);
         Compare({0x10});
-        const QString name = m_pDir->filePath(QStringLiteral("report"));
-        const QString existing = WriteFile(*m_pDir, QStringLiteral("report.txt"), "keep me");
-        m_pDialogs->saveAnswers.push_back(IFileDialogs::CSaveChoice{name, 0});
-        m_pBoxes->answers.push_back(replace ? QMessageBox::Yes : QMessageBox::No);
+        const QString name = m_pFixture->dir.filePath(QStringLiteral("report"));
+        const QString existing = WriteFile(m_pFixture->dir, QStringLiteral("report.txt"), "keep me");
+        m_pFixture->dialogs.saveAnswers.push_back(IFileDialogs::CSaveChoice{name, 0});
+        m_pFixture->boxes.answers.push_back(replace ? QMessageBox::Yes : QMessageBox::No);
         Choose(kCmdSaveAs);
 
-        const CBoxAnswerer::CBox& question = m_pBoxes->boxes.back();
+        const CBoxAnswerer::CBox& question = m_pFixture->boxes.boxes.back();
         QVERIFY(question.bYesNo);
         QCOMPARE(question.icon, QMessageBox::Question);
         QVERIFY(question.strText.startsWith(existing));
@@ -467,13 +446,13 @@ private slots:
         if (replace)
         {
             QVERIFY(contents.startsWith("File #1 - "));
-            QCOMPARE(m_pDialogs->saveNames.size(), 1);
+            QCOMPARE(m_pFixture->dialogs.saveNames.size(), 1);
         }
         else
         {
             QCOMPARE(contents, QByteArray("keep me"));
             // The dialog came back with the name typed, and was cancelled.
-            QCOMPARE(m_pDialogs->saveNames, QStringList({QStringLiteral("Untitled"), name}));
+            QCOMPARE(m_pFixture->dialogs.saveNames, QStringList({QStringLiteral("Untitled"), name}));
             QVERIFY(Frame().ReportPath().empty());
         }
     }

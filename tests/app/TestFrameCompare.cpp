@@ -28,30 +28,21 @@ class TestFrameCompare : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_pDir;
-    std::unique_ptr<CMainFrame> m_pFrame;
-    std::unique_ptr<CScriptedDialogs> m_pDialogs;
-    std::unique_ptr<CBoxAnswerer> m_pBoxes;
+    std::unique_ptr<CFrameFixture> m_pFixture;
 
-    CMainFrame& Frame() { return *m_pFrame; }
-    QAction& Action(int id) { return *Frame().Commands().Action(id); }
-    bool IsEnabled(int id)
-    {
-        Frame().Commands().UpdateAll();
-        return Action(id).isEnabled();
-    }
-    // Chooses a command as a person would: only when the update pass left it enabled.
-    void Choose(int id)
-    {
-        QVERIFY2(IsEnabled(id), qPrintable(Action(id).text()));
-        Action(id).trigger();
-    }
+    CMainFrame& Frame() { return m_pFixture->frame; }
+    QAction& Action(int id) { return m_pFixture->Action(id); }
+    bool IsEnabled(int id) { return m_pFixture->IsEnabled(id); }
+    void Choose(int id) { m_pFixture->Choose(id); }
     void Open(ESide side, const QString& path)
     {
-        m_pDialogs->openAnswers.push_back(path);
+        m_pFixture->dialogs.openAnswers.push_back(path);
         Choose(side == kFirstSide ? kCmdOpenFirstFile : kCmdOpenSecondFile);
     }
-    QString File(const QString& name, const QByteArray& bytes) { return WriteFile(*m_pDir, name, bytes); }
+    QString File(const QString& name, const QByteArray& bytes)
+    {
+        return WriteFile(m_pFixture->dir, name, bytes);
+    }
     void OpenLongPair()
     {
         QByteArray first(kLongSize, 'a');
@@ -76,22 +67,13 @@ private:
 private slots:
     void init()
     {
-        UseEmptyTestSettings();
-        m_pDir = std::make_unique<QTemporaryDir>();
-        m_pFrame = std::make_unique<CMainFrame>();
-        m_pDialogs = std::make_unique<CScriptedDialogs>();
-        m_pFrame->SetFileDialogs(m_pDialogs.get());
-        m_pBoxes = std::make_unique<CBoxAnswerer>(*m_pFrame);
-        m_pFrame->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_pFrame.get()));
+        m_pFixture = std::make_unique<CFrameFixture>();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_pFixture->frame));
     }
     void cleanup()
     {
         QToolTip::hideText();
-        m_pBoxes.reset();
-        m_pFrame.reset();
-        m_pDialogs.reset();
-        m_pDir.reset();
+        m_pFixture.reset();
     }
 
     void openingEnablesTheCommandsInOrder()
@@ -111,19 +93,20 @@ private slots:
         QVERIFY(!IsEnabled(kCmdCompare));
         Open(kSecondSide, File(QStringLiteral("b"), "0123456789"));
         QVERIFY(IsEnabled(kCmdCompare));
-        QCOMPARE(m_pDialogs->openTitles, QStringList({QStringLiteral("The first file for comparison"),
-                                                      QStringLiteral("The first file for comparison"),
-                                                      QStringLiteral("The second file for comparison")}));
-        QVERIFY(m_pBoxes->boxes.empty());
+        QCOMPARE(m_pFixture->dialogs.openTitles,
+                 QStringList({QStringLiteral("The first file for comparison"),
+                              QStringLiteral("The first file for comparison"),
+                              QStringLiteral("The second file for comparison")}));
+        QVERIFY(m_pFixture->boxes.boxes.empty());
     }
 
     void aMissingFileIsReportedAndLeavesCompareDisabled()
     {
         Open(kFirstSide, File(QStringLiteral("a"), "0123456789"));
-        const QString missing = m_pDir->filePath(QStringLiteral("<b>not there</b>"));
+        const QString missing = m_pFixture->dir.filePath(QStringLiteral("<b>not there</b>"));
         Open(kSecondSide, missing);
-        QCOMPARE(m_pBoxes->boxes.size(), size_t(1));
-        const CBoxAnswerer::CBox& box = m_pBoxes->boxes[0];
+        QCOMPARE(m_pFixture->boxes.boxes.size(), size_t(1));
+        const CBoxAnswerer::CBox& box = m_pFixture->boxes.boxes[0];
         QCOMPARE(box.strText, QStringLiteral("Cannot open the file ") + missing);
         QCOMPARE(box.strCaption, QStringLiteral("Error Opening File"));
         QCOMPARE(box.icon, QMessageBox::Critical);
@@ -163,8 +146,8 @@ private slots:
         Open(kFirstSide, path);
         Open(kSecondSide, path);
         Choose(kCmdCompare);
-        QCOMPARE(m_pBoxes->boxes.size(), size_t(1));
-        const CBoxAnswerer::CBox& box = m_pBoxes->boxes[0];
+        QCOMPARE(m_pFixture->boxes.boxes.size(), size_t(1));
+        const CBoxAnswerer::CBox& box = m_pFixture->boxes.boxes[0];
         QCOMPARE(box.strText, QStringLiteral("The comparison is completed.\nNo discrepancies are found."));
         QCOMPARE(box.strCaption, QStringLiteral("Kiv"));
         QCOMPARE(box.icon, QMessageBox::Information);
@@ -187,9 +170,9 @@ private slots:
         QFETCH(bool, yes);
         Open(kFirstSide, File(QStringLiteral("ten"), "0123456789"));
         Open(kSecondSide, File(QStringLiteral("twelve"), "0123x56789AB"));
-        m_pBoxes->answers.push_back(yes ? QMessageBox::Yes : QMessageBox::No);
+        m_pFixture->boxes.answers.push_back(yes ? QMessageBox::Yes : QMessageBox::No);
         Choose(kCmdCompare);
-        const CBoxAnswerer::CBox& question = m_pBoxes->boxes.at(0);
+        const CBoxAnswerer::CBox& question = m_pFixture->boxes.boxes.at(0);
         QCOMPARE(
             question.strText,
             QStringLiteral("Files of various sizes!\nCompare according to the length of the smallest file?"));
@@ -198,10 +181,10 @@ private slots:
         QVERIFY(question.bYesNo);
         if (yes)
         {
-            QCOMPARE(m_pBoxes->boxes.size(), size_t(2));
-            QCOMPARE(m_pBoxes->boxes[1].strText,
+            QCOMPARE(m_pFixture->boxes.boxes.size(), size_t(2));
+            QCOMPARE(m_pFixture->boxes.boxes[1].strText,
                      QStringLiteral("The comparison is completed.\nThe number of discrepancies found: 1"));
-            QCOMPARE(m_pBoxes->boxes[1].nLamp, 2);
+            QCOMPARE(m_pFixture->boxes.boxes[1].nLamp, 2);
             QCOMPARE(Rows(kFirstSide), 1);
             QCOMPARE(Rows(kSecondSide), 1);
             QVERIFY(IsEnabled(kCmdGoTo));
@@ -209,7 +192,7 @@ private slots:
         }
         else
         {
-            QCOMPARE(m_pBoxes->boxes.size(), size_t(1));
+            QCOMPARE(m_pFixture->boxes.boxes.size(), size_t(1));
             QVERIFY(!IsEnabled(kCmdCompare));
             QVERIFY(!IsEnabled(kCmdReset));
             QVERIFY(Frame().View(kFirstSide).PathField().text().isEmpty());
@@ -229,10 +212,10 @@ private slots:
         QFETCH(QList<int>, answers);
         OpenLongPair();
         for (const int answer : answers)
-            m_pBoxes->answers.push_back(answer ? QMessageBox::Yes : QMessageBox::No);
+            m_pFixture->boxes.answers.push_back(answer ? QMessageBox::Yes : QMessageBox::No);
         int escapesLeft = answers.size() - 1;
         bool bSeenRunning = false;
-        m_pBoxes->onBox = [&](const QString& text)
+        m_pFixture->boxes.onBox = [&](const QString& text)
         {
             if (text != QStringLiteral("Interrupt comparison?"))
                 return;
@@ -246,7 +229,7 @@ private slots:
         Frame().Host().PostEscape();
         Choose(kCmdCompare);
 
-        const QStringList texts = m_pBoxes->Texts();
+        const QStringList texts = m_pFixture->boxes.Texts();
         QCOMPARE(texts.count(QStringLiteral("Interrupt comparison?")), answers.size());
         QVERIFY(bSeenRunning);
         const QString prefix =
@@ -279,7 +262,7 @@ private slots:
     {
         QFETCH(int, command);
         OpenLongPair();
-        m_pBoxes->answers.push_back(QMessageBox::Yes);
+        m_pFixture->boxes.answers.push_back(QMessageBox::Yes);
         // Rows exist from the first block on, so the list commands are enabled during the run too.
         bool bAboutShown = false;
         QTimer::singleShot(0, &Frame(),
@@ -304,12 +287,12 @@ private slots:
         closer.start(50);
         Choose(kCmdCompare);
 
-        QCOMPARE(m_pBoxes->Texts().first(), QStringLiteral("Interrupt comparison?"));
-        QVERIFY(m_pBoxes->Texts().last().startsWith(QStringLiteral("The comparison is completed.")));
+        QCOMPARE(m_pFixture->boxes.Texts().first(), QStringLiteral("Interrupt comparison?"));
+        QVERIFY(m_pFixture->boxes.Texts().last().startsWith(QStringLiteral("The comparison is completed.")));
         QVERIFY(Rows(kFirstSide) < kLongDifferences);
         QVERIFY(!bAboutShown);
-        QCOMPARE(m_pDialogs->openTitles.size(), 2); // the two openings before the run
-        QVERIFY(m_pDialogs->saveNames.isEmpty());
+        QCOMPARE(m_pFixture->dialogs.openTitles.size(), 2); // the two openings before the run
+        QVERIFY(m_pFixture->dialogs.saveNames.isEmpty());
         QVERIFY(Frame().isVisible());
         QVERIFY(!Frame().GoToDialog());
         QCOMPARE(Frame().State().m_nRadix, 10);
@@ -319,13 +302,13 @@ private slots:
     void closingDuringARunIsRefused()
     {
         OpenLongPair();
-        m_pBoxes->answers.push_back(QMessageBox::Yes);
+        m_pFixture->boxes.answers.push_back(QMessageBox::Yes);
         bool bClosed = true;
         QTimer::singleShot(0, &Frame(), [&] { bClosed = Frame().close(); });
         Choose(kCmdCompare);
         QVERIFY(!bClosed);
         QVERIFY(Frame().isVisible());
-        QCOMPARE(m_pBoxes->Texts().first(), QStringLiteral("Interrupt comparison?"));
+        QCOMPARE(m_pFixture->boxes.Texts().first(), QStringLiteral("Interrupt comparison?"));
         // Once idle, closing works.
         QVERIFY(Frame().close());
     }
@@ -365,7 +348,7 @@ private slots:
                            });
         Choose(kCmdCompare);
         QVERIFY(bGridDuringRun);
-        QCOMPARE(m_pBoxes->Texts(),
+        QCOMPARE(m_pFixture->boxes.Texts(),
                  QStringList({QStringLiteral(
                      "The comparison is completed.\nThe number of discrepancies found: 4 096")}));
     }
