@@ -3,8 +3,7 @@
 #include <QString>
 #include <cstdint>
 
-// The on-screen texts of the list cells. The reports have their own formatters (no blank before the
-// address colon there).
+// The on-screen texts of the list cells: the report cells, with a blank before the address colon.
 
 // Sixteen upper-case hexadecimal digits, a blank and a colon: "00000000000001A0 :".
 QString FormatAddress(std::uint64_t address);
