@@ -30,11 +30,13 @@ void CLongOperation::SetProgress(std::uint64_t done, std::uint64_t total)
     SetProgress(PercentOf(done, total));
 }
 
-bool CLongOperation::AskToStop(const std::string& question)
+bool CLongOperation::AskToStop(const std::string& question, const std::function<bool()>& beforeAsking)
 {
     m_state.DrainMessages();
     if (!m_state.m_bEscape)
         return false;
+    if (beforeAsking && !beforeAsking())
+        return true;
     if (m_state.Host().MessageBox(question, "Kiv", EButtons::YesNo, EIcon::Question) == EAnswer::Yes)
         return true;
     m_state.m_bEscape = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CComparisonState;
@@ -21,8 +22,10 @@ public:
     // The same with the whole percent of done in total (PercentOf).
     void SetProgress(std::uint64_t done, std::uint64_t total);
     // Drains the events; if Esc was pressed meanwhile, asks question (caption "Kiv", Yes/No, question
-    // icon) and returns true on Yes. On No, m_bEscape is cleared and it returns false.
-    bool AskToStop(const std::string& question);
+    // icon) and returns true on Yes. On No, m_bEscape is cleared and it returns false. beforeAsking, if
+    // given, runs once Esc is seen and before the question (a writer flushes then); when it returns
+    // false the operation stops without asking.
+    bool AskToStop(const std::string& question, const std::function<bool()>& beforeAsking = {});
     void End();
 
 private:

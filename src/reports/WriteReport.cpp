@@ -5,20 +5,6 @@
 
 namespace
 {
-// Drains; on Esc flushes what was written and asks form's question. True when the answer was Yes.
-// A failed flush ends the writing too; the caller finds it through the file.
-bool AskToStop(CComparisonState& state, const IReportForm& form, CReportFile& file)
-{
-    state.DrainMessages();
-    if (!state.m_bEscape)
-        return false;
-    if (!file.Flush())
-        return true;
-    const EAnswer answer = state.Host().MessageBox(form.Question(), "Kiv", EButtons::YesNo, EIcon::Question);
-    state.m_bEscape = false;
-    return answer == EAnswer::Yes;
-}
-
 bool WriteRows(CComparisonState& state, IReportForm& form, CReportFile& file, CLongOperation& operation)
 {
     const CDiscrepancyArray& records = state.m_arrDiscrepancies;
@@ -31,7 +17,9 @@ bool WriteRows(CComparisonState& state, IReportForm& form, CReportFile& file, CL
         if (!file.EndPiece())
             return false;
         operation.SetProgress(static_cast<int>(static_cast<float>(i) * step));
-        if (AskToStop(state, form, file))
+        // What was written is on disk before the question; a failed flush ends the writing, and the
+        // caller finds the failure through the file.
+        if (operation.AskToStop(form.Question(), [&file] { return file.Flush(); }))
             break;
     }
     return file.Flush();
