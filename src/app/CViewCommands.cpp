@@ -59,17 +59,21 @@ bool CViewCommands::MasterHasTickedRow() const
     return master && m_lists.HasTickedRow(*master);
 }
 
+void CViewCommands::RefreshColumn(void (CListPair::*refresh)())
+{
+    if (!m_state.m_bHaveResults)
+        return;
+    m_state.Host().BeginWaitCursor();
+    (m_lists.*refresh)();
+    m_state.Host().EndWaitCursor();
+}
+
 void CViewCommands::OnViewRadix(int radix)
 {
     if (m_state.RefuseIfBusy())
         return;
     m_state.m_nRadix = radix;
-    if (m_state.m_bHaveResults)
-    {
-        m_state.Host().BeginWaitCursor();
-        m_lists.RefreshCodes();
-        m_state.Host().EndWaitCursor();
-    }
+    RefreshColumn(&CListPair::RefreshCodes);
 }
 
 void CViewCommands::OnUpdateViewRadix(CCmdUI& ui, int radix) const
@@ -82,12 +86,7 @@ void CViewCommands::OnDecodeOem()
     if (m_state.RefuseIfBusy())
         return;
     m_state.m_bOemDecode = !m_state.m_bOemDecode;
-    if (m_state.m_bHaveResults)
-    {
-        m_state.Host().BeginWaitCursor();
-        m_lists.RefreshCharacters();
-        m_state.Host().EndWaitCursor();
-    }
+    RefreshColumn(&CListPair::RefreshCharacters);
 }
 
 void CViewCommands::OnUpdateDecodeOem(CCmdUI& ui) const

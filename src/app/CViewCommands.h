@@ -47,6 +47,8 @@ public:
 private:
     std::optional<ESide> MasterSide() const;
     bool MasterHasTickedRow() const;
+    // Repaints one column of both lists under the wait cursor, when a comparison left rows to repaint.
+    void RefreshColumn(void (CListPair::*refresh)());
 
     CComparisonState& m_state;
     CListPair& m_lists;
