@@ -1,12 +1,11 @@
 #include "compare/CComparisonRun.h"
 
-#include "compare/ByteScan.h"
 #include "compare/CComparisonState.h"
 #include "compare/CLongOperation.h"
 #include "compare/GroupThousands.h"
+#include "compare/ScanBlock.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace
@@ -25,7 +24,7 @@ void CComparisonRun::Run()
     m_firstBuffer.resize(kCompareBlockSize);
     m_secondBuffer.resize(kCompareBlockSize);
     const CResolvedSettings& s = m_state.m_settings;
-    if (s.m_nCompareMode != kCountMode)
+    if (!CountOnly())
         m_state.m_arrDiscrepancies.reserve(std::min(s.m_nMaxDiscrepancies, m_nTotal));
     host.SetRunMode(true);
     const bool bCompleted = CompareBlocks(operation);
@@ -96,7 +95,11 @@ bool CComparisonRun::CompareBlocks(CLongOperation& operation)
             static_cast<std::size_t>(std::min<std::uint64_t>(kCompareBlockSize, m_nTotal - m_nCompared));
         if (!ReadBoth(count))
             return false;
-        const bool bLimitReached = ScanBlock(count);
+        const CBlockScan scan =
+            ScanBlock(m_firstBuffer.data(), m_secondBuffer.data(), count, m_nFirstStart + m_nCompared,
+                      m_nSecondStart + m_nCompared, CountOnly(),
+                      m_state.m_settings.m_nMaxDiscrepancies - m_nCounted);
+        const bool bLimitReached = Merge(scan);
         ShowNewRows();
         operation.SetProgress(m_nCompared, m_nTotal);
         if (bLimitReached || operation.AskToStop("Interrupt comparison?"))
@@ -135,45 +138,23 @@ bool CComparisonRun::ReadBoth(std::size_t count)
     return true;
 }
 
-bool CComparisonRun::ScanBlock(std::size_t count)
+bool CComparisonRun::Merge(const CBlockScan& scan)
 {
-    const std::uint8_t* a = m_firstBuffer.data();
-    const std::uint8_t* b = m_secondBuffer.data();
-    const CResolvedSettings& s = m_state.m_settings;
-    // Equal blocks are the common case: one call settles them at memcmp's speed.
-    if (std::memcmp(a, b, count) == 0)
-    {
-        m_nCompared += count;
-        return false;
-    }
-    if (s.m_nCompareMode == kCountMode)
-    {
-        m_nCounted += CountDifferences(a, b, count);
-        m_nCompared += count;
-        return false;
-    }
     CDiscrepancyArray& store = m_state.m_arrDiscrepancies;
-    std::size_t i = FindDifference(a, b, count);
-    while (i < count)
+    for (CDiscrepancy record : scan.arrRecords)
     {
-        const std::uint64_t nPosition = m_nCompared + i;
-        CDiscrepancy record;
-        record.m_nSecondByte = b[i];
-        record.m_nFirstByte = a[i];
-        record.m_nSecondAddress = m_nSecondStart + nPosition;
-        record.m_nFirstAddress = m_nFirstStart + nPosition;
-        record.m_nIndex = static_cast<std::int32_t>(m_nCounted);
+        record.m_nIndex = static_cast<std::int32_t>(m_nCounted++);
         store.push_back(record);
-        if (++m_nCounted >= s.m_nMaxDiscrepancies)
-        {
-            m_nCompared = nPosition + 1;
-            return true;
-        }
-        ++i;
-        i += FindDifference(a + i, b + i, count - i);
     }
-    m_nCompared += count;
-    return false;
+    if (scan.arrRecords.empty())
+        m_nCounted += scan.nDifferences;
+    m_nCompared += scan.nScanned;
+    return !CountOnly() && m_nCounted >= m_state.m_settings.m_nMaxDiscrepancies;
+}
+
+bool CComparisonRun::CountOnly() const
+{
+    return m_state.m_settings.m_nCompareMode == kCountMode;
 }
 
 void CComparisonRun::ShowNewRows()

@@ -9,6 +9,7 @@
 
 class CComparisonState;
 class CLongOperation;
+struct CBlockScan;
 
 // Bytes read from each file per block; Esc is looked at and rows are shown between blocks.
 inline constexpr std::size_t kCompareBlockSize = 128 * 1024;
@@ -29,8 +30,10 @@ private:
     // Compares the whole range block by block; false after a read error (already reported and reset).
     bool CompareBlocks(CLongOperation& operation);
     bool ReadBoth(std::size_t count);
-    // Compares count bytes of the buffers at the current position; true when the limit was reached.
-    bool ScanBlock(std::size_t count);
+    // Numbers and stores the block's records, counts its differences and moves the position past it;
+    // true when the limit was reached.
+    bool Merge(const CBlockScan& scan);
+    bool CountOnly() const;
     void ShowNewRows();
     void Finish();
 

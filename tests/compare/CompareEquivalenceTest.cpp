@@ -4,6 +4,7 @@
 #include "compare/CComparisonRun.h"
 #include "compare/CLongOperation.h"
 #include "compare/GroupThousands.h"
+#include "compare/ScanBlock.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -169,5 +170,29 @@ TEST(ByteScanTest, MatchesAPlainLoopAtEveryAlignment)
                 EXPECT_EQ(CountDifferences(a.data() + offset, b.data() + offset, length), count)
                     << offset << " " << length << " " << where;
             }
+}
+// The block scan alone: records carry both bases, the budget stops it just after the record that uses it
+// up, and counting keeps no record.
+TEST(ScanBlockTest, BasesBudgetAndCounting)
+{
+    const CBytes a = Counting(100);
+    const CBytes b = Changed(a, {3, 40, 41, 99});
+    const CBlockScan all = ScanBlock(a.data(), b.data(), a.size(), 1000, 20, false, 10);
+    ASSERT_EQ(all.arrRecords.size(), 4u);
+    EXPECT_EQ(all.arrRecords[1].m_nFirstAddress, 1040u);
+    EXPECT_EQ(all.arrRecords[1].m_nSecondAddress, 60u);
+    EXPECT_EQ(all.arrRecords[1].m_nFirstByte, a[40]);
+    EXPECT_EQ(all.arrRecords[1].m_nSecondByte, b[40]);
+    EXPECT_EQ(all.nScanned, 100u);
+
+    const CBlockScan two = ScanBlock(a.data(), b.data(), a.size(), 0, 0, false, 2);
+    EXPECT_EQ(two.arrRecords.size(), 2u);
+    EXPECT_EQ(two.nDifferences, 2u);
+    EXPECT_EQ(two.nScanned, 41u);
+
+    const CBlockScan counted = ScanBlock(a.data(), b.data(), a.size(), 0, 0, true, 1);
+    EXPECT_TRUE(counted.arrRecords.empty());
+    EXPECT_EQ(counted.nDifferences, 4u);
+    EXPECT_EQ(counted.nScanned, 100u);
 }
 } // namespace
