@@ -20,10 +20,10 @@ class CNullHost : public CWindowlessHost
 public:
     std::string m_strLastMessage;
 
-    EAnswer MessageBox(const std::string& text, const std::string&, EButtons buttons, EIcon) override
+    EAnswer MessageBox(const CMessage& message) override
     {
-        m_strLastMessage = text;
-        return buttons == EButtons::YesNo ? EAnswer::Yes : EAnswer::Ok;
+        m_strLastMessage = message.strText;
+        return message.buttons == EButtons::YesNo ? EAnswer::Yes : EAnswer::Ok;
     }
     bool DrainMessages() override { return false; }
     void PostEscape() override {}
@@ -46,8 +46,8 @@ int main(int argc, char** argv)
         return 2;
     }
     COptionValues values;
-    values.nModeSelection = bCount ? 1 : 0;
-    values.nInterruptionSelection = 1;
+    values.eMode = bCount ? ECompareMode::Count : ECompareMode::Display;
+    values.eInterruption = EInterruption::Maximum;
     state.Compare(values);
     rusage usage = {};
     ::getrusage(RUSAGE_SELF, &usage);

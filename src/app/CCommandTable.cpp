@@ -23,44 +23,51 @@ struct CCommandInfo
     const char* szPrompt;   // status-bar text, then after "\n" the tooltip
     const char* szIcon;     // toolbar image, or null
     const char* szLabel;    // toolbar label, or null
+    bool bGuarded = false;  // refused while a long operation runs (the operation is asked to stop instead)
 };
+
+constexpr bool kGuarded = true;
 
 const CCommandInfo kCommands[] = {
     {kCmdOpenFirstFile, "Open &First File", "Ctrl+F",
-     "Opens the first file for comparison\nOpens the first file", ":/res/page-1.svg", "First File"},
+     "Opens the first file for comparison\nOpens the first file", ":/res/page-1.svg", "First File", kGuarded},
     {kCmdOpenSecondFile, "Open &Second File", "Ctrl+S",
-     "Opens the second file for comparison\nOpens the second file", ":/res/page-2.svg", "Second File"},
-    {kCmdCompare, "&Compare", "Ctrl+C", "Compares files\nCompares files", ":/res/compare.svg", "Compare"},
+     "Opens the second file for comparison\nOpens the second file", ":/res/page-2.svg", "Second File",
+     kGuarded},
+    {kCmdCompare, "&Compare", "Ctrl+C", "Compares files\nCompares files", ":/res/compare.svg", "Compare",
+     kGuarded},
     {kCmdReset, "&Reset", "Ctrl+R", "Resets to initial state\nResets to initial state", ":/res/reset.svg",
-     "Reset"},
+     "Reset", kGuarded},
     {kCmdCheckAll, "Check &All", "Ctrl+A", "Checks all the master file items\nChecks all the items", nullptr,
-     nullptr},
+     nullptr, kGuarded},
     {kCmdRemoveCheck, "Remo&ve Check", "Ctrl+V",
-     "Removes all the check marks from the master file\nRemoves all check marks ", nullptr, nullptr},
+     "Removes all the check marks from the master file\nRemoves all check marks ", nullptr, nullptr,
+     kGuarded},
     {kCmdFastRefresh, "Fas&t Refresh", "", "Quickly refreshes lists\nQuickly refreshes lists", nullptr,
      nullptr},
     {kCmdEditFirstFile, "&Edit First File", "Ctrl+E",
-     "Edits the first file, second file - master\nEdits the first file", nullptr, nullptr},
+     "Edits the first file, second file - master\nEdits the first file", nullptr, nullptr, kGuarded},
     {kCmdEditSecondFile, "E&dit Second File", "Ctrl+D",
-     "Edits the second file, first file - master\nEdits the second file", nullptr, nullptr},
+     "Edits the second file, first file - master\nEdits the second file", nullptr, nullptr, kGuarded},
     {kCmdGoTo, "&Go To...", "Ctrl+G", "Goes to the specified address\nGoes to the specified address", nullptr,
-     nullptr},
+     nullptr, kGuarded},
     {kCmdExportToExcel, "Export To &Excel...", "",
-     "Exports the found discrepancies to Excel\nExports to Excel", nullptr, nullptr},
+     "Exports the found discrepancies to Excel\nExports to Excel", nullptr, nullptr, kGuarded},
     {kCmdSaveAs, "Save &As...", "",
      "Saves the found discrepancies to the specified file type\nSaves to the specified file type", nullptr,
-     nullptr},
-    {kCmdPrint, "&Print...", "Ctrl+P", "Prints the found discrepancies\nPrint", nullptr, nullptr},
-    {kCmdPrintPreview, "Print Pre&view", "", "Displays full pages\nPrint Preview", nullptr, nullptr},
+     nullptr, kGuarded},
+    {kCmdPrint, "&Print...", "Ctrl+P", "Prints the found discrepancies\nPrint", nullptr, nullptr, kGuarded},
+    {kCmdPrintPreview, "Print Pre&view", "", "Displays full pages\nPrint Preview", nullptr, nullptr,
+     kGuarded},
     {kCmdPrintSetup, "P&rint Setup...", "", "Changes the printer and printing options\nPrint Setup", nullptr,
      nullptr},
     {kCmdAppExit, "E&xit", "", "Quits the application\nExit", nullptr, nullptr},
-    {kCmdViewDec, "&Dec", "", "Shows codes as decimal numbers\nDec", nullptr, nullptr},
-    {kCmdViewHex, "&Hex", "", "Shows codes as hexadecimal numbers\nHex", nullptr, nullptr},
-    {kCmdViewOct, "&Oct", "", "Shows codes as octal numbers\nOct", nullptr, nullptr},
-    {kCmdViewBin, "&Bin", "", "Shows codes as binary numbers\nBin", nullptr, nullptr},
+    {kCmdViewDec, "&Dec", "", "Shows codes as decimal numbers\nDec", nullptr, nullptr, kGuarded},
+    {kCmdViewHex, "&Hex", "", "Shows codes as hexadecimal numbers\nHex", nullptr, nullptr, kGuarded},
+    {kCmdViewOct, "&Oct", "", "Shows codes as octal numbers\nOct", nullptr, nullptr, kGuarded},
+    {kCmdViewBin, "&Bin", "", "Shows codes as binary numbers\nBin", nullptr, nullptr, kGuarded},
     {kCmdDecodeOem, "Decode as O&EM", "", "Shows decoded characters as OEM \nShows decoded characters as OEM",
-     nullptr, nullptr},
+     nullptr, nullptr, kGuarded},
     {kCmdShowGrid, "Show &Grid", "", "Shows or hides gridlines around list items\nToggle grid", nullptr,
      nullptr},
     {kCmdFullRowSelect, "Select &Full Row", "",
@@ -74,13 +81,14 @@ const CCommandInfo kCommands[] = {
      "Shows table of contents of online documentation\nShows table of contents", nullptr, nullptr},
     {kCmdHomePage, "Kiv Home Page", "", "Visit Kiv home page\nVisit Kiv home page", nullptr, nullptr},
     {kCmdAppAbout, "&About Kiv...", "", "Display program information, version number and copyright\nAbout",
-     nullptr, nullptr},
+     nullptr, nullptr, kGuarded},
     {kCmdShowingCodesMode, "View", "", "Showing codes mode\nShowing codes mode", ":/res/view.svg", "View"},
     {kCmdFileNew, "New", "Ctrl+N", "Create a new document\nNew", nullptr, nullptr},
     {kCmdFileOpen, "Open", "Ctrl+O", "Open an existing document\nOpen", nullptr, nullptr},
     {kCmdNextPane, "Next Pane", "F6", "Switch to the next window pane\nNext Pane", nullptr, nullptr},
     {kCmdPrevPane, "Previous Pane", "Shift+F6", "Switch back to the previous window pane\nPrevious Pane",
      nullptr, nullptr},
+
 };
 
 const std::initializer_list<int> kViewItems = {
@@ -127,8 +135,10 @@ CCommandTable::CCommandTable(QWidget& window) : QObject(&window), m_window(windo
         // Added to the window so that accelerators of commands without a menu item work too.
         window.addAction(action);
         connect(action, &QAction::triggered, this,
-                [this, id = info.nId]()
+                [this, id = info.nId, bGuarded = info.bGuarded]()
                 {
+                    if (bGuarded && m_fnRefuseIfBusy && m_fnRefuseIfBusy())
+                        return;
                     const CCommand& command = m_commands[id];
                     if (command.handler)
                         command.handler();

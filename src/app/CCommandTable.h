@@ -54,10 +54,10 @@ using FCommandHandler = std::function<void()>;
 using FUpdateHandler = std::function<void(CCmdUI&)>;
 
 // Every command of the main window as a QAction with its menu text, accelerator, status-bar prompt and
-// tooltip; the menus, the toolbar and the View drop-down built from them; and the update pass, which
-// asks each command's update handler for its state when a menu is about to show and, from an idle
-// zero-time timer, after input events. The idle pass is skipped while the gate says no (a long
-// operation drains events); the operation's end brings the next pass.
+// tooltip, and whether a long operation refuses it; the menus, the toolbar and the View drop-down built from
+// them; and the update pass, which asks each command's update handler for its state when a menu is about to
+// show and, from an idle zero-time timer, after input events. The idle pass is skipped while the gate says no
+// (a long operation drains events); the operation's end brings the next pass.
 class CCommandTable : public QObject
 {
     Q_OBJECT
@@ -76,6 +76,9 @@ public:
     // The eleven items of the View menu, as the toolbar's "View" drop-down shows them.
     QMenu* ViewPopup() const { return m_pViewPopup; }
 
+    // The busy guard of the commands that a long operation refuses: when it returns true, such a command
+    // does not run (the guard has asked the operation to stop).
+    void SetBusyGuard(std::function<bool()> refuseIfBusy) { m_fnRefuseIfBusy = std::move(refuseIfBusy); }
     // Whether the idle pass may run now.
     void SetIdleGate(std::function<bool()> gate) { m_fnIdleGate = std::move(gate); }
     void UpdateAll();
@@ -102,4 +105,5 @@ private:
     QMenu* m_pViewPopup = nullptr;
     QTimer m_idleTimer;
     std::function<bool()> m_fnIdleGate;
+    std::function<bool()> m_fnRefuseIfBusy;
 };

@@ -52,12 +52,12 @@ CGuiHost::~CGuiHost()
         EndWaitCursor();
 }
 
-EAnswer CGuiHost::MessageBox(const std::string& text, const std::string& caption, EButtons buttons,
-                             EIcon icon)
+EAnswer CGuiHost::MessageBox(const CMessage& message)
 {
+    const EButtons buttons = message.buttons;
     const QPointer<QWidget> active = QApplication::activeWindow();
     QWidget* parent = active ? active.data() : &m_frame;
-    QMessageBox box(BoxIcon(icon), FromBytes(caption), FromBytes(text),
+    QMessageBox box(BoxIcon(message.icon), FromBytes(message.strCaption), FromBytes(message.strText),
                     buttons == EButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                     parent);
     box.setTextFormat(Qt::PlainText);
@@ -67,7 +67,7 @@ EAnswer CGuiHost::MessageBox(const std::string& text, const std::string& caption
     if (bWaiting)
         QApplication::setOverrideCursor(Qt::ArrowCursor);
     if (m_fnObserver)
-        m_fnObserver(box);
+        m_fnObserver(box, message.eId);
     // A key pressed to answer a box opened from within a drain is an answer, not an interruption.
     const QScopedValueRollback<bool> answering(m_bDraining, false);
     const int result = box.exec();
@@ -103,7 +103,7 @@ void CGuiHost::SetStatusText(int pane, const std::string& text)
     m_frame.StatusBar().SetPaneText(pane, FromBytes(text));
 }
 
-void CGuiHost::SetLamp(int state)
+void CGuiHost::SetLamp(ELamp state)
 {
     m_frame.StatusBar().Lamp().SetLamp(state);
 }
@@ -174,11 +174,11 @@ void CGuiHost::DisablePathTip(ESide side)
     m_frame.View(side).DisablePathTip();
 }
 
-void CGuiHost::PrepareForMode(int nCompareMode, bool bResetCountField)
+void CGuiHost::PrepareForMode(ECompareMode eMode, bool bResetCountField)
 {
     if (bResetCountField)
         m_frame.OptionsBar().SetInterruptionCountText(QStringLiteral("1 000 000"));
-    m_frame.ListPair().PrepareForMode(nCompareMode);
+    m_frame.ListPair().PrepareForMode(eMode);
 }
 
 bool CGuiHost::eventFilter(QObject* watched, QEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compare/CComparisonObserver.h"
 #include "compare/CHost.h"
 
 #include <QElapsedTimer>
@@ -10,11 +11,11 @@ class CMainFrame;
 class QMessageBox;
 
 // The host seam on the desktop: message boxes as QMessageBox in plain text, the progress bar and the
-// panes of the main window's status bar, the lamp, the event drain with its Esc key, the wait cursor,
-// and the file views and their lists. The drain handles events at most every 10 ms: an operation that
-// asks for it after every unit of work stays fast, and Esc is still answered at once. The first drain of
-// each operation, and the one after an Esc was posted, always handle the events.
-class CGuiHost : public QObject, public CHost
+// panes of the main window's status bar, the lamp, the event drain with its Esc key, the wait cursor;
+// and, as the comparison's observer, the file views and their lists. The drain handles events at most every
+// 10 ms: an operation that asks for it after every unit of work stays fast, and Esc is still answered at
+// once. The first drain of each operation, and the one after an Esc was posted, always handle the events.
+class CGuiHost : public QObject, public CHost, public CComparisonObserver
 {
     Q_OBJECT
 
@@ -22,20 +23,17 @@ public:
     explicit CGuiHost(CMainFrame& frame);
     ~CGuiHost() override;
 
-    // The observer sees every message box just before it runs, e.g. to answer it from a timer (the
-    // tests and the unattended comparison do).
-    void SetMessageBoxObserver(std::function<void(QMessageBox&)> observer)
-    {
-        m_fnObserver = std::move(observer);
-    }
+    // The observer sees every message box, with the message it shows, just before it runs, e.g. to
+    // answer it from a timer (the tests and the unattended comparison do).
+    using FMessageBoxObserver = std::function<void(QMessageBox&, EMessage)>;
+    void SetMessageBoxObserver(FMessageBoxObserver observer) { m_fnObserver = std::move(observer); }
 
-    EAnswer MessageBox(const std::string& text, const std::string& caption, EButtons buttons,
-                       EIcon icon) override;
+    EAnswer MessageBox(const CMessage& message) override;
     void ShowProgress() override;
     void SetProgress(int percent) override;
     void HideProgress() override;
     void SetStatusText(int pane, const std::string& text) override;
-    void SetLamp(int state) override;
+    void SetLamp(ELamp state) override;
     bool DrainMessages() override;
     void PostEscape() override;
     void BeginWaitCursor() override;
@@ -46,14 +44,14 @@ public:
     void SetPathText(ESide side, const std::string& path) override;
     void SetPathTip(ESide side, const std::string& description) override;
     void DisablePathTip(ESide side) override;
-    void PrepareForMode(int nCompareMode, bool bResetCountField) override;
+    void PrepareForMode(ECompareMode eMode, bool bResetCountField) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     CMainFrame& m_frame;
-    std::function<void(QMessageBox&)> m_fnObserver;
+    FMessageBoxObserver m_fnObserver;
     bool m_bDraining = false;
     bool m_bEscapeSeen = false;
     bool m_bEscapePosted = false;

@@ -56,9 +56,9 @@ void CKivApp::AutoCompare(const QString& files)
     QElapsedTimer timer;
     qint64 nCompareMs = -1;
     m_pFrame->Host().SetMessageBoxObserver(
-        [&timer, &nCompareMs](QMessageBox& box)
+        [&timer, &nCompareMs](QMessageBox& box, EMessage id)
         {
-            if (box.text().startsWith(QStringLiteral("The comparison is completed.")))
+            if (id == EMessage::ComparisonCompleted)
                 nCompareMs = timer.elapsed();
             std::fprintf(stderr, "kiv: %s\n", qPrintable(box.text()));
             QTimer::singleShot(0, &box, [&box] { box.defaultButton()->click(); });

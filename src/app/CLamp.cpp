@@ -8,17 +8,18 @@ namespace
 {
 constexpr int kDiscSize = 16;
 
-const char* DiscFile(int state)
+const char* DiscFile(ELamp state)
 {
     switch (state)
     {
-    case 1:
+    case ELamp::Same:
         return ":/res/lamp-green.svg";
-    case 2:
+    case ELamp::Different:
         return ":/res/lamp-red.svg";
-    default:
-        return ":/res/lamp-grey.svg";
+    case ELamp::Idle:
+        break;
     }
+    return ":/res/lamp-grey.svg";
 }
 } // namespace
 
@@ -28,9 +29,9 @@ CLamp::CLamp(QWidget* parent) : QWidget(parent)
     setMinimumHeight(kDiscSize + 2);
 }
 
-void CLamp::SetLamp(int state)
+void CLamp::SetLamp(ELamp state)
 {
-    m_nLampState = state >= 0 && state <= 2 ? state : 0;
+    m_nLampState = state;
     // The lamp is lit only while a message box is open, so it is painted now, not at the next event.
     repaint();
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "compare/CompareModes.h"
+
 #include <QWidget>
 
-// The status lamp in pane 2: a 16 by 16 disc, grey (0, idle), green (1, no discrepancies) or red
-// (2, discrepancies found), centred in its pane. The square around the disc takes the button-face
+// The status lamp in pane 2: a 16 by 16 disc, grey (idle), green (no discrepancies) or red
+// (discrepancies found), centred in its pane. The square around the disc takes the button-face
 // colour of the current palette, so it follows a palette change.
 class CLamp : public QWidget
 {
@@ -12,9 +14,9 @@ class CLamp : public QWidget
 public:
     explicit CLamp(QWidget* parent = nullptr);
 
-    // Shows the disc of state at once; a state outside 0 to 2 shows grey.
-    void SetLamp(int state);
-    int State() const { return m_nLampState; }
+    // Shows the disc of state at once.
+    void SetLamp(ELamp state);
+    ELamp State() const { return m_nLampState; }
 
     QSize sizeHint() const override;
 
@@ -23,5 +25,5 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    int m_nLampState = 0;
+    ELamp m_nLampState = ELamp::Idle;
 };

@@ -60,7 +60,7 @@ bool IsOnAScreen(const QRect& rect)
 } // namespace
 
 CMainFrame::CMainFrame()
-    : m_host(*this), m_state(m_host), m_pDesktopDialogs(std::make_unique<CQtFileDialogs>()),
+    : CFrameCore(*this), m_pDesktopDialogs(std::make_unique<CQtFileDialogs>()),
       m_pFileDialogs(m_pDesktopDialogs.get()), m_placement(CWindowPlacement::Load()),
       m_pCommands(new CCommandTable(*this)), m_pToolBar(new QToolBar(QStringLiteral("Standard"), this)),
       m_pStatusBar(new CMainStatusBar(this)), m_pOptionsBar(new COptionsBar)
@@ -86,7 +86,7 @@ CMainFrame::CMainFrame()
     addToolBar(Qt::TopToolBarArea, m_pToolBar);
     m_pCommands->BuildMenus(*menuBar());
     setStatusBar(m_pStatusBar);
-    m_host.SetLamp(0);
+    m_host.SetLamp(ELamp::Idle);
 
     CreateClient();
     m_pListPair = std::make_unique<CListPair>(m_pFirstView->List(), m_pSecondView->List());
@@ -100,9 +100,6 @@ CMainFrame::CMainFrame()
 CMainFrame::~CMainFrame()
 {
     CurrentPlacement().Save();
-    delete m_pGoToDlg;
-    // The lists relay through the pair, so they go before it.
-    delete m_pSplitter;
 }
 
 void CMainFrame::CreateClient()
@@ -129,12 +126,13 @@ void CMainFrame::CreateClient()
 void CMainFrame::BindCommands()
 {
     CCommandTable& commands = *m_pCommands;
-    commands.SetIdleGate([this] { return !m_state.m_bBusy; });
+    commands.SetIdleGate([this] { return !m_state.m_busy.IsBusy(); });
+    commands.SetBusyGuard([this] { return m_state.RefuseIfBusy(); });
     commands.Bind(
         kCmdOpenFirstFile, [this] { OnOpenFile(kFirstSide); }, [](CCmdUI& ui) { ui.Enable(true); });
     commands.Bind(
         kCmdOpenSecondFile, [this] { OnOpenFile(kSecondSide); },
-        [this](CCmdUI& ui) { ui.Enable(m_state.m_bFirstOpen); });
+        [this](CCmdUI& ui) { ui.Enable(m_state.Slot(kFirstSide).m_bOpen); });
     commands.Bind(
         kCmdCompare, [this] { OnCompare(); }, [this](CCmdUI& ui) { OnUpdateCompare(ui); });
     commands.Bind(
@@ -214,8 +212,6 @@ void CMainFrame::OpenAndCompare(const QString& first, const QString& second)
 
 void CMainFrame::OnOpenFile(ESide side)
 {
-    if (m_state.RefuseIfBusy())
-        return;
     const std::optional<QString> path = m_pFileDialogs->GetOpenFileName(
         this, side == kFirstSide ? QStringLiteral("The first file for comparison")
                                  : QStringLiteral("The second file for comparison"));
@@ -230,7 +226,7 @@ void CMainFrame::OnCompare()
 
 void CMainFrame::OnUpdateCompare(CCmdUI& ui) const
 {
-    ui.Enable(m_state.m_bFirstOpen && m_state.m_bSecondOpen);
+    ui.Enable(m_state.BothOpen());
 }
 
 void CMainFrame::OnReset()
@@ -240,7 +236,7 @@ void CMainFrame::OnReset()
 
 void CMainFrame::OnUpdateReset(CCmdUI& ui) const
 {
-    ui.Enable(m_state.m_bFirstOpen || m_state.m_bSecondOpen);
+    ui.Enable(m_state.Slot(kFirstSide).m_bOpen || m_state.Slot(kSecondSide).m_bOpen);
 }
 
 void CMainFrame::OnUpdateListCommands(CCmdUI& ui)
@@ -250,8 +246,6 @@ void CMainFrame::OnUpdateListCommands(CCmdUI& ui)
 
 void CMainFrame::OnGoTo()
 {
-    if (m_state.RefuseIfBusy())
-        return;
     if (!m_pGoToDlg)
     {
         m_pGoToDlg = new CGoToDlg(m_host, *this, this);
@@ -269,7 +263,7 @@ void CMainFrame::GoToAddress(int file, std::uint64_t address)
     CDiscrepancyList* list = row < 0 ? nullptr : &View(static_cast<ESide>(file)).List();
     if (!list || row >= list->RowCount())
     {
-        m_host.MessageBox("Specified address not found!", "Kiv", EButtons::Ok, EIcon::Stop);
+        m_host.MessageBox(MakeMessage(EMessage::AddressNotFound));
         return;
     }
     list->SelectFoundRow(row);
@@ -284,8 +278,6 @@ void CMainFrame::OnGoToClosed()
 
 void CMainFrame::OnSaveAs()
 {
-    if (m_state.RefuseIfBusy())
-        return;
     const QStringList filters = {QStringLiteral("Text Files (*.txt)"),
                                  QStringLiteral("Comma Separated Value Files (*.csv)"),
                                  QStringLiteral("XML Files (*.xml)")};
@@ -303,8 +295,7 @@ void CMainFrame::OnSaveAs()
         // The dialog asked only about the name it returned; a name completed here is asked about now.
         std::error_code error;
         if (bAppended && std::filesystem::exists(std::filesystem::symlink_status(path, error)) &&
-            m_host.MessageBox(path + " already exists.\nDo you want to replace it?", "Kiv", EButtons::YesNo,
-                              EIcon::Question) != EAnswer::Yes)
+            m_host.MessageBox(MakeMessage(EMessage::ReplaceFile, path)) != EAnswer::Yes)
         {
             name = choice->strPath;
             continue;
@@ -317,8 +308,6 @@ void CMainFrame::OnSaveAs()
 
 void CMainFrame::OnAppAbout()
 {
-    if (m_state.RefuseIfBusy())
-        return;
     CAboutDlg about(this);
     about.exec();
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "app/CGuiHost.h"
+#include "app/CViewCommands.h"
 #include "app/CWindowPlacement.h"
 #include "compare/CComparisonState.h"
 #include "views/CGoToDlg.h"
+#include "views/CListPair.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -13,19 +15,30 @@ class CCmdUI;
 class CCommandTable;
 class CFileSplitterWnd;
 class CFileView;
-class CListPair;
 class CMainStatusBar;
 class COptionsBar;
-class CViewCommands;
 class IFileDialogs;
 class QPrinter;
 class QToolBar;
+
+// What the widgets of the main window read: the host, the comparison state, the list pair and the view
+// commands. The frame holds it as a virtual base, which C++ builds before the window and its widgets and
+// destroys after them, so no widget outlives what it reads.
+struct CFrameCore
+{
+    explicit CFrameCore(CMainFrame& frame) : m_host(frame), m_state(m_host, m_host) {}
+
+    CGuiHost m_host;
+    CComparisonState m_state;
+    std::unique_ptr<CListPair> m_pListPair;
+    std::unique_ptr<CViewCommands> m_pViewCommands;
+};
 
 // The one main window, "Kivanor": menus, toolbar, the splitter with the two file views, the options bar,
 // the status bar with its progress bar and lamp. It owns the comparison state and carries the command
 // handlers; closing is refused while a long operation runs. Its placement is restored when it is built
 // and saved when it is destroyed.
-class CMainFrame : public QMainWindow, public IGoToTarget
+class CMainFrame : public QMainWindow, public IGoToTarget, private virtual CFrameCore
 {
     Q_OBJECT
 
@@ -81,8 +94,6 @@ private:
     void BindCommands();
     CWindowPlacement CurrentPlacement() const;
 
-    CGuiHost m_host;
-    CComparisonState m_state;
     std::unique_ptr<IFileDialogs> m_pDesktopDialogs;
     IFileDialogs* m_pFileDialogs;
     CWindowPlacement m_placement;
@@ -93,8 +104,6 @@ private:
     CFileSplitterWnd* m_pSplitter = nullptr;
     CFileView* m_pFirstView = nullptr;
     CFileView* m_pSecondView = nullptr;
-    std::unique_ptr<CListPair> m_pListPair;
-    std::unique_ptr<CViewCommands> m_pViewCommands;
     std::unique_ptr<QPrinter> m_pPrinter;
     CGoToDlg* m_pGoToDlg = nullptr;
     std::string m_strReportPath;

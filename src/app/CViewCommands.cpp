@@ -44,9 +44,9 @@ std::optional<ESide> CViewCommands::MasterSide() const
 {
     switch (m_optionsBar.ModeSelection())
     {
-    case 2:
+    case ECompareMode::FirstMaster:
         return kFirstSide;
-    case 3:
+    case ECompareMode::SecondMaster:
         return kSecondSide;
     default:
         return std::nullopt;
@@ -63,15 +63,12 @@ void CViewCommands::RefreshColumn(void (CListPair::*refresh)())
 {
     if (!m_state.m_bHaveResults)
         return;
-    m_state.Host().BeginWaitCursor();
+    CWaitCursor wait(m_state.Host());
     (m_lists.*refresh)();
-    m_state.Host().EndWaitCursor();
 }
 
 void CViewCommands::OnViewRadix(int radix)
 {
-    if (m_state.RefuseIfBusy())
-        return;
     m_state.m_nRadix = radix;
     RefreshColumn(&CListPair::RefreshCodes);
 }
@@ -83,8 +80,6 @@ void CViewCommands::OnUpdateViewRadix(CCmdUI& ui, int radix) const
 
 void CViewCommands::OnDecodeOem()
 {
-    if (m_state.RefuseIfBusy())
-        return;
     m_state.m_bOemDecode = !m_state.m_bOemDecode;
     RefreshColumn(&CListPair::RefreshCharacters);
 }
@@ -140,8 +135,6 @@ void CViewCommands::OnUpdateSyncScroll(CCmdUI& ui) const
 
 void CViewCommands::OnCheckAll()
 {
-    if (m_state.RefuseIfBusy())
-        return;
     if (const std::optional<ESide> master = MasterSide())
         m_lists.CheckAll(*master);
 }
@@ -154,8 +147,6 @@ void CViewCommands::OnUpdateCheckAll(CCmdUI& ui) const
 
 void CViewCommands::OnRemoveCheck()
 {
-    if (m_state.RefuseIfBusy())
-        return;
     if (const std::optional<ESide> master = MasterSide())
         m_lists.RemoveCheck(*master);
 }

@@ -41,15 +41,17 @@ std::string Invalid(const std::string& option, const std::string& value)
 }
 
 // "forward:N", "backward:N" or "address:HEX" into a start selection and its field text.
-bool ParseStart(const std::string& option, const std::string& value, int& selection, std::string& field,
+bool ParseStart(const std::string& option, const std::string& value, EStart& selection, std::string& field,
                 std::string& strError)
 {
     const struct
     {
         const char* pszPrefix;
-        int nSelection;
+        EStart eSelection;
         bool bHex;
-    } kinds[] = {{"forward:", 0, false}, {"backward:", 1, false}, {"address:", 2, true}};
+    } kinds[] = {{"forward:", EStart::Forward, false},
+                 {"backward:", EStart::Backward, false},
+                 {"address:", EStart::Address, true}};
     for (const auto& kind : kinds)
     {
         const std::string prefix = kind.pszPrefix;
@@ -58,7 +60,7 @@ bool ParseStart(const std::string& option, const std::string& value, int& select
         const std::string digits = value.substr(prefix.size());
         if (!IsDigits(digits, kind.bHex, kind.bHex ? kHexDigits : kDecimalDigits))
             break;
-        selection = kind.nSelection;
+        selection = kind.eSelection;
         field = Upper(digits);
         return true;
     }
@@ -73,12 +75,12 @@ void EnableAdditional(COptionValues& v)
     if (v.bAdditional)
         return;
     v.bAdditional = true;
-    v.nFirstStartSelection = 0;
+    v.eFirstStart = EStart::Forward;
     // assign(1, '0') rather than = "0": GCC 12 at -O3 warns falsely about the literal's copy.
     v.strFirstStart.assign(1, '0');
-    v.nSecondStartSelection = 0;
+    v.eSecondStart = EStart::Forward;
     v.strSecondStart.assign(1, '0');
-    v.nCountSelection = 1;
+    v.eByteCount = EByteCount::ToEnd;
 }
 
 bool ApplyValue(const std::string& name, const std::string& value, CCommandLine& line, std::string& strError)
@@ -88,17 +90,17 @@ bool ApplyValue(const std::string& name, const std::string& value, CCommandLine&
     {
         if (value != "display" && value != "count")
             return Fail(strError, Invalid("--mode", value) + " (display or count expected)");
-        v.nModeSelection = value == "count" ? 1 : 0;
+        v.eMode = value == "count" ? ECompareMode::Count : ECompareMode::Display;
     }
     else if (name == "stop")
     {
         if (value == "first")
-            v.nInterruptionSelection = 0;
+            v.eInterruption = EInterruption::FirstDiscrepancy;
         else if (value == "max")
-            v.nInterruptionSelection = 1;
+            v.eInterruption = EInterruption::Maximum;
         else if (IsDigits(value, false, kCountDigits))
         {
-            v.nInterruptionSelection = 2;
+            v.eInterruption = EInterruption::GivenNumber;
             v.strInterruptionCount = value;
         }
         else
@@ -108,17 +110,17 @@ bool ApplyValue(const std::string& name, const std::string& value, CCommandLine&
     {
         const bool bFirst = name == "first-start";
         EnableAdditional(v);
-        return ParseStart("--" + name, value, bFirst ? v.nFirstStartSelection : v.nSecondStartSelection,
+        return ParseStart("--" + name, value, bFirst ? v.eFirstStart : v.eSecondStart,
                           bFirst ? v.strFirstStart : v.strSecondStart, strError);
     }
     else if (name == "bytes")
     {
         EnableAdditional(v);
         if (value == "end")
-            v.nCountSelection = 1;
+            v.eByteCount = EByteCount::ToEnd;
         else if (IsDigits(value, false, kDecimalDigits))
         {
-            v.nCountSelection = 0;
+            v.eByteCount = EByteCount::Given;
             v.strByteCount = value;
         }
         else
@@ -193,7 +195,8 @@ std::optional<COptionName> FindShort(char c)
 
 // Applies option, with its value taken from inline or else from the next argument.
 bool ApplyOption(const COptionName& option, const std::string& shown, std::optional<std::string> value,
-                 const std::vector<std::string>& args, std::size_t& i, CCommandLine& line, std::string& strError)
+                 const std::vector<std::string>& args, std::size_t& i, CCommandLine& line,
+                 std::string& strError)
 {
     if (!option.bValue)
     {
@@ -212,7 +215,8 @@ bool ApplyOption(const COptionName& option, const std::string& shown, std::optio
 }
 
 // "--name" or "--name=value".
-bool ParseLong(const std::vector<std::string>& args, std::size_t& i, CCommandLine& line, std::string& strError)
+bool ParseLong(const std::vector<std::string>& args, std::size_t& i, CCommandLine& line,
+               std::string& strError)
 {
     const std::string& arg = args[i];
     const std::size_t equals = arg.find('=');
@@ -227,7 +231,8 @@ bool ParseLong(const std::vector<std::string>& args, std::size_t& i, CCommandLin
 }
 
 // "-x", "-xVALUE", or flags run together ("-qh"), the last of which may take a value ("-qo FILE").
-bool ParseShort(const std::vector<std::string>& args, std::size_t& i, CCommandLine& line, std::string& strError)
+bool ParseShort(const std::vector<std::string>& args, std::size_t& i, CCommandLine& line,
+                std::string& strError)
 {
     const std::string arg = args[i];
     for (std::size_t pos = 1; pos < arg.size(); ++pos)
@@ -267,7 +272,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CCommandLine& line, 
             bOptions = false;
             continue;
         }
-        const bool bOk = arg[1] == '-' ? ParseLong(args, i, line, strError) : ParseShort(args, i, line, strError);
+        const bool bOk =
+            arg[1] == '-' ? ParseLong(args, i, line, strError) : ParseShort(args, i, line, strError);
         if (!bOk)
             return false;
     }

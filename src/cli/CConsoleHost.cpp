@@ -41,18 +41,22 @@ void CConsoleHost::ShowError(const std::string& text)
     PrintLine(stderr, "kiv-cli: " + text);
 }
 
-EAnswer CConsoleHost::MessageBox(const std::string& text, const std::string&, EButtons buttons, EIcon icon)
+EAnswer CConsoleHost::MessageBox(const CMessage& message)
 {
-    if (buttons == EButtons::YesNo)
+    switch (message.eId)
     {
-        if (text.rfind("Files of various sizes!", 0) == 0)
-            PrintLine(stderr, "kiv-cli: Files of various sizes!");
+    case EMessage::VariousSizes:
+        PrintLine(stderr, "kiv-cli: Files of various sizes!");
         return EAnswer::Yes;
+    case EMessage::ComparisonCompleted:
+        PrintLine(m_pSummary, message.strText);
+        return EAnswer::Ok;
+    default:
+        break;
     }
-    if (icon == EIcon::Information)
-        PrintLine(m_pSummary, text);
-    else
-        ShowError(text);
+    if (message.buttons == EButtons::YesNo)
+        return EAnswer::Yes;
+    ShowError(message.strText);
     return EAnswer::Ok;
 }
 
@@ -75,7 +79,7 @@ void CConsoleHost::PostEscape()
     m_bEscapePosted = true;
 }
 
-void CConsoleHost::PrepareForMode(int, bool bResetCountField)
+void CConsoleHost::PrepareForMode(ECompareMode, bool bResetCountField)
 {
     if (bResetCountField)
         PrintLine(stderr, "kiv-cli: --stop takes 1 to 1000000; stopping after 1 000 000 discrepancies");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compare/CComparisonObserver.h"
 #include "compare/CWindowlessHost.h"
 
 #include <cstdio>
@@ -10,7 +11,7 @@
 // error) and the interruption questions, which only Ctrl+C brings up. Ctrl+C is the Esc key: the first
 // press is reported by the next drain, a second one ends the program at once. Windows, progress and
 // lists do not exist here.
-class CConsoleHost : public CWindowlessHost
+class CConsoleHost : public CWindowlessHost, public CComparisonObserver
 {
 public:
     explicit CConsoleHost(std::FILE* summary) : m_pSummary(summary) {}
@@ -23,11 +24,10 @@ public:
     // Shows a message of kiv-cli's own, as an error.
     void ShowError(const std::string& text);
 
-    EAnswer MessageBox(const std::string& text, const std::string& caption, EButtons buttons,
-                       EIcon icon) override;
+    EAnswer MessageBox(const CMessage& message) override;
     bool DrainMessages() override;
     void PostEscape() override;
-    void PrepareForMode(int nCompareMode, bool bResetCountField) override;
+    void PrepareForMode(ECompareMode eMode, bool bResetCountField) override;
 
 private:
     std::FILE* m_pSummary;

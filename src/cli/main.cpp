@@ -24,24 +24,26 @@ int UsageError(const std::string& reason)
 
 bool WriteReport(CComparisonState& state, const CCommandLine& line)
 {
-    if (line.strOutput.empty())
-        return SaveReportTo(state, line.format, STDOUT_FILENO, "standard output");
-    return SaveReport(state, line.format, line.strOutput);
+    const EWriteOutcome outcome = line.strOutput.empty()
+                                      ? SaveReportTo(state, line.format, STDOUT_FILENO, "standard output")
+                                      : SaveReport(state, line.format, line.strOutput);
+    return outcome != EWriteOutcome::Failed;
 }
 
 int Run(const CCommandLine& line)
 {
-    const bool bCount = line.values.nModeSelection == 1;
+    const bool bCount = line.values.eMode == ECompareMode::Count;
     const bool bReport = !bCount && !line.bQuiet;
     CConsoleHost host(bCount ? stdout : stderr);
-    CComparisonState state(host);
+    CComparisonState state(host, host);
     state.m_nRadix = line.nRadix;
     state.m_bOemDecode = line.bOem;
     if (!state.OpenFile(kFirstSide, line.strFirst) || !state.OpenFile(kSecondSide, line.strSecond))
         return kTrouble;
     if (bReport && !line.strOutput.empty() && IsComparedFile(state, line.strOutput))
     {
-        host.ShowError("Cannot write the file " + line.strOutput + ": it is one of the compared files");
+        host.ShowError(MakeMessage(EMessage::CannotWriteFile, line.strOutput).strText +
+                       ": it is one of the compared files");
         return kTrouble;
     }
     CConsoleHost::CatchInterrupts();

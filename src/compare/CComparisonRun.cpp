@@ -8,80 +8,67 @@
 #include <algorithm>
 #include <utility>
 
-namespace
-{
-constexpr int kCountMode = 1;
-}
-
 CComparisonRun::CComparisonRun(CComparisonState& state) : m_state(state) {}
 
 void CComparisonRun::Run()
 {
     if (!Position())
         return;
-    CHost& host = m_state.Host();
-    CLongOperation operation(m_state, "Press Esc key to interrupt a process");
+    CLongOperation operation(m_state.Host(), m_state.m_busy, "Press Esc key to interrupt a process");
     m_firstBuffer.resize(kCompareBlockSize);
     m_secondBuffer.resize(kCompareBlockSize);
-    const CResolvedSettings& s = m_state.m_settings;
     if (!CountOnly())
-        m_state.m_arrDiscrepancies.reserve(std::min(s.m_nMaxDiscrepancies, m_nTotal));
-    host.SetRunMode(true);
+        m_state.m_arrDiscrepancies.reserve(std::min(m_state.m_settings.m_nMaxDiscrepancies, m_nTotal));
+    m_state.Views().SetRunMode(true);
     const bool bCompleted = CompareBlocks(operation);
-    host.SetStatusText(0, std::string());
     m_firstBuffer = {};
     m_secondBuffer = {};
-    if (bCompleted)
-        Finish();
-    else
-        host.SetRunMode(false);
-    operation.End();
+    if (!bCompleted)
+        return;
+    m_state.Host().SetStatusText(0, std::string());
+    Finish();
 }
 
 bool CComparisonRun::Position()
 {
     CComparisonState& st = m_state;
     const CResolvedSettings& s = st.m_settings;
+    const CFileSlot& first = st.Slot(kFirstSide);
+    const CFileSlot& second = st.Slot(kSecondSide);
     if (!s.m_bAdditional)
     {
-        if (st.m_nFirstSize != st.m_nSecondSize &&
-            st.Host().MessageBox(
-                "Files of various sizes!\nCompare according to the length of the smallest file?", "Kiv",
-                EButtons::YesNo, EIcon::Question) != EAnswer::Yes)
+        if (first.m_nSize != second.m_nSize &&
+            st.Host().MessageBox(MakeMessage(EMessage::VariousSizes)) != EAnswer::Yes)
         {
             st.ResetState();
             return false;
         }
-        m_bSecondGoverns = st.m_nSecondSize < st.m_nFirstSize;
-        m_nTotal = std::min(st.m_nFirstSize, st.m_nSecondSize);
+        m_bSecondGoverns = second.m_nSize < first.m_nSize;
+        m_nTotal = std::min(first.m_nSize, second.m_nSize);
         return true;
     }
     std::uint64_t nFirstRemaining = 0;
     std::uint64_t nSecondRemaining = 0;
-    if (!PositionFile(s.m_nFirstStartMode, s.m_nFirstStart, st.m_nFirstSize, st.m_strFirstPath,
-                      st.m_hFirstFile, m_nFirstStart, nFirstRemaining) ||
-        !PositionFile(s.m_nSecondStartMode, s.m_nSecondStart, st.m_nSecondSize, st.m_strSecondPath,
-                      st.m_hSecondFile, m_nSecondStart, nSecondRemaining))
+    if (!PositionFile(s.m_nFirstStartMode, s.m_nFirstStart, first, m_nFirstStart, nFirstRemaining) ||
+        !PositionFile(s.m_nSecondStartMode, s.m_nSecondStart, second, m_nSecondStart, nSecondRemaining))
         return false;
     m_bSecondGoverns = nSecondRemaining < nFirstRemaining;
     m_nTotal = std::min(nFirstRemaining, nSecondRemaining);
-    if (s.m_nCountMode == 0)
+    if (s.m_nCountMode == EByteCount::Given)
         m_nTotal = std::min(m_nTotal, s.m_nByteCount);
     return true;
 }
 
 // The start lies inside the file as opened; it must still lie inside the file as it is now.
-bool CComparisonRun::PositionFile(int nStartMode, std::uint64_t nValue, std::uint64_t nSize,
-                                  const std::string& path, const CReadFile& file, std::uint64_t& nStart,
-                                  std::uint64_t& nRemaining)
+bool CComparisonRun::PositionFile(EStart nStartMode, std::uint64_t nValue, const CFileSlot& slot,
+                                  std::uint64_t& nStart, std::uint64_t& nRemaining)
 {
-    nStart = nStartMode == 1 ? nSize - nValue : nValue;
-    nRemaining = nSize - nStart;
-    const std::int64_t nNow = file.CurrentSize();
+    nStart = nStartMode == EStart::Backward ? slot.m_nSize - nValue : nValue;
+    nRemaining = slot.m_nSize - nStart;
+    const std::int64_t nNow = slot.m_hFile.CurrentSize();
     if (nNow < 0 || nStart > static_cast<std::uint64_t>(nNow))
     {
-        m_state.Host().MessageBox("Invalid shift for file " + path, "Error Reading File", EButtons::Ok,
-                                  EIcon::Stop);
+        m_state.Host().MessageBox(MakeMessage(EMessage::InvalidShift, slot.m_strPath));
         return false;
     }
     return true;
@@ -89,49 +76,47 @@ bool CComparisonRun::PositionFile(int nStartMode, std::uint64_t nValue, std::uin
 
 bool CComparisonRun::CompareBlocks(CLongOperation& operation)
 {
+    const std::uint64_t nLimit = m_state.m_settings.m_nMaxDiscrepancies;
     while (m_nCompared < m_nTotal)
     {
         const std::size_t count =
             static_cast<std::size_t>(std::min<std::uint64_t>(kCompareBlockSize, m_nTotal - m_nCompared));
-        if (!ReadBoth(count))
+        if (!ReadBoth(count, operation))
             return false;
         const CBlockScan scan =
             ScanBlock(m_firstBuffer.data(), m_secondBuffer.data(), count, m_nFirstStart + m_nCompared,
-                      m_nSecondStart + m_nCompared, CountOnly(),
-                      m_state.m_settings.m_nMaxDiscrepancies - m_nCounted);
+                      m_nSecondStart + m_nCompared, CountOnly(), CountOnly() ? 0 : nLimit - m_nCounted);
         const bool bLimitReached = Merge(scan);
         ShowNewRows();
         operation.SetProgress(m_nCompared, m_nTotal);
-        if (bLimitReached || operation.AskToStop("Interrupt comparison?"))
+        if (bLimitReached || operation.AskToStop(EMessage::InterruptComparison))
             break;
     }
     return true;
 }
 
 // The governing file is read first. A file that yields fewer bytes than asked for has changed on disk
-// since it was opened: that is a read error like a failed read.
-bool CComparisonRun::ReadBoth(std::size_t count)
+// since it was opened: that is a read error like a failed read, which ends the run and resets Kiv.
+bool CComparisonRun::ReadBoth(std::size_t count, CLongOperation& operation)
 {
-    CComparisonState& st = m_state;
     struct CSide
     {
-        const CReadFile& file;
+        const CFileSlot& slot;
         std::uint64_t nOffset;
         std::uint8_t* pBuffer;
-        const std::string& path;
     };
-    CSide first{st.m_hFirstFile, m_nFirstStart + m_nCompared, m_firstBuffer.data(), st.m_strFirstPath};
-    CSide second{st.m_hSecondFile, m_nSecondStart + m_nCompared, m_secondBuffer.data(), st.m_strSecondPath};
+    CSide first{m_state.Slot(kFirstSide), m_nFirstStart + m_nCompared, m_firstBuffer.data()};
+    CSide second{m_state.Slot(kSecondSide), m_nSecondStart + m_nCompared, m_secondBuffer.data()};
     const CSide* order[2] = {&first, &second};
     if (m_bSecondGoverns)
         std::swap(order[0], order[1]);
     for (const CSide* side : order)
     {
-        if (side->file.Read(side->nOffset, side->pBuffer, count) != static_cast<std::int64_t>(count))
+        if (side->slot.m_hFile.Read(side->nOffset, side->pBuffer, count) != static_cast<std::int64_t>(count))
         {
-            st.Host().MessageBox("Cannot read the file " + side->path, "Error Reading File", EButtons::Ok,
-                                 EIcon::Stop);
-            st.ResetState();
+            m_state.Views().SetRunMode(false);
+            operation.Fail(MakeMessage(EMessage::CannotReadFile, side->slot.m_strPath));
+            m_state.ResetState();
             return false;
         }
     }
@@ -154,7 +139,7 @@ bool CComparisonRun::Merge(const CBlockScan& scan)
 
 bool CComparisonRun::CountOnly() const
 {
-    return m_state.m_settings.m_nCompareMode == kCountMode;
+    return m_state.m_settings.m_nCompareMode == ECompareMode::Count;
 }
 
 void CComparisonRun::ShowNewRows()
@@ -163,7 +148,7 @@ void CComparisonRun::ShowNewRows()
     if (nRows == m_nRowsShown)
         return;
     m_nRowsShown = nRows;
-    m_state.Host().ShowRows(nRows);
+    m_state.Views().ShowRows(nRows);
 }
 
 void CComparisonRun::Finish()
@@ -172,12 +157,12 @@ void CComparisonRun::Finish()
     const bool bFound = m_nCounted != 0;
     const std::string summary = bFound ? "The number of discrepancies found: " + GroupThousands(m_nCounted)
                                        : "No discrepancies are found.";
-    host.SetLamp(bFound ? 2 : 1);
-    host.MessageBox("The comparison is completed.\n" + summary, "Kiv", EButtons::Ok, EIcon::Information);
+    host.SetLamp(bFound ? ELamp::Different : ELamp::Same);
+    host.MessageBox(MakeMessage(EMessage::ComparisonCompleted, summary));
     if (bFound)
         m_state.m_bHaveResults = true;
-    host.SetRunMode(false);
-    host.SetLamp(0);
-    m_state.m_bEscape = false;
+    m_state.Views().SetRunMode(false);
+    host.SetLamp(ELamp::Idle);
+    m_state.m_busy.m_bEscape = false;
     host.SetStatusText(1, summary);
 }

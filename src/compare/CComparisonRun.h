@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compare/CompareModes.h"
 #include "platform/CReadFile.h"
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 class CComparisonState;
 class CLongOperation;
 struct CBlockScan;
+struct CFileSlot;
 
 // Bytes read from each file per block; Esc is looked at and rows are shown between blocks.
 inline constexpr std::size_t kCompareBlockSize = 128 * 1024;
@@ -25,11 +27,11 @@ public:
 
 private:
     bool Position();
-    bool PositionFile(int nStartMode, std::uint64_t nValue, std::uint64_t nSize, const std::string& path,
-                      const CReadFile& file, std::uint64_t& nStart, std::uint64_t& nRemaining);
+    bool PositionFile(EStart nStartMode, std::uint64_t nValue, const CFileSlot& slot, std::uint64_t& nStart,
+                      std::uint64_t& nRemaining);
     // Compares the whole range block by block; false after a read error (already reported and reset).
     bool CompareBlocks(CLongOperation& operation);
-    bool ReadBoth(std::size_t count);
+    bool ReadBoth(std::size_t count, CLongOperation& operation);
     // Numbers and stores the block's records, counts its differences and moves the position past it;
     // true when the limit was reached.
     bool Merge(const CBlockScan& scan);

@@ -5,26 +5,10 @@
 #include "compare/ResolveOptions.h"
 #include "platform/LocalTime.h"
 
-bool CComparisonState::RefuseIfBusy()
-{
-    if (!m_bBusy)
-        return false;
-    m_host.PostEscape();
-    return true;
-}
-
-void CComparisonState::DrainMessages()
-{
-    // Once Esc is noticed the drain stops until the running operation has asked its question.
-    if (!m_bEscape && m_host.DrainMessages())
-        m_bEscape = true;
-}
-
 void CComparisonState::ClearLists()
 {
-    m_host.BeginWaitCursor();
-    m_host.ClearLists();
-    m_host.EndWaitCursor();
+    CWaitCursor wait(m_host);
+    m_pObserver->ClearLists();
 }
 
 void CComparisonState::DeleteDiscrepancies()
@@ -38,66 +22,63 @@ void CComparisonState::ResetState()
     m_host.SetStatusText(1, std::string());
     ClearLists();
     DeleteDiscrepancies();
-    if (!m_strFirstPath.empty() && m_bFirstOpen)
-        m_hFirstFile.Close();
-    if (!m_strSecondPath.empty() && m_bSecondOpen)
-        m_hSecondFile.Close();
-    m_strFirstPath.clear();
-    m_strSecondPath.clear();
-    m_host.SetPathText(kFirstSide, std::string());
-    m_host.SetPathText(kSecondSide, std::string());
-    m_bFirstOpen = false;
-    m_bSecondOpen = false;
-    m_bEscape = false;
+    for (const ESide side : {kFirstSide, kSecondSide})
+    {
+        CFileSlot& slot = Slot(side);
+        if (!slot.m_strPath.empty() && slot.m_bOpen)
+            slot.m_hFile.Close();
+        slot.m_strPath.clear();
+        m_pObserver->SetPathText(side, std::string());
+    }
+    Slot(kFirstSide).m_bOpen = false;
+    Slot(kSecondSide).m_bOpen = false;
+    m_busy.m_bEscape = false;
     m_bHaveResults = false;
-    m_host.DisablePathTip(kFirstSide);
-    m_host.DisablePathTip(kSecondSide);
+    m_pObserver->DisablePathTip(kFirstSide);
+    m_pObserver->DisablePathTip(kSecondSide);
 }
 
 bool CComparisonState::OpenFile(ESide side, const std::string& path)
 {
     if (RefuseIfBusy())
         return false;
-    const bool bFirst = side == kFirstSide;
-    bool& bOpen = bFirst ? m_bFirstOpen : m_bSecondOpen;
-    CReadFile& file = bFirst ? m_hFirstFile : m_hSecondFile;
-    std::string& strPath = bFirst ? m_strFirstPath : m_strSecondPath;
-    if (!strPath.empty() && bOpen)
+    CFileSlot& slot = Slot(side);
+    if (!slot.m_strPath.empty() && slot.m_bOpen)
     {
-        file.Close();
-        bOpen = false;
+        slot.m_hFile.Close();
+        slot.m_bOpen = false;
     }
-    strPath = path;
-    if (!file.Open(path))
+    slot.m_strPath = path;
+    if (!slot.m_hFile.Open(path))
     {
-        m_host.MessageBox("Cannot open the file " + path, "Error Opening File", EButtons::Ok, EIcon::Stop);
+        m_host.MessageBox(MakeMessage(EMessage::CannotOpenFile, path));
         return false;
     }
-    std::uint64_t& nSize = bFirst ? m_nFirstSize : m_nSecondSize;
-    std::string& strInfo = bFirst ? m_strFirstInfo : m_strSecondInfo;
-    nSize = file.Size();
-    m_host.SetPathText(side, path);
-    strInfo =
-        "Size: " + GroupThousands(nSize) + " bytes,\r\nModified: " + FormatLocalTime(file.ModificationTime());
-    m_host.SetPathTip(side, strInfo);
-    bOpen = true;
+    slot.m_nSize = slot.m_hFile.Size();
+    slot.m_identity = slot.m_hFile.Identity();
+    m_pObserver->SetPathText(side, path);
+    slot.m_strInfo = "Size: " + GroupThousands(slot.m_nSize) +
+                     " bytes,\r\nModified: " + FormatLocalTime(slot.m_hFile.ModificationTime());
+    m_pObserver->SetPathTip(side, slot.m_strInfo);
+    slot.m_bOpen = true;
     return true;
 }
 
 void CComparisonState::Compare(const COptionValues& values)
 {
     // The command is enabled only with both files open.
-    if (RefuseIfBusy() || !m_bFirstOpen || !m_bSecondOpen)
+    if (RefuseIfBusy() || !BothOpen())
         return;
     ClearLists();
     DeleteDiscrepancies();
     m_host.SetStatusText(1, std::string());
-    const CResolution resolution = ResolveOptions(values, m_nFirstSize, m_nSecondSize, m_settings);
+    const CResolution resolution =
+        ResolveOptions(values, Slot(kFirstSide).m_nSize, Slot(kSecondSide).m_nSize, m_settings);
     m_settings = resolution.settings;
-    m_host.PrepareForMode(m_settings.m_nCompareMode, resolution.bResetCountField);
-    if (!resolution.bOk)
+    m_pObserver->PrepareForMode(m_settings.m_nCompareMode, resolution.bResetCountField);
+    if (resolution.problem)
     {
-        m_host.MessageBox(resolution.strMessage, "Kiv", EButtons::Ok, EIcon::Stop);
+        m_host.MessageBox(MakeMessage(*resolution.problem));
         return;
     }
     CComparisonRun(*this).Run();

@@ -1,15 +1,13 @@
 #include "compare/CLongOperation.h"
 
-#include "compare/CComparisonState.h"
-
 #include <algorithm>
 
-CLongOperation::CLongOperation(CComparisonState& state, const std::string& statusText) : m_state(state)
+CLongOperation::CLongOperation(CHost& host, CBusyState& busy) : m_host(host), m_busy(busy) {}
+
+CLongOperation::CLongOperation(CHost& host, CBusyState& busy, const std::string& statusText)
+    : CLongOperation(host, busy)
 {
-    CHost& host = m_state.Host();
-    host.ShowProgress();
-    host.SetStatusText(0, statusText);
-    m_state.m_bBusy = true;
+    Begin(statusText);
 }
 
 CLongOperation::~CLongOperation()
@@ -17,42 +15,52 @@ CLongOperation::~CLongOperation()
     End();
 }
 
-void CLongOperation::SetProgress(int percent)
+void CLongOperation::Begin(const std::string& statusText)
 {
-    if (percent == m_nLastPercent)
-        return;
-    m_nLastPercent = percent;
-    m_state.Host().SetProgress(percent);
+    m_host.ShowProgress();
+    m_host.SetStatusText(0, statusText);
+    m_nLastPercent = 0;
+    m_busyGuard.emplace(m_busy);
 }
 
 void CLongOperation::SetProgress(std::uint64_t done, std::uint64_t total)
 {
-    SetProgress(PercentOf(done, total));
+    const int percent = PercentOf(done, total);
+    if (percent == m_nLastPercent)
+        return;
+    m_nLastPercent = percent;
+    m_host.SetProgress(percent);
 }
 
-bool CLongOperation::AskToStop(const std::string& question, const std::function<bool()>& beforeAsking)
+bool CLongOperation::AskToStop(EMessage question, const std::function<bool()>& beforeAsking)
 {
-    m_state.DrainMessages();
-    if (!m_state.m_bEscape)
+    // Once Esc is noticed the drain stops until the question has been asked.
+    if (!m_busy.m_bEscape && m_host.DrainMessages())
+        m_busy.m_bEscape = true;
+    if (!m_busy.m_bEscape)
         return false;
     if (beforeAsking && !beforeAsking())
         return true;
-    if (m_state.Host().MessageBox(question, "Kiv", EButtons::YesNo, EIcon::Question) == EAnswer::Yes)
+    if (m_host.MessageBox(MakeMessage(question)) == EAnswer::Yes)
         return true;
-    m_state.m_bEscape = false;
+    m_busy.m_bEscape = false;
     return false;
 }
 
 void CLongOperation::End()
 {
-    if (m_bEnded)
+    if (!m_busyGuard)
         return;
-    m_bEnded = true;
-    CHost& host = m_state.Host();
-    m_state.m_bEscape = false;
-    host.HideProgress();
-    host.SetStatusText(0, std::string());
-    m_state.m_bBusy = false;
+    m_busy.m_bEscape = false;
+    m_host.HideProgress();
+    m_host.SetStatusText(0, std::string());
+    m_busyGuard.reset();
+}
+
+void CLongOperation::Fail(const CMessage& error)
+{
+    End();
+    m_host.MessageBox(error);
 }
 
 int PercentOf(std::uint64_t done, std::uint64_t total)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "compare/CDiscrepancy.h"
-#include "compare/CHost.h"
+#include "compare/ESide.h"
 
 #include <cstdint>
 

@@ -21,9 +21,9 @@ std::uint64_t ParseNumber(const std::string& text, int base)
 
 std::uint64_t ResolveLimit(const COptionValues& values, bool& bResetCountField)
 {
-    if (values.nInterruptionSelection == 1)
+    if (values.eInterruption == EInterruption::Maximum)
         return kMaxDiscrepancies;
-    if (values.nInterruptionSelection != 2)
+    if (values.eInterruption != EInterruption::GivenNumber)
         return 1;
     std::uint64_t limit = ParseNumber(ReadDigits(values.strInterruptionCount), 10);
     if (limit == 0 || limit > kMaxDiscrepancies)
@@ -34,19 +34,30 @@ std::uint64_t ResolveLimit(const COptionValues& values, bool& bResetCountField)
     return limit;
 }
 
-// One file's start: its mode, its value, and the size test. Returns the message of the first problem.
-std::string ResolveStart(int nSelection, const std::string& fieldText, std::uint64_t nSize, const char* which,
-                         int& nStartMode, std::uint64_t& nStart)
+// The messages of one file's start field.
+struct CStartMessages
 {
-    nStartMode = nSelection;
-    const bool bAddress = nSelection == 2;
+    EMessage eSetShift, eSetAddress, eShiftTooBig, eAddressTooBig;
+};
+constexpr CStartMessages kFirstStartMessages = {EMessage::SetFirstShift, EMessage::SetFirstAddress,
+                                                EMessage::FirstShiftTooBig, EMessage::FirstAddressTooBig};
+constexpr CStartMessages kSecondStartMessages = {EMessage::SetSecondShift, EMessage::SetSecondAddress,
+                                                 EMessage::SecondShiftTooBig, EMessage::SecondAddressTooBig};
+
+// One file's start: its mode, its value, and the size test. Returns the first problem.
+std::optional<EMessage> ResolveStart(EStart eSelection, const std::string& fieldText, std::uint64_t nSize,
+                                     const CStartMessages& messages, EStart& nStartMode,
+                                     std::uint64_t& nStart)
+{
+    nStartMode = eSelection;
+    const bool bAddress = eSelection == EStart::Address;
     const std::string digits = ReadDigits(fieldText);
     if (digits.empty())
-        return std::string(bAddress ? "Set address for " : "Set shift for ") + which + " file comparison";
+        return bAddress ? messages.eSetAddress : messages.eSetShift;
     nStart = ParseNumber(digits, bAddress ? 16 : 10);
     if (nStart >= nSize)
-        return std::string(bAddress ? "Address for " : "Shift for ") + which + " file comparison is too big";
-    return std::string();
+        return bAddress ? messages.eAddressTooBig : messages.eShiftTooBig;
+    return std::nullopt;
 }
 } // namespace
 
@@ -65,27 +76,24 @@ CResolution ResolveOptions(const COptionValues& values, std::uint64_t nFirstSize
     CResolution result;
     CResolvedSettings& s = result.settings;
     s = previous;
-    s.m_nCompareMode = values.nModeSelection;
-    if (s.m_nCompareMode != 1)
+    s.m_nCompareMode = values.eMode;
+    if (s.m_nCompareMode != ECompareMode::Count)
         s.m_nMaxDiscrepancies = ResolveLimit(values, result.bResetCountField);
     s.m_bAdditional = values.bAdditional;
-    if (s.m_bAdditional)
-    {
-        result.strMessage = ResolveStart(values.nFirstStartSelection, values.strFirstStart, nFirstSize,
-                                         "first", s.m_nFirstStartMode, s.m_nFirstStart);
-        if (result.strMessage.empty())
-            result.strMessage = ResolveStart(values.nSecondStartSelection, values.strSecondStart, nSecondSize,
-                                             "second", s.m_nSecondStartMode, s.m_nSecondStart);
-        if (result.strMessage.empty())
-        {
-            s.m_nCountMode = values.nCountSelection;
-            const std::string digits = ReadDigits(values.strByteCount);
-            if (s.m_nCountMode == 0 && digits.empty())
-                result.strMessage = "Set a number of bytes for comparison";
-            else if (s.m_nCountMode == 0)
-                s.m_nByteCount = ParseNumber(digits, 10);
-        }
-    }
-    result.bOk = result.strMessage.empty();
+    if (!s.m_bAdditional)
+        return result;
+    result.problem = ResolveStart(values.eFirstStart, values.strFirstStart, nFirstSize, kFirstStartMessages,
+                                  s.m_nFirstStartMode, s.m_nFirstStart);
+    if (!result.problem)
+        result.problem = ResolveStart(values.eSecondStart, values.strSecondStart, nSecondSize,
+                                      kSecondStartMessages, s.m_nSecondStartMode, s.m_nSecondStart);
+    if (result.problem)
+        return result;
+    s.m_nCountMode = values.eByteCount;
+    const std::string digits = ReadDigits(values.strByteCount);
+    if (s.m_nCountMode == EByteCount::Given && digits.empty())
+        result.problem = EMessage::SetByteCount;
+    else if (s.m_nCountMode == EByteCount::Given)
+        s.m_nByteCount = ParseNumber(digits, 10);
     return result;
 }

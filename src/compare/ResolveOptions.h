@@ -1,17 +1,18 @@
 #pragma once
 
+#include "compare/CMessage.h"
 #include "compare/COptionValues.h"
 #include "compare/CResolvedSettings.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
-// The outcome of turning the pages' values into settings. On failure strMessage holds the text to show
-// (caption "Kiv", OK, stop icon); the settings then hold what was written before the failing check.
+// The outcome of turning the pages' values into settings. On failure problem names the message to show;
+// the settings then hold what was written before the failing check.
 struct CResolution
 {
-    bool bOk = false;
-    std::string strMessage;
+    std::optional<EMessage> problem;
     bool bResetCountField = false; // the interruption count field must now show "1 000 000"
     CResolvedSettings settings;
 };

@@ -61,11 +61,11 @@ CNumberEdit* CAdditionalPage::NewField()
 
 void CAdditionalPage::ReadValues(COptionValues& values) const
 {
-    values.nFirstStartSelection = m_pFirstStartList->currentIndex();
+    values.eFirstStart = FromListIndex<EStart>(m_pFirstStartList->currentIndex());
     values.strFirstStart = m_pFirstStart->text().toStdString();
-    values.nSecondStartSelection = m_pSecondStartList->currentIndex();
+    values.eSecondStart = FromListIndex<EStart>(m_pSecondStartList->currentIndex());
     values.strSecondStart = m_pSecondStart->text().toStdString();
-    values.nCountSelection = m_pByteCountList->currentIndex();
+    values.eByteCount = FromListIndex<EByteCount>(m_pByteCountList->currentIndex());
     values.strByteCount = m_pByteCount->text().toStdString();
 }
 

@@ -46,8 +46,8 @@ CGeneralPage::CGeneralPage(QWidget* parent) : COptionsPage(90, 155, 75, parent)
 
 void CGeneralPage::ReadValues(COptionValues& values) const
 {
-    values.nModeSelection = m_pMode->currentIndex();
-    values.nInterruptionSelection = m_pInterruption->currentIndex();
+    values.eMode = FromListIndex<ECompareMode>(m_pMode->currentIndex());
+    values.eInterruption = FromListIndex<EInterruption>(m_pInterruption->currentIndex());
     values.strInterruptionCount = m_pCount->text().toStdString();
     values.bAdditional = m_pAdditional->isChecked();
 }

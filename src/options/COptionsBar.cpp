@@ -36,9 +36,9 @@ void COptionsBar::SetInterruptionCountText(const QString& text)
     GeneralPage().CountField().setText(text);
 }
 
-int COptionsBar::ModeSelection() const
+ECompareMode COptionsBar::ModeSelection() const
 {
-    return m_pSheet->GeneralPage().ModeList().currentIndex();
+    return FromListIndex<ECompareMode>(m_pSheet->GeneralPage().ModeList().currentIndex());
 }
 
 CGeneralPage& COptionsBar::GeneralPage()

@@ -23,7 +23,7 @@ public:
     // The interruption count field shows text (option resolution sets "1 000 000").
     void SetInterruptionCountText(const QString& text);
     // The current selection of the General page's mode list (-1 for none).
-    int ModeSelection() const;
+    ECompareMode ModeSelection() const;
 
     CGeneralPage& GeneralPage();
     CAdditionalPage& AdditionalPage();

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/CFileIdentity.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 
 // An open read handle on a regular file. Opening refuses anything that is not a regular file (a FIFO,
@@ -27,6 +30,8 @@ public:
     // Size in bytes and last modification time, read by fstat at opening (0 when unknown).
     std::uint64_t Size() const { return m_nSize; }
     std::time_t ModificationTime() const { return m_nModified; }
+    // Which file is open and its state now.
+    std::optional<CFileIdentity> Identity() const { return IdentityOfDescriptor(m_fd); }
     // The size the file has now (it may have changed since opening), or -1 when it cannot be read.
     std::int64_t CurrentSize() const;
 

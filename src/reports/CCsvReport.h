@@ -1,22 +1,21 @@
 #pragma once
 
-#include "reports/IReportForm.h"
-
-#include <utility>
+#include "reports/CReportSink.h"
 
 // The semicolon-separated report: a heading line and one line per record, no number column, no trailer.
 // Character cells are escaped so that a CSV reader with ";" as separator sees every field.
-class CCsvReport : public IReportForm
+class CCsvReport : public CReportSink
 {
 public:
-    explicit CCsvReport(CReportLook look) : m_look(std::move(look)) {}
+    using CReportSink::CReportSink;
 
-    const char* Question() const override { return "Interrupt saving as a CSV file?"; }
+    EMessage Question() const override { return EMessage::InterruptCsv; }
+
+protected:
     void AppendPreamble(CReportFile& file) override;
     void AppendRecord(CReportFile& file, std::uint64_t number, const CDiscrepancy& record) override;
     void AppendTrailer(CReportFile& file, std::uint64_t count) override;
 
 private:
-    CReportLook m_look;
     std::string m_strCell; // one character cell before escaping; kept to spare an allocation per record
 };

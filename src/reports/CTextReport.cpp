@@ -28,7 +28,7 @@ void AppendAddressCell(std::string& out, std::uint64_t address)
     Pad(out, 17, kAddressWidth);
 }
 
-void AppendCodeAndChar(std::string& out, std::uint8_t byte, const CReportLook& look)
+void AppendCodeAndChar(std::string& out, std::uint8_t byte, const CRecordLook& look)
 {
     const std::size_t start = out.size();
     AppendReportCode(out, byte, look.nRadix);
@@ -41,11 +41,11 @@ void CTextReport::AppendPreamble(CReportFile& file)
 {
     std::string& out = file.Text();
     out += "File #1 - ";
-    out += m_look.strFirstPath;
+    out += m_strFirstPath;
     out += '\n';
     file.EndPiece();
     out += "File #2 - ";
-    out += m_look.strSecondPath;
+    out += m_strSecondPath;
     out += "\n\n";
     file.EndPiece();
     AppendPadded(out, "Num.", kNumberWidth + 2);

@@ -1,21 +1,18 @@
 #pragma once
 
-#include "reports/IReportForm.h"
-
-#include <utility>
+#include "reports/CReportSink.h"
 
 // The fixed-width text report: the two paths, the headings, one line per record and the count. Widths
 // count characters, not bytes; control bytes are written raw, so a line feed byte breaks its line.
-class CTextReport : public IReportForm
+class CTextReport : public CReportSink
 {
 public:
-    explicit CTextReport(CReportLook look) : m_look(std::move(look)) {}
+    using CReportSink::CReportSink;
 
-    const char* Question() const override { return "Interrupt saving as a text file?"; }
+    EMessage Question() const override { return EMessage::InterruptText; }
+
+protected:
     void AppendPreamble(CReportFile& file) override;
     void AppendRecord(CReportFile& file, std::uint64_t number, const CDiscrepancy& record) override;
     void AppendTrailer(CReportFile& file, std::uint64_t count) override;
-
-private:
-    CReportLook m_look;
 };

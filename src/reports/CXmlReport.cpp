@@ -22,11 +22,11 @@ void CXmlReport::AppendPreamble(CReportFile& file)
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Discrepancies>\n";
     file.EndPiece();
     out += "\t<FirstFile>";
-    AppendEscapedXml(out, m_look.strFirstPath);
+    AppendEscapedXml(out, m_strFirstPath);
     out += "</FirstFile>\n";
     file.EndPiece();
     out += "\t<SecondFile>";
-    AppendEscapedXml(out, m_look.strSecondPath);
+    AppendEscapedXml(out, m_strSecondPath);
     out += "</SecondFile>\n";
     file.EndPiece();
 }

@@ -1,51 +1,64 @@
 #include "reports/SaveReport.h"
 
 #include "compare/CComparisonState.h"
+#include "compare/CLongOperation.h"
+#include "platform/CFileIdentity.h"
 #include "reports/CCsvReport.h"
 #include "reports/CTextReport.h"
 #include "reports/CXmlReport.h"
-#include "reports/WriteReport.h"
 
 #include <memory>
-#include <sys/stat.h>
 
 namespace
 {
-std::unique_ptr<IReportForm> MakeForm(const CComparisonState& state, EReportFormat format)
+std::unique_ptr<CReportSink> MakeSink(const CComparisonState& state, EReportFormat format, CReportFile& file)
 {
-    CReportLook look{state.m_settings.m_bAdditional, state.m_nRadix, state.m_bOemDecode, state.m_strFirstPath,
-                     state.m_strSecondPath};
+    const std::string& first = state.Slot(kFirstSide).m_strPath;
+    const std::string& second = state.Slot(kSecondSide).m_strPath;
     switch (format)
     {
     case EReportFormat::Csv:
-        return std::make_unique<CCsvReport>(std::move(look));
+        return std::make_unique<CCsvReport>(file, first, second);
     case EReportFormat::Xml:
-        return std::make_unique<CXmlReport>(std::move(look));
+        return std::make_unique<CXmlReport>(file, first, second);
     case EReportFormat::Text:
         break;
     }
-    return std::make_unique<CTextReport>(std::move(look));
+    return std::make_unique<CTextReport>(file, first, second);
+}
+
+EWriteOutcome Write(CComparisonState& state, EReportFormat format, CReportFile& file, const std::string& name,
+                    CLongOperation& operation)
+{
+    const std::unique_ptr<CReportSink> sink = MakeSink(state, format, file);
+    const CWriteResult result = WriteRecords(state.m_arrDiscrepancies, LookOf(state), *sink, operation);
+    if (!file.Close() || result.eOutcome == EWriteOutcome::Failed)
+    {
+        operation.Fail(MakeMessage(EMessage::CannotWriteFile, name));
+        return EWriteOutcome::Failed;
+    }
+    return result.eOutcome;
 }
 } // namespace
 
-bool SaveReport(CComparisonState& state, EReportFormat format, const std::string& path)
+EWriteOutcome SaveReport(CComparisonState& state, EReportFormat format, const std::string& path)
 {
+    CLongOperation operation(state.Host(), state.m_busy);
     CReportFile file;
     if (IsComparedFile(state, path) || !file.Create(path))
     {
-        ShowWriteError(state, path);
-        return false;
+        operation.Fail(MakeMessage(EMessage::CannotWriteFile, path));
+        return EWriteOutcome::Failed;
     }
-    const std::unique_ptr<IReportForm> form = MakeForm(state, format);
-    return WriteReport(state, *form, file, path);
+    return Write(state, format, file, path, operation);
 }
 
-bool SaveReportTo(CComparisonState& state, EReportFormat format, int fd, const std::string& name)
+EWriteOutcome SaveReportTo(CComparisonState& state, EReportFormat format, int fd, const std::string& name)
 {
+    CLongOperation operation(state.Host(), state.m_busy);
     CReportFile file;
     file.Attach(fd);
-    const std::unique_ptr<IReportForm> form = MakeForm(state, format);
-    return WriteReport(state, *form, file, name);
+    return Write(state, format, file, name, operation);
 }
 
 void SaveAsText(CComparisonState& state, const std::string& path)
@@ -65,14 +78,14 @@ void SaveAsXml(CComparisonState& state, const std::string& path)
 
 bool IsComparedFile(const CComparisonState& state, const std::string& path)
 {
-    struct stat report = {};
-    if (::stat(path.c_str(), &report) != 0)
+    const std::optional<CFileIdentity> report = IdentityOfPath(path);
+    if (!report)
         return false;
-    for (const std::string* compared : {&state.m_strFirstPath, &state.m_strSecondPath})
+    for (const ESide side : {kFirstSide, kSecondSide})
     {
-        struct stat file = {};
-        if (!compared->empty() && ::stat(compared->c_str(), &file) == 0 && file.st_dev == report.st_dev &&
-            file.st_ino == report.st_ino)
+        const std::string& compared = state.Slot(side).m_strPath;
+        const std::optional<CFileIdentity> file = compared.empty() ? std::nullopt : IdentityOfPath(compared);
+        if (file && file->IsSameFile(*report))
             return true;
     }
     return false;

@@ -1,19 +1,12 @@
 #pragma once
 
+#include "reports/WriteRecords.h"
+
 #include <string>
 
 class CComparisonState;
 
-// The three report writers. Each writes the whole store of state to path, with the layout chosen by the
-// additional-options setting of the last comparison and the display radix and OEM switch as they are
-// now, following the common course: preamble, one line or element per record with progress and Esc
-// (the question through the host), trailer. A write failure shows "Cannot write the file %s" /
-// "Error Writing File"; the file keeps what was written. Every path out leaves state not busy.
-void SaveAsText(CComparisonState& state, const std::string& path);
-void SaveAsCsv(CComparisonState& state, const std::string& path);
-void SaveAsXml(CComparisonState& state, const std::string& path);
-
-// The three formats, for callers that choose one at run time.
+// The three report formats.
 enum class EReportFormat
 {
     Text,
@@ -21,13 +14,19 @@ enum class EReportFormat
     Xml
 };
 
-// SaveAsText, SaveAsCsv or SaveAsXml by format; returns false when the file could not be written.
-// A path that names one of the compared files is refused with the write error and left untouched.
-bool SaveReport(CComparisonState& state, EReportFormat format, const std::string& path);
+// Writes the whole store of state to path in format, with the look of the records as it is now
+// (LookOf), through WriteRecords. A file that cannot be created or written, and a path that names one
+// of the compared files (by any name: a report there would truncate it; the file is left untouched),
+// show "Cannot write the file %s" / "Error Writing File"; a written file keeps what was written. Every
+// path out leaves state not busy.
+EWriteOutcome SaveReport(CComparisonState& state, EReportFormat format, const std::string& path);
 // The same report written to a descriptor the caller has open and keeps open (kiv-cli's standard
-// output); name stands for it in the failure message. Returns false when a write failed.
-bool SaveReportTo(CComparisonState& state, EReportFormat format, int fd, const std::string& name);
+// output); name stands for it in the failure message.
+EWriteOutcome SaveReportTo(CComparisonState& state, EReportFormat format, int fd, const std::string& name);
 
-// True when path names one of the compared files (the same file, by any name): a report written there
-// would truncate it.
+void SaveAsText(CComparisonState& state, const std::string& path);
+void SaveAsCsv(CComparisonState& state, const std::string& path);
+void SaveAsXml(CComparisonState& state, const std::string& path);
+
+// True when path names one of the compared files (the same file, by any name).
 bool IsComparedFile(const CComparisonState& state, const std::string& path);

@@ -320,8 +320,7 @@ void CDiscrepancyList::OnScrollAction(int action)
 
 bool CDiscrepancyList::PassesChecksOn() const
 {
-    const int mode = m_state.m_settings.m_nCompareMode;
-    return m_pRelay && !m_bRunMode && !m_bFocusing && (mode == 2 || mode == 3) &&
+    return m_pRelay && !m_bRunMode && !m_bFocusing && IsEditing(m_state.m_settings.m_nCompareMode) &&
            m_pModel->Marks() == CDiscrepancyModel::EMarks::CheckBoxes;
 }
 

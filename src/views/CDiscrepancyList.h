@@ -1,6 +1,6 @@
 #pragma once
 
-#include "compare/CHost.h"
+#include "compare/ESide.h"
 #include "views/CDiscrepancyModel.h"
 
 #include <QTableView>
@@ -78,7 +78,7 @@ private:
 
     CComparisonState& m_state;
     ESide m_nSide;
-    CDiscrepancyModel* m_pModel; // owned as a child
+    CDiscrepancyModel* m_pModel;          // owned as a child
     CLabelSelectionDelegate* m_pDelegate; // owned as a child
     IListRelay* m_pRelay = nullptr;
     QString m_strSection;

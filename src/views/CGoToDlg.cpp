@@ -75,7 +75,7 @@ void CGoToDlg::OnOK()
     const std::string digits = m_pAddress->ReadDigits();
     if (digits.empty())
     {
-        m_host.MessageBox("Set the address for transfer!", "Kiv", EButtons::Ok, EIcon::Stop);
+        m_host.MessageBox(MakeMessage(EMessage::SetTransferAddress));
         // The message box leaves the main window active; the typing must go on in this field.
         activateWindow();
         m_pAddress->setFocus();

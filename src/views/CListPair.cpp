@@ -65,10 +65,10 @@ void CListPair::MeasureRowHeight()
     m_second.MeasureRowHeight();
 }
 
-void CListPair::PrepareForMode(int nCompareMode)
+void CListPair::PrepareForMode(ECompareMode eMode)
 {
-    const bool bEditing = nCompareMode == 2 || nCompareMode == 3;
-    const bool bFirstMaster = nCompareMode == 2;
+    const bool bEditing = IsEditing(eMode);
+    const bool bFirstMaster = eMode == ECompareMode::FirstMaster;
     m_first.SetMarks(!bEditing ? EMarks::None : bFirstMaster ? EMarks::CheckBoxes : EMarks::Markers);
     m_second.SetMarks(!bEditing ? EMarks::None : bFirstMaster ? EMarks::Markers : EMarks::CheckBoxes);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compare/CompareModes.h"
 #include "views/IListRelay.h"
 
 #include <QElapsedTimer>
@@ -27,7 +28,7 @@ public:
     // At the end of a run: both lists fit their fixed row height to what a row shows.
     void MeasureRowHeight();
     // Check boxes on the master list and markers on the other in modes 2 and 3, neither in 0 and 1.
-    void PrepareForMode(int nCompareMode);
+    void PrepareForMode(ECompareMode eMode);
     // Repaint the Code / Character column of both lists after a display setting changed.
     void RefreshCodes();
     void RefreshCharacters();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "compare/CHost.h"
+#include "compare/ESide.h"
 
 class QKeyEvent;
 

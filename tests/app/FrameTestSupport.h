@@ -80,7 +80,7 @@ public:
         QMessageBox::Icon icon;
         bool bYesNo;
         Qt::TextFormat format;
-        int nLamp;
+        ELamp nLamp;
     };
 
     std::deque<QMessageBox::StandardButton> answers;
@@ -90,7 +90,7 @@ public:
 
     explicit CBoxAnswerer(CMainFrame& frame) : m_frame(frame)
     {
-        frame.Host().SetMessageBoxObserver([this](QMessageBox& box) { Answer(box); });
+        frame.Host().SetMessageBoxObserver([this](QMessageBox& box, EMessage) { Answer(box); });
     }
     ~CBoxAnswerer() { m_frame.Host().SetMessageBoxObserver({}); }
 

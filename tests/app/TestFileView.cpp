@@ -29,7 +29,7 @@ private slots:
         QFETCH(int, width);
         QFETCH(int, height);
         CScriptedHost host;
-        CComparisonState state(host);
+        CComparisonState state(host, host);
         CFirstFileView view(state);
         view.resize(width, height);
         view.show();
@@ -42,7 +42,7 @@ private slots:
     void bandsArePaintedInTheButtonFace()
     {
         CScriptedHost host;
-        CComparisonState state(host);
+        CComparisonState state(host, host);
         CFirstFileView view(state);
         view.resize(300, 200);
         QPalette palette = view.palette();

@@ -151,8 +151,8 @@ private slots:
         QCOMPARE(box.strText, QStringLiteral("The comparison is completed.\nNo discrepancies are found."));
         QCOMPARE(box.strCaption, QStringLiteral("Kiv"));
         QCOMPARE(box.icon, QMessageBox::Information);
-        QCOMPARE(box.nLamp, 1);
-        QCOMPARE(Frame().StatusBar().Lamp().State(), 0);
+        QCOMPARE(box.nLamp, ELamp::Same);
+        QCOMPARE(Frame().StatusBar().Lamp().State(), ELamp::Idle);
         QCOMPARE(Frame().StatusBar().PaneText(1), QStringLiteral("No discrepancies are found."));
         QVERIFY(!Frame().StatusBar().IsProgressVisible());
         QCOMPARE(Rows(kFirstSide), 0);
@@ -184,7 +184,7 @@ private slots:
             QCOMPARE(m_pFixture->boxes.boxes.size(), size_t(2));
             QCOMPARE(m_pFixture->boxes.boxes[1].strText,
                      QStringLiteral("The comparison is completed.\nThe number of discrepancies found: 1"));
-            QCOMPARE(m_pFixture->boxes.boxes[1].nLamp, 2);
+            QCOMPARE(m_pFixture->boxes.boxes[1].nLamp, ELamp::Different);
             QCOMPARE(Rows(kFirstSide), 1);
             QCOMPARE(Rows(kSecondSide), 1);
             QVERIFY(IsEnabled(kCmdGoTo));
@@ -242,7 +242,7 @@ private slots:
             QVERIFY(rows < kLongDifferences);
         else
             QCOMPARE(rows, kLongDifferences);
-        QVERIFY(!Frame().State().m_bBusy);
+        QVERIFY(!Frame().State().m_busy.IsBusy());
         QVERIFY(!Frame().StatusBar().IsProgressVisible());
         QVERIFY(Frame().StatusBar().PaneText(0).isEmpty());
     }
@@ -268,7 +268,7 @@ private slots:
         QTimer::singleShot(0, &Frame(),
                            [&]
                            {
-                               QVERIFY(Frame().State().m_bBusy);
+                               QVERIFY(Frame().State().m_busy.IsBusy());
                                Action(command).setEnabled(true);
                                Action(command).trigger();
                            });
@@ -296,7 +296,7 @@ private slots:
         QVERIFY(Frame().isVisible());
         QVERIFY(!Frame().GoToDialog());
         QCOMPARE(Frame().State().m_nRadix, 10);
-        QVERIFY(!Frame().State().m_strFirstPath.empty());
+        QVERIFY(!Frame().State().Slot(kFirstSide).m_strPath.empty());
     }
 
     void closingDuringARunIsRefused()
@@ -342,7 +342,7 @@ private slots:
                            [&]
                            {
                                Action(kCmdShowGrid).trigger();
-                               bGridDuringRun = Frame().State().m_bBusy &&
+                               bGridDuringRun = Frame().State().m_busy.IsBusy() &&
                                                 Frame().View(kFirstSide).List().showGrid() &&
                                                 Frame().View(kSecondSide).List().showGrid();
                            });

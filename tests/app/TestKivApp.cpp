@@ -42,8 +42,8 @@ private slots:
         QVERIFY(app.InitInstance({QStringLiteral("kiv"), path}));
         CMainFrame& frame = *app.MainFrame();
         QVERIFY(frame.isVisible());
-        QVERIFY(!frame.State().m_bFirstOpen);
-        QVERIFY(frame.State().m_strFirstPath.empty());
+        QVERIFY(!frame.State().Slot(kFirstSide).m_bOpen);
+        QVERIFY(frame.State().Slot(kFirstSide).m_strPath.empty());
         QCOMPARE(CRecentFileList::Load(), QStringList({path}));
     }
 
@@ -63,7 +63,7 @@ private slots:
         dialogs.openAnswers.push_back(QStringLiteral("/some/where"));
         frame.Commands().Action(kCmdFileOpen)->trigger();
         QCOMPARE(CRecentFileList::Load(), QStringList({"/some/where"}));
-        QVERIFY(!frame.State().m_bFirstOpen);
+        QVERIFY(!frame.State().Slot(kFirstSide).m_bOpen);
     }
 
     void aboutShowsTheVersionAndTheLogo()
@@ -167,7 +167,7 @@ private slots:
             QPalette palette = lamp.palette();
             palette.setColor(QPalette::Button, face);
             lamp.setPalette(palette);
-            for (const int state : {0, 1, 2})
+            for (const ELamp state : {ELamp::Idle, ELamp::Same, ELamp::Different})
             {
                 lamp.SetLamp(state);
                 const QImage image = lamp.grab().toImage();
@@ -175,11 +175,9 @@ private slots:
             }
         }
         // The centre is the disc, not the background.
-        lamp.SetLamp(2);
+        lamp.SetLamp(ELamp::Different);
         const QImage red = lamp.grab().toImage();
         QVERIFY(red.pixelColor(25, 10).red() > red.pixelColor(25, 10).green());
-        lamp.SetLamp(7);
-        QCOMPARE(lamp.State(), 0);
     }
 };
 

@@ -124,7 +124,7 @@ protected:
     {
         CScriptedHost host;
         host.answers = {EAnswer::Yes};
-        CComparisonState state(host);
+        CComparisonState state(host, host);
         state.m_nRadix = radix;
         state.m_bOemDecode = bOem;
         EXPECT_TRUE(state.OpenFile(kFirstSide, m_dir.Path("a")));
@@ -174,11 +174,11 @@ TEST_F(CKivCliTest, ReportEqualsTheWritersReport)
     COptionValues plain;
     COptionValues shifted;
     shifted.bAdditional = true;
-    shifted.nFirstStartSelection = 2;
+    shifted.eFirstStart = EStart::Address;
     shifted.strFirstStart = "1";
-    shifted.nSecondStartSelection = 0;
+    shifted.eSecondStart = EStart::Forward;
     shifted.strSecondStart = "1";
-    shifted.nCountSelection = 1;
+    shifted.eByteCount = EByteCount::ToEnd;
     COptionValues firstShifted = shifted; // the second start defaults to forward:0
     firstShifted.strSecondStart = "0";
     const struct

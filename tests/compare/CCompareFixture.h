@@ -18,7 +18,7 @@ class CCompareFixture : public ::testing::Test
 protected:
     CTempDir m_dir;
     CScriptedHost m_host;
-    CComparisonState m_state{m_host};
+    CComparisonState m_state{m_host, m_host};
 
     void OpenPair(const CBytes& first, const CBytes& second)
     {
@@ -30,8 +30,8 @@ protected:
     static COptionValues Display()
     {
         COptionValues values;
-        values.nModeSelection = 0;
-        values.nInterruptionSelection = 1;
+        values.eMode = ECompareMode::Display;
+        values.eInterruption = EInterruption::Maximum;
         return values;
     }
 
@@ -43,12 +43,12 @@ protected:
     // The run has ended: nothing is left busy, the bar is gone and pane 0 is empty.
     void ExpectIdle() const
     {
-        EXPECT_FALSE(m_state.m_bBusy);
-        EXPECT_FALSE(m_state.m_bEscape);
+        EXPECT_FALSE(m_state.m_busy.IsBusy());
+        EXPECT_FALSE(m_state.m_busy.m_bEscape);
         EXPECT_FALSE(m_host.bProgressVisible);
         EXPECT_FALSE(m_host.bRunMode);
         EXPECT_EQ(m_host.strPane0, "");
-        EXPECT_EQ(m_host.nLamp, 0);
+        EXPECT_EQ(m_host.nLamp, ELamp::Idle);
         EXPECT_EQ(m_host.nWaitCursor, 0);
     }
 };

@@ -24,12 +24,12 @@ TEST_F(CComparisonRunTest, IdenticalAndEmptyFilesReportNoDiscrepancies)
         OpenPair(Counting(size), Counting(size));
         m_state.Compare(Display());
         ASSERT_EQ(m_host.messages.size(), 1u);
-        const CScriptedHost::CMessage& m = m_host.messages[0];
+        const CScriptedHost::CShown& m = m_host.messages[0];
         EXPECT_EQ(m.strText, kNoneFound);
         EXPECT_EQ(m.strCaption, "Kiv");
         EXPECT_EQ(m.buttons, EButtons::Ok);
         EXPECT_EQ(m.icon, EIcon::Information);
-        EXPECT_EQ(m.nLampWhileShown, 1);
+        EXPECT_EQ(m.nLampWhileShown, ELamp::Same);
         EXPECT_EQ(m_host.strPane1, "No discrepancies are found.");
         EXPECT_TRUE(m_state.m_arrDiscrepancies.empty());
         EXPECT_FALSE(m_state.m_bHaveResults);
@@ -37,7 +37,7 @@ TEST_F(CComparisonRunTest, IdenticalAndEmptyFilesReportNoDiscrepancies)
         EXPECT_EQ(m_host.progress.back(), size == 0 ? 0 : 100);
         EXPECT_EQ(m_host.progress.size(), size == 0 ? 1u : 2u);
         // The files stay open for the next run.
-        EXPECT_TRUE(m_state.m_bFirstOpen && m_state.m_bSecondOpen);
+        EXPECT_TRUE(m_state.Slot(kFirstSide).m_bOpen && m_state.Slot(kSecondSide).m_bOpen);
     }
 }
 
@@ -63,21 +63,21 @@ TEST_F(CComparisonRunTest, VariousSizesNoResetsAndClosesBoth)
     OpenPair(Counting(12), Changed(Counting(10), {1}));
     m_state.Compare(Display());
     ASSERT_EQ(m_host.messages.size(), 1u); // the question only, no summary
-    EXPECT_FALSE(m_state.m_bFirstOpen);
-    EXPECT_FALSE(m_state.m_bSecondOpen);
-    EXPECT_FALSE(m_state.m_hFirstFile.IsOpen());
-    EXPECT_EQ(m_state.m_strFirstPath, "");
+    EXPECT_FALSE(m_state.Slot(kFirstSide).m_bOpen);
+    EXPECT_FALSE(m_state.Slot(kSecondSide).m_bOpen);
+    EXPECT_FALSE(m_state.Slot(kFirstSide).m_hFile.IsOpen());
+    EXPECT_EQ(m_state.Slot(kFirstSide).m_strPath, "");
     EXPECT_EQ(m_host.strPath[kFirstSide], "");
     EXPECT_FALSE(m_host.bTipActive[kSecondSide]);
-    EXPECT_EQ(m_state.m_nFirstSize, 12u); // the reset keeps sizes
-    EXPECT_FALSE(m_state.m_bBusy);
+    EXPECT_EQ(m_state.Slot(kFirstSide).m_nSize, 12u); // the reset keeps sizes
+    EXPECT_FALSE(m_state.m_busy.IsBusy());
     EXPECT_FALSE(m_host.bProgressVisible);
 }
 
 // Limits of the display mode: the run stops with exactly the limit's number of records.
 struct CLimitCase
 {
-    int nSelection;
+    EInterruption nSelection;
     std::string strCount;
     std::size_t nDifferences;
     std::size_t nExpected;
@@ -96,7 +96,7 @@ TEST_P(CLimitTest, StopsAtExactlyTheLimit)
         positions.push_back(3 + i * (base.size() / c.nDifferences));
     OpenPair(base, Changed(base, positions));
     COptionValues values = Display();
-    values.nInterruptionSelection = c.nSelection;
+    values.eInterruption = c.nSelection;
     values.strInterruptionCount = c.strCount;
     m_state.Compare(values);
     ASSERT_EQ(m_state.m_arrDiscrepancies.size(), c.nExpected);
@@ -112,14 +112,33 @@ TEST_P(CLimitTest, StopsAtExactlyTheLimit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, CLimitTest,
-                         ::testing::Values(CLimitCase{0, "", 10, 1}, CLimitCase{2, "5", 10, 5},
-                                           CLimitCase{2, "5", 3, 3}, CLimitCase{2, "", 10, 10},
-                                           CLimitCase{2, "10", 10, 10}));
+                         ::testing::Values(CLimitCase{EInterruption::FirstDiscrepancy, "", 10, 1},
+                                           CLimitCase{EInterruption::GivenNumber, "5", 10, 5},
+                                           CLimitCase{EInterruption::GivenNumber, "5", 3, 3},
+                                           CLimitCase{EInterruption::GivenNumber, "", 10, 10},
+                                           CLimitCase{EInterruption::GivenNumber, "10", 10, 10}));
 
 TEST_F(CComparisonRunTest, MaximumLimitOnFilesDifferingEverywhere)
 {
     const std::size_t size = 1200000;
     OpenPair(CBytes(size, 0x00), CBytes(size, 0xFF));
+    // The lists read the records in place while the run goes on, so the store must never move them.
+    struct CWatch
+    {
+        const CDiscrepancyArray* pStore;
+        const CDiscrepancy* pFirstSeen = nullptr;
+        bool bMoved = false;
+    } watch{&m_state.m_arrDiscrepancies};
+    m_host.onDrainContext = &watch;
+    m_host.onDrain = [](int, void* p)
+    {
+        auto& w = *static_cast<CWatch*>(p);
+        if (w.pStore->empty())
+            return;
+        if (!w.pFirstSeen)
+            w.pFirstSeen = w.pStore->data();
+        w.bMoved = w.bMoved || w.pStore->data() != w.pFirstSeen;
+    };
     m_state.Compare(Display());
     const CDiscrepancyArray& store = m_state.m_arrDiscrepancies;
     ASSERT_EQ(store.size(), kMaxDiscrepancies);
@@ -131,8 +150,9 @@ TEST_F(CComparisonRunTest, MaximumLimitOnFilesDifferingEverywhere)
     EXPECT_TRUE(bRowsMatch);
     EXPECT_EQ(m_host.nRows, kMaxDiscrepancies);
     EXPECT_EQ(m_host.strPane1, "The number of discrepancies found: 1 000 000");
-    // The store was sized once for the run and never grew past the limit.
-    EXPECT_EQ(store.capacity(), kMaxDiscrepancies);
+    ASSERT_NE(watch.pFirstSeen, nullptr);
+    EXPECT_FALSE(watch.bMoved);
+    EXPECT_EQ(store.data(), watch.pFirstSeen);
 }
 
 TEST_F(CComparisonRunTest, CountingModeCountsEverythingAndStoresNothing)
@@ -140,11 +160,11 @@ TEST_F(CComparisonRunTest, CountingModeCountsEverythingAndStoresNothing)
     const std::size_t size = 1500000;
     OpenPair(CBytes(size, 0x11), CBytes(size, 0x22));
     COptionValues values = Display();
-    values.nModeSelection = 1;
-    values.nInterruptionSelection = 0; // ignored in the counting mode
+    values.eMode = ECompareMode::Count;
+    values.eInterruption = EInterruption::FirstDiscrepancy; // ignored in the counting mode
     m_state.Compare(values);
     EXPECT_EQ(LastText(), "The comparison is completed.\nThe number of discrepancies found: 1 500 000");
-    EXPECT_EQ(m_host.messages.back().nLampWhileShown, 2);
+    EXPECT_EQ(m_host.messages.back().nLampWhileShown, ELamp::Different);
     EXPECT_TRUE(m_state.m_arrDiscrepancies.empty());
     EXPECT_EQ(m_host.nRows, 0u);
     EXPECT_TRUE(m_state.m_bHaveResults);
@@ -162,7 +182,7 @@ TEST_F(CComparisonRunTest, AdditionalOptionsWorkedExample)
     second[99] ^= 0x01;
     first[40] ^= 0x01; // beyond the compared range of the first file
     OpenPair(first, second);
-    m_state.Compare(AdditionalValues(0, "16", 1, "16", 1, ""));
+    m_state.Compare(AdditionalValues(EStart::Forward, "16", EStart::Backward, "16", EByteCount::ToEnd, ""));
     const CDiscrepancyArray& store = m_state.m_arrDiscrepancies;
     ASSERT_EQ(store.size(), 2u);
     EXPECT_EQ(store[0].m_nFirstAddress, 18u);
@@ -186,7 +206,8 @@ TEST_F(CComparisonRunTest, ByteCountComparesExactlyThatMany)
         SCOPED_TRACE(c.strCount);
         m_host = CScriptedHost();
         OpenPair(CBytes(100, 1), CBytes(100, 2));
-        m_state.Compare(AdditionalValues(0, "10", 2, "A", 0, c.strCount));
+        m_state.Compare(
+            AdditionalValues(EStart::Forward, "10", EStart::Address, "A", EByteCount::Given, c.strCount));
         EXPECT_EQ(m_state.m_arrDiscrepancies.size(), c.nExpected);
         EXPECT_EQ(m_host.progress, c.progress);
         if (c.nExpected == 0)
@@ -206,14 +227,13 @@ TEST_F(CComparisonRunTest, ProgressIsSetOnlyWhenThePercentChanges)
     for (std::size_t i = 1; i < p.size(); ++i)
         EXPECT_LT(p[i - 1], p[i]);
     EXPECT_EQ(p.back(), 100);
-    EXPECT_EQ(m_host.nDrains, 4);
 }
 
 TEST_F(CComparisonRunTest, EscapeAnsweredNoGoesOnAndYesEndsWithTheCountSoFar)
 {
     OpenPair(CBytes(4 * kBlock, 0), CBytes(4 * kBlock, 1));
     COptionValues values = Display();
-    values.nModeSelection = 1;
+    values.eMode = ECompareMode::Count;
     m_host.escapeAtDrain = {1, 2};
     m_host.answers = {EAnswer::No, EAnswer::Yes};
     m_state.Compare(values);
@@ -256,8 +276,8 @@ TEST_F(CComparisonRunTest, GuardedCommandDuringTheRunPostsEscape)
     ASSERT_EQ(m_host.messages.size(), 2u);
     EXPECT_EQ(m_host.messages[0].strText, "Interrupt comparison?");
     EXPECT_EQ(m_state.m_arrDiscrepancies.size(), kBlock);
-    EXPECT_NE(m_state.m_strFirstPath, otherPath);
-    EXPECT_TRUE(m_state.m_bFirstOpen);
+    EXPECT_NE(m_state.Slot(kFirstSide).m_strPath, otherPath);
+    EXPECT_TRUE(m_state.Slot(kFirstSide).m_bOpen);
     ExpectIdle();
 }
 
@@ -270,7 +290,8 @@ class CShrinkTest : public CCompareFixture, public ::testing::WithParamInterface
 TEST_P(CShrinkTest, ReadErrorResetsAndLeavesTheStateUsable)
 {
     OpenPair(CBytes(3 * kBlock, 0), CBytes(3 * kBlock, 1));
-    const std::string shrinking = GetParam() == kFirstSide ? m_state.m_strFirstPath : m_state.m_strSecondPath;
+    const std::string shrinking =
+        GetParam() == kFirstSide ? m_state.Slot(kFirstSide).m_strPath : m_state.Slot(kSecondSide).m_strPath;
     m_host.onDrain = [](int drain, void* p)
     {
         if (drain == 1)
@@ -282,7 +303,7 @@ TEST_P(CShrinkTest, ReadErrorResetsAndLeavesTheStateUsable)
     EXPECT_EQ(m_host.messages[0].strText, "Cannot read the file " + shrinking);
     EXPECT_EQ(m_host.messages[0].strCaption, "Error Reading File");
     EXPECT_EQ(m_host.messages[0].icon, EIcon::Stop);
-    EXPECT_FALSE(m_state.m_bFirstOpen || m_state.m_bSecondOpen);
+    EXPECT_FALSE(m_state.Slot(kFirstSide).m_bOpen || m_state.Slot(kSecondSide).m_bOpen);
     EXPECT_TRUE(m_state.m_arrDiscrepancies.empty());
     EXPECT_EQ(m_host.nRows, 0u);
     ExpectIdle();
@@ -299,15 +320,15 @@ INSTANTIATE_TEST_SUITE_P(Sides, CShrinkTest, ::testing::Values(kFirstSide, kSeco
 TEST_F(CComparisonRunTest, StartBeyondTheFileAsItIsNowIsAnInvalidShift)
 {
     OpenPair(CBytes(100, 0), CBytes(100, 1));
-    ASSERT_EQ(::truncate(m_state.m_strSecondPath.c_str(), 20), 0);
-    m_state.Compare(AdditionalValues(0, "50", 0, "50", 1, ""));
+    ASSERT_EQ(::truncate(m_state.Slot(kSecondSide).m_strPath.c_str(), 20), 0);
+    m_state.Compare(AdditionalValues(EStart::Forward, "50", EStart::Forward, "50", EByteCount::ToEnd, ""));
     ASSERT_EQ(m_host.messages.size(), 1u);
-    EXPECT_EQ(m_host.messages[0].strText, "Invalid shift for file " + m_state.m_strSecondPath);
+    EXPECT_EQ(m_host.messages[0].strText, "Invalid shift for file " + m_state.Slot(kSecondSide).m_strPath);
     EXPECT_EQ(m_host.messages[0].strCaption, "Error Reading File");
     EXPECT_EQ(m_host.messages[0].icon, EIcon::Stop);
-    EXPECT_TRUE(m_state.m_bFirstOpen && m_state.m_bSecondOpen);
+    EXPECT_TRUE(m_state.Slot(kFirstSide).m_bOpen && m_state.Slot(kSecondSide).m_bOpen);
     EXPECT_TRUE(m_host.progress.empty()); // it stopped before the run began
-    EXPECT_FALSE(m_state.m_bBusy);
+    EXPECT_FALSE(m_state.m_busy.IsBusy());
 }
 
 TEST_F(CComparisonRunTest, FailedValidationStillPreparesTheListsAndLeavesThemEmpty)
@@ -315,33 +336,34 @@ TEST_F(CComparisonRunTest, FailedValidationStillPreparesTheListsAndLeavesThemEmp
     OpenPair(CBytes(100, 0), CBytes(100, 1));
     m_state.Compare(Display());
     ASSERT_EQ(m_state.m_arrDiscrepancies.size(), 100u);
-    COptionValues values = AdditionalValues(0, "100", 0, "", 1, "");
-    values.nModeSelection = 2;
-    values.nInterruptionSelection = 2;
+    COptionValues values =
+        AdditionalValues(EStart::Forward, "100", EStart::Forward, "", EByteCount::ToEnd, "");
+    values.eMode = ECompareMode::FirstMaster;
+    values.eInterruption = EInterruption::GivenNumber;
     values.strInterruptionCount = "0";
     m_state.Compare(values);
     ASSERT_EQ(m_host.messages.size(), 2u);
     EXPECT_EQ(m_host.messages[1].strText, "Shift for first file comparison is too big");
     EXPECT_EQ(m_host.messages[1].strCaption, "Kiv");
     EXPECT_EQ(m_host.messages[1].icon, EIcon::Stop);
-    EXPECT_EQ(m_host.nPreparedMode, 2);
+    EXPECT_EQ(m_host.preparedMode, ECompareMode::FirstMaster);
     EXPECT_EQ(m_host.nCountFieldResets, 1);
     EXPECT_TRUE(m_state.m_arrDiscrepancies.empty());
     EXPECT_EQ(m_host.nRows, 0u);
     EXPECT_EQ(m_host.strPane1, "");
     EXPECT_EQ(m_state.m_settings.m_nFirstStart, 100u); // written before the failing check
-    EXPECT_EQ(m_state.m_settings.m_nCompareMode, 2);
+    EXPECT_EQ(m_state.m_settings.m_nCompareMode, ECompareMode::FirstMaster);
 }
 
 TEST_F(CComparisonRunTest, CommandsAreRefusedWhileBusy)
 {
     OpenPair(CBytes(10, 0), CBytes(10, 1));
-    m_state.m_bBusy = true;
+    const CBusyState::CGuard busy(m_state.m_busy);
     m_state.Compare(Display());
     m_state.Reset();
     EXPECT_EQ(m_host.nEscapesPosted, 2);
     EXPECT_TRUE(m_host.messages.empty());
-    EXPECT_TRUE(m_state.m_bFirstOpen);
+    EXPECT_TRUE(m_state.Slot(kFirstSide).m_bOpen);
     EXPECT_EQ(m_host.nClearLists, 0);
 }
 
@@ -363,10 +385,11 @@ TEST_F(CComparisonRunTest, SparseFileBeyondFourGigabytes)
     }
     ASSERT_TRUE(m_state.OpenFile(kFirstSide, first));
     ASSERT_TRUE(m_state.OpenFile(kSecondSide, second));
-    EXPECT_EQ(m_state.m_nFirstSize, size);
-    EXPECT_EQ(m_state.m_strFirstInfo.rfind("Size: 5 000 000 000 bytes,\r\nModified: ", 0), 0u);
+    EXPECT_EQ(m_state.Slot(kFirstSide).m_nSize, size);
+    EXPECT_EQ(m_state.Slot(kFirstSide).m_strInfo.rfind("Size: 5 000 000 000 bytes,\r\nModified: ", 0), 0u);
     // 4 999 999 000 as a hexadecimal address on the first file, 1 000 back from the end on the second.
-    m_state.Compare(AdditionalValues(2, "12A05EE18", 1, "1 000", 1, ""));
+    m_state.Compare(
+        AdditionalValues(EStart::Address, "12A05EE18", EStart::Backward, "1 000", EByteCount::ToEnd, ""));
     ASSERT_EQ(m_state.m_arrDiscrepancies.size(), 1u);
     EXPECT_EQ(m_state.m_arrDiscrepancies[0].m_nFirstAddress, where);
     EXPECT_EQ(m_state.m_arrDiscrepancies[0].m_nSecondAddress, where);

@@ -16,19 +16,19 @@ TEST_F(CComparisonStateTest, OpeningDescribesTheFileAndShowsItsPath)
     struct stat info = {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     const std::string info1 = "Size: 1 234 567 bytes,\r\nModified: " + FormatLocalTime(info.st_mtime);
-    EXPECT_EQ(m_state.m_strFirstInfo, info1);
-    EXPECT_EQ(m_state.m_nFirstSize, 1234567u);
-    EXPECT_EQ(m_state.m_strFirstPath, path);
-    EXPECT_TRUE(m_state.m_bFirstOpen);
+    EXPECT_EQ(m_state.Slot(kFirstSide).m_strInfo, info1);
+    EXPECT_EQ(m_state.Slot(kFirstSide).m_nSize, 1234567u);
+    EXPECT_EQ(m_state.Slot(kFirstSide).m_strPath, path);
+    EXPECT_TRUE(m_state.Slot(kFirstSide).m_bOpen);
     EXPECT_EQ(m_host.strPath[kFirstSide], path);
     EXPECT_EQ(m_host.strTip[kFirstSide], info1);
     EXPECT_TRUE(m_host.bTipActive[kFirstSide]);
-    EXPECT_FALSE(m_state.m_bSecondOpen); // the other slot is not touched
+    EXPECT_FALSE(m_state.Slot(kSecondSide).m_bOpen); // the other slot is not touched
     EXPECT_EQ(m_host.strPath[kSecondSide], "");
 
     const std::string empty = m_dir.Write("empty.bin", {});
     ASSERT_TRUE(m_state.OpenFile(kSecondSide, empty));
-    EXPECT_EQ(m_state.m_strSecondInfo.rfind("Size: 0 bytes,\r\nModified: ", 0), 0u);
+    EXPECT_EQ(m_state.Slot(kSecondSide).m_strInfo.rfind("Size: 0 bytes,\r\nModified: ", 0), 0u);
 }
 
 TEST_F(CComparisonStateTest, SameFileAsBothSidesFindsNothing)
@@ -58,9 +58,9 @@ TEST_F(CComparisonStateTest, BadFilesAreRefusedWithTheOpeningError)
         EXPECT_EQ(m_host.messages[0].strCaption, "Error Opening File");
         EXPECT_EQ(m_host.messages[0].buttons, EButtons::Ok);
         EXPECT_EQ(m_host.messages[0].icon, EIcon::Stop);
-        EXPECT_FALSE(m_state.m_bFirstOpen);
-        EXPECT_FALSE(m_state.m_hFirstFile.IsOpen());
-        EXPECT_EQ(m_state.m_strFirstPath, bad);
+        EXPECT_FALSE(m_state.Slot(kFirstSide).m_bOpen);
+        EXPECT_FALSE(m_state.Slot(kFirstSide).m_hFile.IsOpen());
+        EXPECT_EQ(m_state.Slot(kFirstSide).m_strPath, bad);
         EXPECT_EQ(m_host.strPath[kFirstSide], good);
     }
 }
@@ -83,16 +83,16 @@ TEST_F(CComparisonStateTest, ResetClosesBothAndKeepsSizesDescriptionsAndSettings
     values.bAdditional = true;
     values.strFirstStart = "1";
     values.strSecondStart = "1";
-    values.nCountSelection = 1;
+    values.eByteCount = EByteCount::ToEnd;
     m_state.Compare(values);
     ASSERT_TRUE(m_state.m_bHaveResults);
     const CResolvedSettings settings = m_state.m_settings;
-    const std::string info = m_state.m_strFirstInfo;
+    const std::string info = m_state.Slot(kFirstSide).m_strInfo;
     const int nClears = m_host.nClearLists;
     m_state.Reset();
-    EXPECT_FALSE(m_state.m_bFirstOpen || m_state.m_bSecondOpen);
-    EXPECT_FALSE(m_state.m_hFirstFile.IsOpen() || m_state.m_hSecondFile.IsOpen());
-    EXPECT_EQ(m_state.m_strFirstPath + m_state.m_strSecondPath, "");
+    EXPECT_FALSE(m_state.Slot(kFirstSide).m_bOpen || m_state.Slot(kSecondSide).m_bOpen);
+    EXPECT_FALSE(m_state.Slot(kFirstSide).m_hFile.IsOpen() || m_state.Slot(kSecondSide).m_hFile.IsOpen());
+    EXPECT_EQ(m_state.Slot(kFirstSide).m_strPath + m_state.Slot(kSecondSide).m_strPath, "");
     EXPECT_EQ(m_host.strPath[kFirstSide] + m_host.strPath[kSecondSide], "");
     EXPECT_FALSE(m_host.bTipActive[kFirstSide] || m_host.bTipActive[kSecondSide]);
     EXPECT_TRUE(m_state.m_arrDiscrepancies.empty());
@@ -100,8 +100,8 @@ TEST_F(CComparisonStateTest, ResetClosesBothAndKeepsSizesDescriptionsAndSettings
     EXPECT_EQ(m_host.nWaitCursor, 0);
     EXPECT_EQ(m_host.strPane1, "");
     EXPECT_FALSE(m_state.m_bHaveResults);
-    EXPECT_EQ(m_state.m_nFirstSize, 10u);
-    EXPECT_EQ(m_state.m_strFirstInfo, info);
+    EXPECT_EQ(m_state.Slot(kFirstSide).m_nSize, 10u);
+    EXPECT_EQ(m_state.Slot(kFirstSide).m_strInfo, info);
     EXPECT_EQ(m_state.m_settings.m_nFirstStart, settings.m_nFirstStart);
     EXPECT_TRUE(m_state.m_settings.m_bAdditional);
 

@@ -104,17 +104,21 @@ TEST_F(CCompareEquivalenceTest, RandomFilesAroundBlockBoundaries)
         m_host = CScriptedHost();
         m_host.answers = {EAnswer::Yes};
         OpenPair(a, b);
-        COptionValues values = bAdditional ? AdditionalValues(0, std::to_string(s1), 2, "",
-                                                              bGivenCount ? 0 : 1, std::to_string(nByteCount))
-                                           : Display();
+        COptionValues values = bAdditional
+                                   ? AdditionalValues(EStart::Forward, std::to_string(s1), EStart::Address,
+                                                      "", bGivenCount ? EByteCount::Given : EByteCount::ToEnd,
+                                                      std::to_string(nByteCount))
+                                   : Display();
         if (bAdditional)
         {
             char hex[32];
             std::snprintf(hex, sizeof hex, "%llX", static_cast<unsigned long long>(s2));
             values.strSecondStart = hex;
         }
-        values.nModeSelection = bCount ? 1 : static_cast<int>(random() % 2) * 2; // count, display or editing
-        values.nInterruptionSelection = nInterruption;
+        values.eMode = bCount         ? ECompareMode::Count
+                       : random() % 2 ? ECompareMode::FirstMaster
+                                      : ECompareMode::Display;
+        values.eInterruption = static_cast<EInterruption>(nInterruption);
         values.strInterruptionCount = std::to_string(nGiven);
         m_state.Compare(values);
 

@@ -21,31 +21,41 @@ class CValidationFailureTest : public ::testing::TestWithParam<CFailureCase>
 TEST_P(CValidationFailureTest, ReportsTheFirstProblemOnly)
 {
     const CResolution r = ResolveOptions(GetParam().values, kSize, kSize, CResolvedSettings());
-    EXPECT_FALSE(r.bOk);
-    EXPECT_EQ(r.strMessage, GetParam().strMessage);
+    ASSERT_TRUE(r.problem);
+    EXPECT_EQ(MakeMessage(*r.problem).strText, GetParam().strMessage);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, CValidationFailureTest,
     ::testing::Values(
-        CFailureCase{AdditionalValues(0, "", 0, ""), "Set shift for first file comparison"},
-        CFailureCase{AdditionalValues(1, " ", 2, ""), "Set shift for first file comparison"},
-        CFailureCase{AdditionalValues(2, "", 0, ""), "Set address for first file comparison"},
-        CFailureCase{AdditionalValues(0, "1", 1, ""), "Set shift for second file comparison"},
-        CFailureCase{AdditionalValues(0, "1", 2, ""), "Set address for second file comparison"},
-        CFailureCase{AdditionalValues(0, "100", 0, ""), "Shift for first file comparison is too big"},
-        CFailureCase{AdditionalValues(1, "100", 0, "0"), "Shift for first file comparison is too big"},
-        CFailureCase{AdditionalValues(2, "64", 0, "0"), "Address for first file comparison is too big"},
-        CFailureCase{AdditionalValues(0, "0", 0, "1 00"), "Shift for second file comparison is too big"},
-        CFailureCase{AdditionalValues(0, "0", 2, "FFFFFFFFFFFFFFFF"),
-                     "Address for second file comparison is too big"},
-        CFailureCase{AdditionalValues(0, "9 999 999 999 999 999 999", 0, "0"),
+        CFailureCase{AdditionalValues(EStart::Forward, "", EStart::Forward, ""),
+                     "Set shift for first file comparison"},
+        CFailureCase{AdditionalValues(EStart::Backward, " ", EStart::Address, ""),
+                     "Set shift for first file comparison"},
+        CFailureCase{AdditionalValues(EStart::Address, "", EStart::Forward, ""),
+                     "Set address for first file comparison"},
+        CFailureCase{AdditionalValues(EStart::Forward, "1", EStart::Backward, ""),
+                     "Set shift for second file comparison"},
+        CFailureCase{AdditionalValues(EStart::Forward, "1", EStart::Address, ""),
+                     "Set address for second file comparison"},
+        CFailureCase{AdditionalValues(EStart::Forward, "100", EStart::Forward, ""),
                      "Shift for first file comparison is too big"},
-        CFailureCase{AdditionalValues(0, "0", 0, "0", 0, ""), "Set a number of bytes for comparison"}));
+        CFailureCase{AdditionalValues(EStart::Backward, "100", EStart::Forward, "0"),
+                     "Shift for first file comparison is too big"},
+        CFailureCase{AdditionalValues(EStart::Address, "64", EStart::Forward, "0"),
+                     "Address for first file comparison is too big"},
+        CFailureCase{AdditionalValues(EStart::Forward, "0", EStart::Forward, "1 00"),
+                     "Shift for second file comparison is too big"},
+        CFailureCase{AdditionalValues(EStart::Forward, "0", EStart::Address, "FFFFFFFFFFFFFFFF"),
+                     "Address for second file comparison is too big"},
+        CFailureCase{AdditionalValues(EStart::Forward, "9 999 999 999 999 999 999", EStart::Forward, "0"),
+                     "Shift for first file comparison is too big"},
+        CFailureCase{AdditionalValues(EStart::Forward, "0", EStart::Forward, "0", EByteCount::Given, ""),
+                     "Set a number of bytes for comparison"}));
 
 struct CStartCase
 {
-    int nMode;
+    EStart nMode;
     std::string strText;
     std::uint64_t nValue;
 };
@@ -59,43 +69,52 @@ TEST_P(CStartValueTest, ReadsTheFieldInTheRadixOfItsMode)
     const CStartCase& c = GetParam();
     const CResolution r = ResolveOptions(AdditionalValues(c.nMode, c.strText, c.nMode, c.strText), 5000, 5000,
                                          CResolvedSettings());
-    ASSERT_TRUE(r.bOk) << r.strMessage;
+    ASSERT_FALSE(r.problem);
     EXPECT_EQ(r.settings.m_nFirstStart, c.nValue);
     EXPECT_EQ(r.settings.m_nSecondStart, c.nValue);
     EXPECT_EQ(r.settings.m_nFirstStartMode, c.nMode);
     EXPECT_EQ(r.settings.m_nSecondStartMode, c.nMode);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, CStartValueTest,
-                         ::testing::Values(CStartCase{2, "1F", 31}, CStartCase{0, "1 000", 1000},
-                                           CStartCase{1, "4 999", 4999}, CStartCase{2, "1387", 0x1387},
-                                           CStartCase{0, "0", 0}, CStartCase{1, "0", 0},
-                                           CStartCase{2, "0", 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, CStartValueTest,
+    ::testing::Values(CStartCase{EStart::Address, "1F", 31}, CStartCase{EStart::Forward, "1 000", 1000},
+                      CStartCase{EStart::Backward, "4 999", 4999},
+                      CStartCase{EStart::Address, "1387", 0x1387}, CStartCase{EStart::Forward, "0", 0},
+                      CStartCase{EStart::Backward, "0", 0}, CStartCase{EStart::Address, "0", 0}));
 
 TEST(ResolveOptionsTest, StartOneBelowTheSizePasses)
 {
-    for (int mode : {0, 1})
-        EXPECT_TRUE(ResolveOptions(AdditionalValues(mode, "99", mode, "99"), kSize, kSize, {}).bOk);
-    EXPECT_TRUE(ResolveOptions(AdditionalValues(2, "63", 2, "63"), kSize, kSize, {}).bOk);
+    for (EStart mode : {EStart::Forward, EStart::Backward})
+        EXPECT_FALSE(ResolveOptions(AdditionalValues(mode, "99", mode, "99"), kSize, kSize, {}).problem);
+    EXPECT_FALSE(
+        ResolveOptions(AdditionalValues(EStart::Address, "63", EStart::Address, "63"), kSize, kSize, {})
+            .problem);
     // Each file is tested against its own size.
-    EXPECT_FALSE(ResolveOptions(AdditionalValues(0, "99", 0, "99"), kSize, 99, {}).bOk);
+    EXPECT_TRUE(ResolveOptions(AdditionalValues(EStart::Forward, "99", EStart::Forward, "99"), kSize, 99, {})
+                    .problem);
 }
 
 TEST(ResolveOptionsTest, ByteCount)
 {
-    const CResolution given = ResolveOptions(AdditionalValues(0, "0", 0, "0", 0, "1 234"), kSize, kSize, {});
-    ASSERT_TRUE(given.bOk);
-    EXPECT_EQ(given.settings.m_nCountMode, 0);
+    const CResolution given = ResolveOptions(
+        AdditionalValues(EStart::Forward, "0", EStart::Forward, "0", EByteCount::Given, "1 234"), kSize,
+        kSize, {});
+    ASSERT_FALSE(given.problem);
+    EXPECT_EQ(given.settings.m_nCountMode, EByteCount::Given);
     EXPECT_EQ(given.settings.m_nByteCount, 1234u);
-    const CResolution zero = ResolveOptions(AdditionalValues(0, "0", 0, "0", 0, "0"), kSize, kSize, {});
-    ASSERT_TRUE(zero.bOk);
+    const CResolution zero =
+        ResolveOptions(AdditionalValues(EStart::Forward, "0", EStart::Forward, "0", EByteCount::Given, "0"),
+                       kSize, kSize, {});
+    ASSERT_FALSE(zero.problem);
     EXPECT_EQ(zero.settings.m_nByteCount, 0u);
     CResolvedSettings previous;
     previous.m_nByteCount = 77;
     const CResolution tillEnd =
-        ResolveOptions(AdditionalValues(0, "0", 0, "0", 1, ""), kSize, kSize, previous);
-    ASSERT_TRUE(tillEnd.bOk);
-    EXPECT_EQ(tillEnd.settings.m_nCountMode, 1);
+        ResolveOptions(AdditionalValues(EStart::Forward, "0", EStart::Forward, "0", EByteCount::ToEnd, ""),
+                       kSize, kSize, previous);
+    ASSERT_FALSE(tillEnd.problem);
+    EXPECT_EQ(tillEnd.settings.m_nCountMode, EByteCount::ToEnd);
     EXPECT_EQ(tillEnd.settings.m_nByteCount, 77u);
 }
 
@@ -103,15 +122,15 @@ TEST(ResolveOptionsTest, AdditionalOffIgnoresThePageAndKeepsEarlierValues)
 {
     CResolvedSettings previous;
     previous.m_nFirstStart = 5;
-    previous.m_nSecondStartMode = 2;
+    previous.m_nSecondStartMode = EStart::Address;
     previous.m_nByteCount = 9;
-    COptionValues values = AdditionalValues(0, "", 0, "", 0, "");
+    COptionValues values = AdditionalValues(EStart::Forward, "", EStart::Forward, "", EByteCount::Given, "");
     values.bAdditional = false;
     const CResolution r = ResolveOptions(values, 0, 0, previous);
-    ASSERT_TRUE(r.bOk);
+    ASSERT_FALSE(r.problem);
     EXPECT_FALSE(r.settings.m_bAdditional);
     EXPECT_EQ(r.settings.m_nFirstStart, 5u);
-    EXPECT_EQ(r.settings.m_nSecondStartMode, 2);
+    EXPECT_EQ(r.settings.m_nSecondStartMode, EStart::Address);
     EXPECT_EQ(r.settings.m_nByteCount, 9u);
 }
 
@@ -119,22 +138,24 @@ TEST(ResolveOptionsTest, FailureKeepsWhatWasWrittenBeforeTheFailingCheck)
 {
     CResolvedSettings previous;
     previous.m_nSecondStart = 3;
-    previous.m_nSecondStartMode = 1;
-    previous.m_nCountMode = 1;
-    const CResolution r = ResolveOptions(AdditionalValues(2, "FF", 0, "1", 0, "5"), kSize, kSize, previous);
-    EXPECT_FALSE(r.bOk);
+    previous.m_nSecondStartMode = EStart::Backward;
+    previous.m_nCountMode = EByteCount::ToEnd;
+    const CResolution r =
+        ResolveOptions(AdditionalValues(EStart::Address, "FF", EStart::Forward, "1", EByteCount::Given, "5"),
+                       kSize, kSize, previous);
+    EXPECT_TRUE(r.problem);
     EXPECT_EQ(r.settings.m_nFirstStart, 0xFFu);
-    EXPECT_EQ(r.settings.m_nFirstStartMode, 2);
+    EXPECT_EQ(r.settings.m_nFirstStartMode, EStart::Address);
     EXPECT_TRUE(r.settings.m_bAdditional);
     EXPECT_EQ(r.settings.m_nSecondStart, 3u);
-    EXPECT_EQ(r.settings.m_nSecondStartMode, 1);
-    EXPECT_EQ(r.settings.m_nCountMode, 1);
+    EXPECT_EQ(r.settings.m_nSecondStartMode, EStart::Backward);
+    EXPECT_EQ(r.settings.m_nCountMode, EByteCount::ToEnd);
 }
 
 struct CLimitCase
 {
-    int nMode;
-    int nSelection;
+    ECompareMode nMode;
+    EInterruption nSelection;
     std::string strField;
     std::uint64_t nLimit;
     bool bReset;
@@ -148,13 +169,13 @@ TEST_P(CInterruptionLimitTest, ResolvesTheLimitAndCorrectsTheField)
 {
     const CLimitCase& c = GetParam();
     COptionValues values;
-    values.nModeSelection = c.nMode;
-    values.nInterruptionSelection = c.nSelection;
+    values.eMode = c.nMode;
+    values.eInterruption = c.nSelection;
     values.strInterruptionCount = c.strField;
     CResolvedSettings previous;
     previous.m_nMaxDiscrepancies = 42;
     const CResolution r = ResolveOptions(values, 0, 0, previous);
-    ASSERT_TRUE(r.bOk);
+    ASSERT_FALSE(r.problem);
     EXPECT_EQ(r.settings.m_nCompareMode, c.nMode);
     EXPECT_EQ(r.settings.m_nMaxDiscrepancies, c.nLimit);
     EXPECT_EQ(r.bResetCountField, c.bReset);
@@ -162,13 +183,18 @@ TEST_P(CInterruptionLimitTest, ResolvesTheLimitAndCorrectsTheField)
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, CInterruptionLimitTest,
-    ::testing::Values(CLimitCase{0, 0, "", 1, false}, CLimitCase{2, 1, "", 1000000, false},
-                      CLimitCase{3, 2, "", 1000000, true}, CLimitCase{0, 2, "0", 1000000, true},
-                      CLimitCase{0, 2, "1 000 001", 1000000, true},
-                      CLimitCase{0, 2, "1 000 000", 1000000, false}, CLimitCase{0, 2, "1", 1, false},
-                      CLimitCase{0, 2, "2 5", 25, false},
-                      // The counting mode neither reads nor applies the interruption setting.
-                      CLimitCase{1, 2, "0", 42, false}, CLimitCase{1, 0, "", 42, false}));
+    ::testing::Values(
+        CLimitCase{ECompareMode::Display, EInterruption::FirstDiscrepancy, "", 1, false},
+        CLimitCase{ECompareMode::FirstMaster, EInterruption::Maximum, "", 1000000, false},
+        CLimitCase{ECompareMode::SecondMaster, EInterruption::GivenNumber, "", 1000000, true},
+        CLimitCase{ECompareMode::Display, EInterruption::GivenNumber, "0", 1000000, true},
+        CLimitCase{ECompareMode::Display, EInterruption::GivenNumber, "1 000 001", 1000000, true},
+        CLimitCase{ECompareMode::Display, EInterruption::GivenNumber, "1 000 000", 1000000, false},
+        CLimitCase{ECompareMode::Display, EInterruption::GivenNumber, "1", 1, false},
+        CLimitCase{ECompareMode::Display, EInterruption::GivenNumber, "2 5", 25, false},
+        // The counting mode neither reads nor applies the interruption setting.
+        CLimitCase{ECompareMode::Count, EInterruption::GivenNumber, "0", 42, false},
+        CLimitCase{ECompareMode::Count, EInterruption::FirstDiscrepancy, "", 42, false}));
 
 TEST(ReadDigitsTest, RemovesEveryGroupSpace)
 {

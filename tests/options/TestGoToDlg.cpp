@@ -92,7 +92,7 @@ private slots:
         f.Button("OK")->click();
         QVERIFY(QTest::qWaitForWindowActive(&f.dialog));
         QCOMPARE(f.host.messages.size(), std::size_t(1));
-        const CScriptedHost::CMessage& message = f.host.messages.front();
+        const CScriptedHost::CShown& message = f.host.messages.front();
         QCOMPARE(message.strText, std::string("Set the address for transfer!"));
         QCOMPARE(message.strCaption, std::string("Kiv"));
         QVERIFY(message.buttons == EButtons::Ok && message.icon == EIcon::Stop);

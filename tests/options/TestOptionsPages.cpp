@@ -78,12 +78,12 @@ private slots:
         }
 
         const COptionValues values = bar.Values();
-        QCOMPARE(values.nModeSelection, 0);
-        QCOMPARE(values.nInterruptionSelection, 1);
+        QCOMPARE(values.eMode, ECompareMode::Display);
+        QCOMPARE(values.eInterruption, EInterruption::Maximum);
         QVERIFY(!values.bAdditional);
-        QCOMPARE(values.nFirstStartSelection, 0);
-        QCOMPARE(values.nSecondStartSelection, 0);
-        QCOMPARE(values.nCountSelection, 0);
+        QCOMPARE(values.eFirstStart, EStart::Forward);
+        QCOMPARE(values.eSecondStart, EStart::Forward);
+        QCOMPARE(values.eByteCount, EByteCount::Given);
         QVERIFY(values.strInterruptionCount.empty() && values.strFirstStart.empty() &&
                 values.strSecondStart.empty() && values.strByteCount.empty());
     }
@@ -140,7 +140,7 @@ private slots:
 
         general.ModeList().setCurrentIndex(1);
         QCOMPARE(Enabled(bar).left(3), QString("100"));
-        QCOMPARE(bar.ModeSelection(), 1);
+        QCOMPARE(bar.ModeSelection(), ECompareMode::Count);
 
         // Any other mode brings the interruption back to the maximum, its count field disabled.
         general.ModeList().setCurrentIndex(3);
@@ -215,15 +215,15 @@ private slots:
         additional.ByteCountField().setText("12");
 
         const COptionValues values = bar.Values();
-        QCOMPARE(values.nModeSelection, 2);
-        QCOMPARE(values.nInterruptionSelection, 2);
+        QCOMPARE(values.eMode, ECompareMode::FirstMaster);
+        QCOMPARE(values.eInterruption, EInterruption::GivenNumber);
         QCOMPARE(values.strInterruptionCount, std::string("1 000 000"));
         QVERIFY(values.bAdditional);
-        QCOMPARE(values.nFirstStartSelection, 0);
+        QCOMPARE(values.eFirstStart, EStart::Forward);
         QCOMPARE(values.strFirstStart, std::string("1 000"));
-        QCOMPARE(values.nSecondStartSelection, 2);
+        QCOMPARE(values.eSecondStart, EStart::Address);
         QCOMPARE(values.strSecondStart, std::string("1F"));
-        QCOMPARE(values.nCountSelection, 1);
+        QCOMPARE(values.eByteCount, EByteCount::ToEnd);
         QCOMPARE(values.strByteCount, std::string("12"));
         QCOMPARE(bar.GeneralPage().CountField().text(), QString("1 000 000"));
     }
@@ -249,7 +249,7 @@ private slots:
         bar.GeneralPage().InterruptionList().setCurrentIndex(2);
         bar.SetInterruptionCountText(count);
         const CResolution resolution = ResolveOptions(bar.Values(), 10, 10, CResolvedSettings());
-        QVERIFY(resolution.bOk);
+        QVERIFY(!resolution.problem);
         QCOMPARE(resolution.bResetCountField, reset);
         QCOMPARE(resolution.settings.m_nMaxDiscrepancies, limit);
     }
@@ -260,13 +260,13 @@ private slots:
         CAdditionalPage& additional = bar.AdditionalPage();
         additional.FirstStartList().setCurrentIndex(2);
         const CResolution off = ResolveOptions(bar.Values(), 10, 10, CResolvedSettings());
-        QVERIFY(off.bOk);
+        QVERIFY(!off.problem);
         QVERIFY(!off.settings.m_bAdditional);
 
         bar.GeneralPage().AdditionalCheck().click();
         const CResolution on = ResolveOptions(bar.Values(), 10, 10, CResolvedSettings());
-        QVERIFY(!on.bOk);
-        QCOMPARE(on.strMessage, std::string("Set address for first file comparison"));
+        QVERIFY(on.problem);
+        QCOMPARE(MakeMessage(*on.problem).strText, std::string("Set address for first file comparison"));
     }
 
     void EnterAndEscDoNothingInThePages()

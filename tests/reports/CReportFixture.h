@@ -32,8 +32,8 @@ protected:
         } rows[] = {{0x10, 65, 66},        {0x11, 0, 10},          {0x1A0, 233, 255},    {0x1A1, 59, 34},
                     {0xFFFFFFFFFF, 9, 13}, {0x10000000000, 60, 7}, {0x2000, 0x81, 0x80}, {0x2001, 38, 39},
                     {0x2002, 0xB3, 0xE1},  {0x2003, 127, 1}};
-        m_state.m_strFirstPath = "/data/A&B/first.bin";
-        m_state.m_strSecondPath = "/data/\xC3\xA9t\xC3\xA9 <x>/second.bin";
+        m_state.Slot(kFirstSide).m_strPath = "/data/A&B/first.bin";
+        m_state.Slot(kSecondSide).m_strPath = "/data/\xC3\xA9t\xC3\xA9 <x>/second.bin";
         m_state.m_settings.m_bAdditional = bTwoAddresses;
         for (const auto& row : rows)
             Add(row.nAddress, row.nFirst, row.nSecond, bTwoAddresses ? 0x30 : 0);
@@ -42,8 +42,8 @@ protected:
     // count records of plain letters, one address apart.
     void FillPlainStore(std::size_t count)
     {
-        m_state.m_strFirstPath = "/a";
-        m_state.m_strSecondPath = "/b";
+        m_state.Slot(kFirstSide).m_strPath = "/a";
+        m_state.Slot(kSecondSide).m_strPath = "/b";
         for (std::size_t i = 0; i < count; ++i)
             Add(i, static_cast<std::uint8_t>('A' + i % 26), static_cast<std::uint8_t>('a' + i % 26), 0);
     }
@@ -62,8 +62,8 @@ protected:
     // After every writer, whichever way it ended, Kiv accepts commands again.
     void ExpectIdle() const
     {
-        EXPECT_FALSE(m_state.m_bBusy);
-        EXPECT_FALSE(m_state.m_bEscape);
+        EXPECT_FALSE(m_state.m_busy.IsBusy());
+        EXPECT_FALSE(m_state.m_busy.m_bEscape);
         EXPECT_FALSE(m_host.bProgressVisible);
         EXPECT_EQ(m_host.strPane0, "");
         EXPECT_EQ(m_host.nWaitCursor, 0);
@@ -71,5 +71,5 @@ protected:
 
     CTempDir m_dir;
     CScriptedHost m_host;
-    CComparisonState m_state{m_host};
+    CComparisonState m_state{m_host, m_host};
 };

@@ -100,6 +100,17 @@ TEST_F(CSaveReportTest, ProgressStepsByRow)
     ASSERT_EQ(m_host.progress.size(), 101u);
     for (int percent = 0; percent <= 100; ++percent)
         EXPECT_EQ(m_host.progress[static_cast<std::size_t>(percent)], percent);
+
+    // Whole-number steps: the last record shows 100 also where a fractional step falls just short.
+    for (const std::size_t count : {98u, 997u, 65531u})
+    {
+        SCOPED_TRACE(count);
+        m_host.progress.clear();
+        m_state.m_arrDiscrepancies.clear();
+        FillPlainStore(count);
+        EXPECT_EQ(SaveReport(m_state, EReportFormat::Xml, Path("p.xml")), EWriteOutcome::Completed);
+        EXPECT_EQ(m_host.progress.back(), 100);
+    }
 }
 
 // Esc at the third row's drain, answered Yes: the rows so far, then the trailer of each format.
@@ -157,6 +168,10 @@ TEST_F(CSaveReportTest, InterruptingAfterTheThirdRecord)
         EXPECT_EQ(m_host.messages[0].icon, EIcon::Question);
         ExpectIdle();
     }
+    m_host = CScriptedHost();
+    m_host.escapeAtDrain = {3};
+    m_host.answers = {EAnswer::Yes};
+    EXPECT_EQ(SaveReport(m_state, EReportFormat::Text, Path("i")), EWriteOutcome::Interrupted);
 }
 
 // The question is asked with the rows so far on disk, and No carries on to the end; a later Esc asks again.
@@ -167,17 +182,16 @@ TEST_F(CSaveReportTest, RowsAreOnDiskWhenTheQuestionIsAsked)
     public:
         std::string strPath;
         std::vector<std::string> seen;
-        EAnswer MessageBox(const std::string& text, const std::string& caption, EButtons buttons,
-                           EIcon icon) override
+        EAnswer MessageBox(const CMessage& message) override
         {
             seen.push_back(Read(strPath));
-            return CScriptedHost::MessageBox(text, caption, buttons, icon);
+            return CScriptedHost::MessageBox(message);
         }
     };
     CPeekingHost host;
-    CComparisonState state(host);
-    state.m_strFirstPath = "/a";
-    state.m_strSecondPath = "/b";
+    CComparisonState state(host, host);
+    state.Slot(kFirstSide).m_strPath = "/a";
+    state.Slot(kSecondSide).m_strPath = "/b";
     state.m_arrDiscrepancies = std::vector<CDiscrepancy>(4);
     host.strPath = Path("peek.csv");
     host.escapeAtDrain = {1, 3};
@@ -190,7 +204,7 @@ TEST_F(CSaveReportTest, RowsAreOnDiskWhenTheQuestionIsAsked)
     EXPECT_EQ(host.seen[0], heading + line);
     EXPECT_EQ(host.seen[1], heading + line + line + line);
     EXPECT_EQ(Read(host.strPath), heading + line + line + line + line);
-    EXPECT_FALSE(state.m_bBusy);
+    EXPECT_FALSE(state.m_busy.IsBusy());
 }
 
 TEST_F(CSaveReportTest, FilesThatCannotBeWrittenGiveTheWriteError)
@@ -236,7 +250,7 @@ TEST_F(CSaveReportTest, AComparedFileIsNeverOverwritten)
         std::ofstream(compared) << "the compared bytes";
     }
     ASSERT_EQ(::link(compared.c_str(), Path("other name.txt").c_str()), 0);
-    m_state.m_strFirstPath = compared;
+    m_state.Slot(kFirstSide).m_strPath = compared;
     for (const std::string& target : {compared, Path("./first.txt"), Path("other name.txt")})
     {
         SCOPED_TRACE(target);
@@ -292,8 +306,8 @@ TEST_F(CSaveReportTest, FailedWriteKeepsTheCompletePiecesBefore)
 // kiv-cli writes the report of a comparison that found nothing.
 TEST_F(CSaveReportTest, EmptyStoreWritesPreambleAndTrailer)
 {
-    m_state.m_strFirstPath = "/a";
-    m_state.m_strSecondPath = "/b";
+    m_state.Slot(kFirstSide).m_strPath = "/a";
+    m_state.Slot(kSecondSide).m_strPath = "/b";
     SaveAsXml(m_state, Path("e.xml"));
     EXPECT_EQ(Read(Path("e.xml")),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Discrepancies>\n"

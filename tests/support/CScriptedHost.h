@@ -1,24 +1,23 @@
 #pragma once
 
+#include "compare/CComparisonObserver.h"
 #include "compare/CHost.h"
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
-// A host for tests: answers every question from a script, presses Esc at a chosen drain, and records
-// what the core showed.
-class CScriptedHost : public CHost
+// A host for tests, and an observer of the views: answers every question from a script, presses Esc at
+// a chosen drain, and records what the core showed.
+class CScriptedHost : public CHost, public CComparisonObserver
 {
 public:
-    struct CMessage
+    struct CShown : CMessage
     {
-        std::string strText;
-        std::string strCaption;
-        EButtons buttons;
-        EIcon icon;
-        int nLampWhileShown;
+        ELamp nLampWhileShown;
+        bool bProgressWhileShown;
     };
 
     // Answers to Yes/No questions, taken in order; an unscripted question is answered No.
@@ -27,11 +26,11 @@ public:
     // next drain.
     std::vector<int> escapeAtDrain;
 
-    std::vector<CMessage> messages;
+    std::vector<CShown> messages;
     std::vector<int> progress; // every value set, in order
     bool bProgressVisible = false;
     std::string strPane0, strPane1;
-    int nLamp = 0;
+    ELamp nLamp = ELamp::Idle;
     int nDrains = 0;
     int nEscapesPosted = 0;
     int nWaitCursor = 0;
@@ -40,17 +39,16 @@ public:
     std::uint64_t nRows = 0;
     std::string strPath[3], strTip[3];
     bool bTipActive[3] = {false, false, false};
-    int nPreparedMode = -1;
+    std::optional<ECompareMode> preparedMode;
     int nCountFieldResets = 0;
     // Called at every drain with its number, before Esc is looked at; lets a test act during a run.
     void (*onDrain)(int drain, void* context) = nullptr;
     void* onDrainContext = nullptr;
 
-    EAnswer MessageBox(const std::string& text, const std::string& caption, EButtons buttons,
-                       EIcon icon) override
+    EAnswer MessageBox(const CMessage& message) override
     {
-        messages.push_back({text, caption, buttons, icon, nLamp});
-        if (buttons == EButtons::Ok)
+        messages.push_back({message, nLamp, bProgressVisible});
+        if (message.buttons == EButtons::Ok)
             return EAnswer::Ok;
         if (answers.empty())
             return EAnswer::No;
@@ -65,8 +63,11 @@ public:
     }
     void SetProgress(int percent) override { progress.push_back(percent); }
     void HideProgress() override { bProgressVisible = false; }
-    void SetStatusText(int pane, const std::string& text) override { (pane == 0 ? strPane0 : strPane1) = text; }
-    void SetLamp(int state) override { nLamp = state; }
+    void SetStatusText(int pane, const std::string& text) override
+    {
+        (pane == 0 ? strPane0 : strPane1) = text;
+    }
+    void SetLamp(ELamp state) override { nLamp = state; }
     bool DrainMessages() override
     {
         ++nDrains;
@@ -100,9 +101,9 @@ public:
         bTipActive[side] = true;
     }
     void DisablePathTip(ESide side) override { bTipActive[side] = false; }
-    void PrepareForMode(int nCompareMode, bool bResetCountField) override
+    void PrepareForMode(ECompareMode eMode, bool bResetCountField) override
     {
-        nPreparedMode = nCompareMode;
+        preparedMode = eMode;
         nCountFieldResets += bResetCountField ? 1 : 0;
     }
 
@@ -110,7 +111,7 @@ public:
     std::vector<std::string> Texts() const
     {
         std::vector<std::string> texts;
-        for (const CMessage& m : messages)
+        for (const CShown& m : messages)
             texts.push_back(m.strText);
         return texts;
     }

@@ -6,17 +6,17 @@
 
 // What the pages hold with the additional options on: the start lists and fields of both files and the
 // byte-count list and field; everything else at its default (display mode, the maximum limit).
-inline COptionValues AdditionalValues(int nFirstMode, const std::string& first, int nSecondMode,
-                                      const std::string& second, int nCountMode = 1,
+inline COptionValues AdditionalValues(EStart eFirst, const std::string& first, EStart eSecond,
+                                      const std::string& second, EByteCount eByteCount = EByteCount::ToEnd,
                                       const std::string& count = "")
 {
     COptionValues values;
     values.bAdditional = true;
-    values.nFirstStartSelection = nFirstMode;
+    values.eFirstStart = eFirst;
     values.strFirstStart = first;
-    values.nSecondStartSelection = nSecondMode;
+    values.eSecondStart = eSecond;
     values.strSecondStart = second;
-    values.nCountSelection = nCountMode;
+    values.eByteCount = eByteCount;
     values.strByteCount = count;
     return values;
 }

@@ -35,8 +35,8 @@ struct CPairFixture : CStoreFixture
     // An editing run of mode has filled the lists.
     void Edit(int mode)
     {
-        state.m_settings.m_nCompareMode = mode;
-        pair->PrepareForMode(mode);
+        state.m_settings.m_nCompareMode = static_cast<ECompareMode>(mode);
+        pair->PrepareForMode(state.m_settings.m_nCompareMode);
     }
     void Tick(ESide side, int row, bool ticked)
     {

@@ -26,6 +26,8 @@ public:
     std::string& Text() { return m_strBuffer; }
     // Ends the piece that Text() holds now; writes the buffer when it is full. False once a write failed.
     bool EndPiece();
+    // A write has failed; nothing more is written.
+    bool Failed() const { return m_bFailed; }
     // Writes everything buffered. False once a write failed.
     bool Flush();
     // Flushes and closes a file made by Create. False when anything failed.

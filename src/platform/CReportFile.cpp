@@ -1,4 +1,4 @@
-#include "reports/CReportFile.h"
+#include "platform/CReportFile.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,0 +1,56 @@
+#include "compare/CMessage.h"
+
+#include <iterator>
+
+namespace
+{
+struct CMessageInfo
+{
+    EMessage eId;
+    const char* szText;
+    const char* szCaption;
+    EButtons buttons;
+    EIcon icon;
+};
+
+constexpr EButtons kOk = EButtons::Ok;
+constexpr EButtons kYesNo = EButtons::YesNo;
+
+// In the order of EMessage.
+const CMessageInfo kMessages[] = {
+    {EMessage::CannotOpenFile, "Cannot open the file %s", "Error Opening File", kOk, EIcon::Stop},
+    {EMessage::VariousSizes, "Files of various sizes!\nCompare according to the length of the smallest file?",
+     "Kiv", kYesNo, EIcon::Question},
+    {EMessage::InvalidShift, "Invalid shift for file %s", "Error Reading File", kOk, EIcon::Stop},
+    {EMessage::CannotReadFile, "Cannot read the file %s", "Error Reading File", kOk, EIcon::Stop},
+    {EMessage::ComparisonCompleted, "The comparison is completed.\n%s", "Kiv", kOk, EIcon::Information},
+    {EMessage::InterruptComparison, "Interrupt comparison?", "Kiv", kYesNo, EIcon::Question},
+    {EMessage::SetFirstShift, "Set shift for first file comparison", "Kiv", kOk, EIcon::Stop},
+    {EMessage::SetFirstAddress, "Set address for first file comparison", "Kiv", kOk, EIcon::Stop},
+    {EMessage::FirstShiftTooBig, "Shift for first file comparison is too big", "Kiv", kOk, EIcon::Stop},
+    {EMessage::FirstAddressTooBig, "Address for first file comparison is too big", "Kiv", kOk, EIcon::Stop},
+    {EMessage::SetSecondShift, "Set shift for second file comparison", "Kiv", kOk, EIcon::Stop},
+    {EMessage::SetSecondAddress, "Set address for second file comparison", "Kiv", kOk, EIcon::Stop},
+    {EMessage::SecondShiftTooBig, "Shift for second file comparison is too big", "Kiv", kOk, EIcon::Stop},
+    {EMessage::SecondAddressTooBig, "Address for second file comparison is too big", "Kiv", kOk, EIcon::Stop},
+    {EMessage::SetByteCount, "Set a number of bytes for comparison", "Kiv", kOk, EIcon::Stop},
+    {EMessage::InterruptText, "Interrupt saving as a text file?", "Kiv", kYesNo, EIcon::Question},
+    {EMessage::InterruptCsv, "Interrupt saving as a CSV file?", "Kiv", kYesNo, EIcon::Question},
+    {EMessage::InterruptXml, "Interrupt saving as a XML file?", "Kiv", kYesNo, EIcon::Question},
+    {EMessage::CannotWriteFile, "Cannot write the file %s", "Error Writing File", kOk, EIcon::Stop},
+    {EMessage::ReplaceFile, "%s already exists.\nDo you want to replace it?", "Kiv", kYesNo, EIcon::Question},
+    {EMessage::SetTransferAddress, "Set the address for transfer!", "Kiv", kOk, EIcon::Stop},
+    {EMessage::AddressNotFound, "Specified address not found!", "Kiv", kOk, EIcon::Stop},
+};
+static_assert(std::size(kMessages) == static_cast<std::size_t>(EMessage::AddressNotFound) + 1,
+              "one entry per message, in the order of EMessage");
+} // namespace
+
+CMessage MakeMessage(EMessage id, const std::string& argument)
+{
+    const CMessageInfo& info = kMessages[static_cast<std::size_t>(id)];
+    std::string text = info.szText;
+    if (const std::size_t at = text.find("%s"); at != std::string::npos)
+        text.replace(at, 2, argument);
+    return {info.eId, std::move(text), info.szCaption, info.buttons, info.icon};
+}

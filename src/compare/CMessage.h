@@ -1,0 +1,70 @@
+#pragma once
+
+#include <string>
+
+// Every message Kiv shows, by identifier. The texts, captions, buttons and icons stand in one table
+// (MakeMessage); front ends that cannot show a box (kiv-cli, the benchmark) decide by the identifier,
+// never by the text.
+
+enum class EButtons
+{
+    Ok,
+    YesNo
+};
+
+enum class EIcon
+{
+    None,
+    Information,
+    Question,
+    Stop
+};
+
+enum class EAnswer
+{
+    Ok,
+    Yes,
+    No
+};
+
+enum class EMessage
+{
+    // Opening and comparing
+    CannotOpenFile,      // %s: the path
+    VariousSizes,        // the question before comparing files of different sizes
+    InvalidShift,        // %s: the path of the file that became shorter than its start
+    CannotReadFile,      // %s: the path
+    ComparisonCompleted, // %s: the summary
+    InterruptComparison,
+    // Option problems
+    SetFirstShift,
+    SetFirstAddress,
+    FirstShiftTooBig,
+    FirstAddressTooBig,
+    SetSecondShift,
+    SetSecondAddress,
+    SecondShiftTooBig,
+    SecondAddressTooBig,
+    SetByteCount,
+    // Reports
+    InterruptText,
+    InterruptCsv,
+    InterruptXml,
+    CannotWriteFile, // %s: the path
+    ReplaceFile,     // %s: the path
+                 // Go To
+    SetTransferAddress,
+    AddressNotFound,
+};
+
+struct CMessage
+{
+    EMessage eId;
+    std::string strText; // plain text: paths are data, never markup
+    std::string strCaption;
+    EButtons buttons;
+    EIcon icon;
+};
+
+// The message id with "%s" in its text replaced by argument.
+CMessage MakeMessage(EMessage id, const std::string& argument = std::string());

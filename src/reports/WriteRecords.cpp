@@ -1,0 +1,37 @@
+#include "reports/WriteRecords.h"
+
+#include "compare/CComparisonState.h"
+#include "compare/CLongOperation.h"
+#include "reports/IRecordSink.h"
+
+CRecordLook LookOf(const CComparisonState& state)
+{
+    return {state.m_settings.m_bAdditional, state.m_nRadix, state.m_bOemDecode};
+}
+
+CWriteResult WriteRecords(const CDiscrepancyArray& records, const CRecordLook& look, IRecordSink& sink,
+                          CLongOperation& operation)
+{
+    const auto failed = [&sink] { return CWriteResult{EWriteOutcome::Failed, sink.Error()}; };
+    if (!sink.Begin(look))
+        return failed();
+    CWaitCursor wait(operation.Host());
+    operation.Begin("Press Esc key to interrupt a process");
+    const std::uint64_t count = records.size();
+    EWriteOutcome outcome = EWriteOutcome::Completed;
+    for (std::uint64_t i = 0; i < count; ++i)
+    {
+        if (!sink.Record(i + 1, records[i]))
+            return failed();
+        // The last record shows 100; a single one leaves the bar at 0.
+        operation.SetProgress(i, count - 1);
+        if (operation.AskToStop(sink.Question(), [&sink] { return sink.Flush(); }))
+        {
+            outcome = EWriteOutcome::Interrupted;
+            break;
+        }
+    }
+    if (!sink.End(count))
+        return failed();
+    return {outcome, std::string()};
+}
