@@ -1,6 +1,7 @@
 #include "views/CDiscrepancyList.h"
 
 #include "compare/CComparisonState.h"
+#include "compare/CRowRanges.h"
 #include "views/CLabelSelectionDelegate.h"
 #include "views/IListRelay.h"
 
@@ -71,8 +72,9 @@ CDiscrepancyList::CDiscrepancyList(CComparisonState& state, ESide side, QWidget*
 
     connect(m_pModel, &QAbstractItemModel::rowsAboutToBeInserted, this,
             [this](const QModelIndex&, int first, int) { OnRowsAboutToBeInserted(first); });
-    connect(m_pModel, &QAbstractItemModel::modelAboutToBeReset, this,
-            &CDiscrepancyList::OnModelAboutToBeReset);
+    connect(m_pModel, &QAbstractItemModel::modelAboutToBeReset, this, &CDiscrepancyList::OnRowsMoving);
+    connect(m_pModel, &QAbstractItemModel::rowsAboutToBeRemoved, this, &CDiscrepancyList::OnRowsMoving);
+    connect(m_pModel, &QAbstractItemModel::layoutAboutToBeChanged, this, &CDiscrepancyList::OnRowsMoving);
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, &CDiscrepancyList::OnScrollAction);
     connect(m_pModel, &CDiscrepancyModel::CheckChanged, this, &CDiscrepancyList::OnCheckChanged);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -140,6 +142,33 @@ void CDiscrepancyList::EnsureRowVisible(int row)
         verticalScrollBar()->setValue(row);
     else if (top + height > viewportHeight)
         verticalScrollBar()->setValue(row - std::max(1, viewportHeight / std::max(1, height)) + 1);
+}
+
+void CDiscrepancyList::BeginRowRemoval(const CRowRanges& ranges)
+{
+    m_bRemoving = true;
+    executeDelayedItemsLayout();
+    const QModelIndex current = currentIndex();
+    const auto rowAfter = [&ranges](int row)
+    { return static_cast<int>(ranges.RowAfterRemoval(static_cast<std::uint64_t>(row))); };
+    const int rowsAfter = RowCount() - static_cast<int>(ranges.RowCount());
+    m_nCurrentRowAfter = current.isValid() ? std::min(rowAfter(current.row()), rowsAfter - 1) : -1;
+    m_nCurrentColumn = std::max(0, current.column());
+    // The list scrolls by whole rows: the scroll value is the top row.
+    m_nTopRowAfter = rowAfter(verticalScrollBar()->value());
+    m_pModel->BeginRowRemoval(ranges);
+}
+
+void CDiscrepancyList::EndRowRemoval()
+{
+    m_pModel->EndRowRemoval();
+    executeDelayedItemsLayout();
+    // Qt moves a current row that leaves to the row above; the person expects the one that takes its place.
+    if (m_nCurrentRowAfter >= 0)
+        selectionModel()->setCurrentIndex(m_pModel->index(m_nCurrentRowAfter, m_nCurrentColumn),
+                                          QItemSelectionModel::NoUpdate);
+    verticalScrollBar()->setValue(m_nTopRowAfter);
+    m_bRemoving = false;
 }
 
 void CDiscrepancyList::SetMarks(CDiscrepancyModel::EMarks marks)
@@ -234,7 +263,7 @@ void CDiscrepancyList::OnRowsAboutToBeInserted(int first)
         m_layoutNeed = ELayoutNeed::ScrollBarsOnly;
 }
 
-void CDiscrepancyList::OnModelAboutToBeReset()
+void CDiscrepancyList::OnRowsMoving()
 {
     m_layoutNeed = ELayoutNeed::Full;
 }
@@ -320,7 +349,8 @@ void CDiscrepancyList::OnScrollAction(int action)
 
 bool CDiscrepancyList::PassesChecksOn() const
 {
-    return m_pRelay && !m_bRunMode && !m_bFocusing && IsEditing(m_state.m_settings.m_nCompareMode) &&
+    return m_pRelay && !m_bRunMode && !m_bFocusing && !m_bRemoving &&
+           IsEditing(m_state.m_settings.m_nCompareMode) &&
            m_pModel->Marks() == CDiscrepancyModel::EMarks::CheckBoxes;
 }
 

@@ -7,6 +7,7 @@
 
 class CComparisonState;
 class CLabelSelectionDelegate;
+class CRowRanges;
 class IListRelay;
 class QKeyEvent;
 
@@ -40,6 +41,13 @@ public:
     // Scrolls vertically, if needed, so that row is entirely visible; never relayed.
     void EnsureRowVisible(int row);
 
+    // Rows leaving, around the caller's erasing of their records (see CDiscrepancyModel): the current row
+    // and the top row in view stay on their records, or go to the next row kept (the current row to the
+    // last row when none follows); the kept rows stay selected as they were. Meanwhile nothing is passed
+    // on to the partner, which takes the same removal.
+    void BeginRowRemoval(const CRowRanges& ranges);
+    void EndRowRemoval();
+
     // While on, ticks and current-row changes are not passed on (a comparison is inserting rows).
     void SetRunMode(bool on) { m_bRunMode = on; }
     void SetSyncScroll(bool on) { m_bSyncScroll = on; }
@@ -70,7 +78,7 @@ protected:
 
 private:
     void OnRowsAboutToBeInserted(int first);
-    void OnModelAboutToBeReset();
+    void OnRowsMoving();
     void OnScrollAction(int action);
     void OnCheckChanged(int row);
     void OnCurrentRowChanged(const QModelIndex& current);
@@ -87,6 +95,11 @@ private:
     bool m_bShowSelAlways = false;
     bool m_bFollowing = false; // applying a partner's scroll, which is not relayed back
     bool m_bFocusing = false;  // taking the focus, which may set a current row of its own accord
+    // Between BeginRowRemoval and EndRowRemoval: where the current cell (row -1: none) and the top row go.
+    bool m_bRemoving = false;
+    int m_nCurrentRowAfter = -1;
+    int m_nCurrentColumn = 0;
+    int m_nTopRowAfter = 0;
     // What the next layout must repaint: rows added below a full viewport change nothing on screen.
     enum class ELayoutNeed
     {

@@ -1,9 +1,11 @@
 #include "views/CDiscrepancyModel.h"
 
 #include "compare/CComparisonState.h"
+#include "compare/CRowRanges.h"
 #include "views/ListFormat.h"
 
 #include <algorithm>
+#include <utility>
 
 CDiscrepancyModel::CDiscrepancyModel(CComparisonState& state, ESide side, QObject* parent)
     : QAbstractTableModel(parent), m_state(state), m_nSide(side),
@@ -118,6 +120,48 @@ void CDiscrepancyModel::ClearRows()
     beginResetModel();
     m_nRows = 0;
     endResetModel();
+}
+
+void CDiscrepancyModel::BeginRowRemoval(const CRowRanges& ranges)
+{
+    m_nRemoving = static_cast<int>(ranges.RowCount());
+    if (m_nRemoving == 0)
+        return;
+    m_bRemovingByLayout = ranges.Runs().size() > 1;
+    if (!m_bRemovingByLayout)
+    {
+        const int first = static_cast<int>(ranges.Runs().front().m_nFirst);
+        beginRemoveRows(QModelIndex(), first, first + m_nRemoving - 1);
+        return;
+    }
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    m_movingFrom = persistentIndexList();
+    m_movingTo.clear();
+    m_movingTo.reserve(m_movingFrom.size());
+    const std::uint64_t kept = static_cast<std::uint64_t>(m_nRows - m_nRemoving);
+    for (const QModelIndex& from : m_movingFrom)
+    {
+        const auto row = static_cast<std::uint64_t>(from.row());
+        const std::uint64_t below = ranges.CountBelow(row);
+        const std::uint64_t to = ranges.Contains(row) ? kept + below : row - below;
+        m_movingTo.append(index(static_cast<int>(to), from.column()));
+    }
+}
+
+void CDiscrepancyModel::EndRowRemoval()
+{
+    if (m_nRemoving == 0)
+        return;
+    if (m_bRemovingByLayout)
+    {
+        changePersistentIndexList(m_movingFrom, m_movingTo);
+        m_movingFrom.clear();
+        m_movingTo.clear();
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+        beginRemoveRows(QModelIndex(), m_nRows - m_nRemoving, m_nRows - 1);
+    }
+    m_nRows -= std::exchange(m_nRemoving, 0);
+    endRemoveRows();
 }
 
 void CDiscrepancyModel::SetMarks(EMarks marks)

@@ -6,11 +6,12 @@
 #include <QIcon>
 
 class CComparisonState;
+class CRowRanges;
 
 // One side of the store as a table of three columns (address, code, character). The texts are made
 // when a cell is painted, from the record and the state's display settings (m_nRadix, m_bOemDecode),
-// so a million rows cost only the records. The model shows the first RowCount() records; the store
-// must hold at least that many while they are shown.
+// so a million rows cost only the records. The model shows the first rowCount() records; the store
+// must hold at least that many while they are shown, except while rows are being removed.
 class CDiscrepancyModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -47,6 +48,14 @@ public:
     void ShowRows(std::uint64_t count);
     // Shows no rows; the store may be emptied afterwards.
     void ClearRows();
+    // Rows leave in three steps, as in Qt's own models: BeginRowRemoval(ranges), with every row of ranges
+    // shown; the caller erases the records from the store (ranges.EraseFrom); EndRowRemoval(). Every
+    // model over the store takes both calls around the one erase. One run of rows leaves as rows removed;
+    // several runs first move the kept rows up in their order (a layout change, each persistent index
+    // following its record, the leaving rows going last) and then leave from the end, so the cost is
+    // linear in the rows however scattered the runs are.
+    void BeginRowRemoval(const CRowRanges& ranges);
+    void EndRowRemoval();
 
     EMarks Marks() const { return m_marks; }
     void SetMarks(EMarks marks);
@@ -72,6 +81,12 @@ private:
     CComparisonState& m_state;
     ESide m_nSide;
     int m_nRows = 0;
+    // Between BeginRowRemoval and EndRowRemoval: the rows leaving, and for several runs the persistent
+    // indexes and where they move.
+    int m_nRemoving = 0;
+    bool m_bRemovingByLayout = false;
+    QModelIndexList m_movingFrom;
+    QModelIndexList m_movingTo;
     EMarks m_marks = EMarks::None;
     QIcon m_iconBlank;
     QIcon m_iconBall;

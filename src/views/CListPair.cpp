@@ -1,6 +1,9 @@
 #include "views/CListPair.h"
 
+#include "compare/CRowRanges.h"
 #include "views/CDiscrepancyList.h"
+
+#include <algorithm>
 
 using EMarks = CDiscrepancyModel::EMarks;
 
@@ -57,6 +60,19 @@ void CListPair::SetRunMode(bool on)
         m_sinceGrowth.invalidate(); // the first rows of a run show at once
     else if (m_growTimer.isActive())
         Grow();
+}
+
+void CListPair::BeginRowRemoval(const CRowRanges& ranges)
+{
+    m_nRowsAsked -= std::min(m_nRowsAsked, ranges.RowCount());
+    m_first.BeginRowRemoval(ranges);
+    m_second.BeginRowRemoval(ranges);
+}
+
+void CListPair::EndRowRemoval()
+{
+    m_first.EndRowRemoval();
+    m_second.EndRowRemoval();
 }
 
 void CListPair::MeasureRowHeight()

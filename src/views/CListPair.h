@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class CDiscrepancyList;
+class CRowRanges;
 
 // The two discrepancy lists as a pair: relays scrolls, keys and check marks from one list to the other,
 // and applies the frame's list operations to both. Owned by the main frame; the lists belong to their
@@ -24,6 +25,11 @@ public:
     void ShowRows(std::uint64_t count);
     void ClearRows();
     void SetRunMode(bool on);
+    // Rows leave both lists around the caller's erasing of their records from the store:
+    // BeginRowRemoval(ranges), ranges.EraseFrom(store), EndRowRemoval(). Every row of ranges is shown.
+    // Each list keeps its place and the kept rows' selection (see CDiscrepancyList); nothing resets.
+    void BeginRowRemoval(const CRowRanges& ranges);
+    void EndRowRemoval();
     static constexpr int kGrowInterval = 100;
     // At the end of a run: both lists fit their fixed row height to what a row shows.
     void MeasureRowHeight();

@@ -1,9 +1,12 @@
 #include "StoreFixture.h"
+#include "compare/CRowRanges.h"
 #include "views/CDiscrepancyModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
+#include <vector>
 
 using EMarks = CDiscrepancyModel::EMarks;
 
@@ -21,6 +24,8 @@ private slots:
     void MarkersFollowTheRecordFlag();
     void BulkTickAndHasTickedRow();
     void RowsBeyondTheStoreAreEmpty();
+    void RemovedRowsLeaveBothSides_data();
+    void RemovedRowsLeaveBothSides();
 };
 
 void TestDiscrepancyModel::initTestCase()
@@ -194,6 +199,96 @@ void TestDiscrepancyModel::RowsBeyondTheStoreAreEmpty()
     store.erase(store.begin() + 2, store.end());
     QVERIFY(!model.index(3, 0).data().isValid());
     QCOMPARE(model.flags(model.index(3, 0)), Qt::NoItemFlags);
+}
+
+void TestDiscrepancyModel::RemovedRowsLeaveBothSides_data()
+{
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<bool>("byLayout"); // several runs: the kept rows move up, then the end leaves
+    QTest::newRow("one row") << QList<int>{4} << false;
+    QTest::newRow("the first row") << QList<int>{0} << false;
+    QTest::newRow("the last rows") << QList<int>{10, 11} << false;
+    QTest::newRow("one run") << QList<int>{3, 4, 5, 6} << false;
+    QTest::newRow("every row") << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11} << false;
+    QTest::newRow("scattered") << QList<int>{2, 5, 9} << true;
+    QTest::newRow("runs at both ends") << QList<int>{0, 1, 7, 10, 11} << true;
+    QTest::newRow("every other row") << QList<int>{1, 3, 5, 7, 9, 11} << true;
+}
+
+// Both sides' models over one store, each watched by the model tester: the kept rows show their own
+// records in their order, persistent indexes follow their records or die with them, and nothing resets.
+void TestDiscrepancyModel::RemovedRowsLeaveBothSides()
+{
+    QFETCH(QList<int>, rows);
+    QFETCH(bool, byLayout);
+    CStoreFixture fixture;
+    fixture.Fill(12, 0x10, 0x400);
+    CDiscrepancyModel first(fixture.state, kFirstSide);
+    CDiscrepancyModel second(fixture.state, kSecondSide);
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
+    CRowRanges ranges;
+    for (const int row : rows)
+        ranges.Add(static_cast<std::uint64_t>(row));
+
+    QList<QStringList> kept(2);
+    std::vector<QPersistentModelIndex> persistent;
+    int side = 0;
+    for (CDiscrepancyModel* model : {&first, &second})
+    {
+        model->ShowRows(12);
+        testers.push_back(std::make_unique<QAbstractItemModelTester>(
+            model, QAbstractItemModelTester::FailureReportingMode::QtTest));
+        for (int row = 0; row < 12; ++row)
+        {
+            persistent.emplace_back(model->index(row, row % CDiscrepancyModel::kColumnCount));
+            if (!rows.contains(row))
+                kept[side].append(model->index(row, 0).data().toString());
+        }
+        ++side;
+    }
+    QSignalSpy removed(&second, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy layout(&second, &QAbstractItemModel::layoutChanged);
+    QSignalSpy reset(&second, &QAbstractItemModel::modelReset);
+
+    first.BeginRowRemoval(ranges);
+    second.BeginRowRemoval(ranges);
+    ranges.EraseFrom(fixture.state.m_arrDiscrepancies);
+    first.EndRowRemoval();
+    second.EndRowRemoval();
+
+    const int count = 12 - static_cast<int>(rows.size());
+    QCOMPARE(fixture.state.m_arrDiscrepancies.size(), static_cast<std::size_t>(count));
+    side = 0;
+    for (CDiscrepancyModel* model : {&first, &second})
+    {
+        QCOMPARE(model->rowCount(), count);
+        QStringList shown;
+        for (int row = 0; row < count; ++row)
+            shown.append(model->index(row, 0).data().toString());
+        QCOMPARE(shown, kept[side++]);
+    }
+    for (std::size_t i = 0; i < persistent.size(); ++i)
+    {
+        const int row = static_cast<int>(i % 12);
+        const QPersistentModelIndex& index = persistent[i];
+        QCOMPARE(index.isValid(), !rows.contains(row));
+        if (index.isValid())
+        {
+            QCOMPARE(index.row(), static_cast<int>(ranges.RowAfterRemoval(static_cast<std::uint64_t>(row))));
+            QCOMPARE(index.column(), row % CDiscrepancyModel::kColumnCount);
+        }
+    }
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(layout.count(), byLayout ? 1 : 0);
+    QCOMPARE(removed.count(), 1);
+    const int firstRemoved = byLayout ? count : rows.front();
+    QCOMPARE(removed.at(0).at(1).toInt(), firstRemoved);
+    QCOMPARE(removed.at(0).at(2).toInt(), firstRemoved + static_cast<int>(rows.size()) - 1);
+
+    // Nothing to remove changes nothing.
+    first.BeginRowRemoval(CRowRanges());
+    first.EndRowRemoval();
+    QCOMPARE(first.rowCount(), count);
 }
 
 QTEST_MAIN(TestDiscrepancyModel)

@@ -1,4 +1,5 @@
 #include "StoreFixture.h"
+#include "compare/CRowRanges.h"
 #include "views/CDiscrepancyList.h"
 #include "views/CListPair.h"
 
@@ -6,6 +7,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 #include <memory>
 
 using EMarks = CDiscrepancyModel::EMarks;
@@ -89,6 +91,9 @@ private slots:
     void CheckAllAndRemoveCheckDoNotScroll();
     void ModesSwitchTheMarksAndKeepTheGrid();
     void RowsOfARunAppearInSteps();
+    void RemovedRowsKeepEachListInPlace_data();
+    void RemovedRowsKeepEachListInPlace();
+    void EveryOtherRowOfAFullStoreLeaves();
 };
 
 void TestListPair::initTestCase()
@@ -398,6 +403,85 @@ void TestListPair::RowsOfARunAppearInSteps()
     QTest::qWait(2 * CListPair::kGrowInterval);
     QCOMPARE(f.first->RowCount(), 0);
     QCOMPARE(f.second->RowCount(), 0);
+}
+
+void TestListPair::RemovedRowsKeepEachListInPlace_data()
+{
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<int>("current");       // the master's current row before
+    QTest::addColumn<int>("currentRecord"); // the record its current row shows after
+    QTest::addColumn<int>("topRecord");     // the record at its top after (it was 100)
+    QTest::newRow("scattered, with the current row and rows above the top")
+        << QList<int>{50, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 120, 125} << 120 << 121 << 100;
+    QTest::newRow("one run with the current row") << QList<int>{118, 119, 120, 121, 122} << 120 << 123 << 100;
+    QTest::newRow("the top row") << QList<int>{100, 101, 200} << 120 << 120 << 102;
+    QTest::newRow("the last row, current") << QList<int>{10, 299} << 299 << 298 << 100;
+}
+
+// The master list has a current row and two other selected rows, the other list was never clicked and shows
+// other rows; both lose the same rows and each stays where it was.
+void TestListPair::RemovedRowsKeepEachListInPlace()
+{
+    QFETCH(QList<int>, rows);
+    QFETCH(int, current);
+    QFETCH(int, currentRecord);
+    QFETCH(int, topRecord);
+    CPairFixture f(300);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.Edit(2);
+    f.first->selectionModel()->setCurrentIndex(f.first->model()->index(current, 1),
+                                               QItemSelectionModel::NoUpdate);
+    for (int row : {110, 130})
+        f.first->selectionModel()->select(f.first->model()->index(row, 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    f.first->verticalScrollBar()->setValue(100);
+    f.second->verticalScrollBar()->setValue(0);
+    CRowRanges ranges;
+    for (const int row : rows)
+        ranges.Add(static_cast<std::uint64_t>(row));
+
+    f.pair->BeginRowRemoval(ranges);
+    ranges.EraseFrom(f.state.m_arrDiscrepancies);
+    f.pair->EndRowRemoval();
+
+    const auto record = [&f](int row) { return f.state.m_arrDiscrepancies.at(std::size_t(row)).m_nIndex; };
+    QCOMPARE(f.second->RowCount(), 300 - rows.size());
+    QCOMPARE(record(f.first->rowAt(0)), topRecord);
+    QCOMPARE(record(f.first->currentIndex().row()), currentRecord);
+    QCOMPARE(f.first->currentIndex().column(), 1);
+    QList<int> selected;
+    for (const QModelIndex& index : f.first->selectionModel()->selectedRows())
+        selected.append(record(index.row()));
+    std::sort(selected.begin(), selected.end());
+    QCOMPARE(selected, (QList<int>{110, 130}));
+    QCOMPARE(f.second->rowAt(0), 0);
+    QVERIFY(!f.second->currentIndex().isValid());
+    f.pair->ShowRows(300); // a later growth cannot bring back what left
+    QCOMPARE(f.first->RowCount(), 300 - rows.size());
+}
+
+// Scattered rows leave in one pass of the store and one layout of each list (Qt removes one run of rows
+// in time that grows with the rows after it: half a million runs would take hours).
+void TestListPair::EveryOtherRowOfAFullStoreLeaves()
+{
+    const int count = static_cast<int>(kMaxDiscrepancies);
+    CPairFixture f(count);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.first->setCurrentIndex(f.first->model()->index(count - 1, 0));
+    CRowRanges ranges;
+    for (int row = 1; row < count; row += 2)
+        ranges.Add(static_cast<std::uint64_t>(row));
+
+    f.pair->BeginRowRemoval(ranges);
+    ranges.EraseFrom(f.state.m_arrDiscrepancies);
+    f.pair->EndRowRemoval();
+
+    QCOMPARE(f.first->RowCount(), count / 2);
+    QCOMPARE(f.second->RowCount(), count / 2);
+    QCOMPARE(f.first->currentIndex().row(), count / 2 - 1);
+    QVERIFY(FullyVisible(*f.first, count / 2 - 1));
+    QCOMPARE(f.second->rowAt(0), 0);
+    QCOMPARE(f.state.m_arrDiscrepancies.back().m_nIndex, count - 2);
 }
 
 QTEST_MAIN(TestListPair)
