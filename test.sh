@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Kiv and runs every test: the whole suite, then the core's tests again under ASan and UBSan.
+# Builds Kiv and runs every test: the whole suite, then the whole suite again under ASan and UBSan
+# (the GUI's tests offscreen, with tests/lsan-suppressions.txt for leaks inside Qt and fontconfig).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
@@ -9,6 +10,6 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 600)
 
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIV_GUI=OFF -DKIV_SANITIZE=ON
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIV_GUI=ON -DKIV_SANITIZE=ON
 cmake --build build-sanitize -j "$jobs"
 (cd build-sanitize && ctest --output-on-failure -j "$jobs" --timeout 900)

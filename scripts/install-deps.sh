@@ -1,31 +1,47 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing Kiv need, and only those that are missing.
-# Usage: scripts/install-deps.sh [build|test]
+# Installs the Debian packages that building and testing Kiv need, and only those that are missing;
+# afterwards every listed package must be installed, or the script fails naming the ones that are not.
+# Usage: scripts/install-deps.sh
 set -euo pipefail
 
-packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libgl-dev
+if [ $# -ne 0 ]; then
+  echo "Usage: scripts/install-deps.sh (takes no arguments)" >&2
+  exit 2
+fi
+
+# Real package names only: dpkg never reports a virtual package as installed.
+packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
           libgtest-dev libgmock-dev fonts-dejavu-core)
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
+# Prints the listed packages that are not installed, one a line.
+list_missing() {
+  local p
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || echo "$p"
+  done
+}
+
+mapfile -t missing < <(list_missing)
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing missing packages: ${missing[*]}"
-if [ "$(id -u)" -ne 0 ]; then
-  if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
-    SUDO=sudo
-  else
-    echo "Not running as root. Install the missing packages first with:" >&2
-    echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
-    exit 1
-  fi
+# Other installs may hold the package lock for a while: wait for it rather than fail.
+apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=()
+elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+  sudo=(sudo)
 else
-  SUDO=
+  echo "Not running as root. Install the missing packages first with:" >&2
+  echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+  exit 1
 fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update
-$SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+
+echo "Installing missing packages: ${missing[*]}"
+"${sudo[@]}" "${apt[@]}" update
+"${sudo[@]}" "${apt[@]}" install -y --no-install-recommends "${missing[@]}"
+
+mapfile -t missing < <(list_missing)
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "install-deps.sh: still not installed: ${missing[*]}" >&2
+  exit 1
+fi

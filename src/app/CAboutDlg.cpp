@@ -1,5 +1,7 @@
 #include "app/CAboutDlg.h"
 
+#include "KivVersion.h"
+
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -14,7 +16,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     logo->setObjectName(QStringLiteral("logo"));
     logo->setPixmap(QIcon(QStringLiteral(":/res/logo.svg")).pixmap(QSize(160, 160)));
     logo->setFixedSize(160, 160);
-    auto* version = new QLabel(QStringLiteral("Kiv 3.0"));
+    auto* version = new QLabel(QStringLiteral("Kiv " KIV_VERSION));
     version->setObjectName(QStringLiteral("version"));
     version->setAlignment(Qt::AlignCenter);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-// The About box: "About Kiv", the logo at 160 by 160 pixels on the left, "Kiv 3.0", and OK.
+// The About box: "About Kiv", the logo at 160 by 160 pixels on the left, "Kiv" and the version, and OK.
 class CAboutDlg : public QDialog
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 // kiv-cli: Kiv's comparison and reports on the command line, with cmp's exit statuses.
 
+#include "KivVersion.h"
 #include "cli/CCommandLine.h"
 #include "cli/CConsoleHost.h"
 #include "compare/CComparisonState.h"
@@ -70,7 +71,7 @@ int main(int argc, char** argv)
     }
     if (line.bVersion)
     {
-        std::puts("kiv-cli 3.0");
+        std::puts("kiv-cli " KIV_VERSION);
         return kSame;
     }
     return Run(line);

@@ -1,6 +1,6 @@
 #include "options/CAdditionalPage.h"
 
-#include "options/CNumberEdit.h"
+#include "widgets/CNumberEdit.h"
 
 #include <QComboBox>
 #include <initializer_list>

@@ -1,6 +1,6 @@
 #include "options/CGeneralPage.h"
 
-#include "options/CNumberEdit.h"
+#include "widgets/CNumberEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,9 +2,9 @@
 
 #include "options/CAdditionalPage.h"
 #include "options/CGeneralPage.h"
-#include "options/CNumberEdit.h"
 #include "options/COptionsSheet.h"
-#include "options/DialogUnits.h"
+#include "widgets/CNumberEdit.h"
+#include "widgets/DialogUnits.h"
 
 #include <QComboBox>
 

@@ -1,6 +1,6 @@
 #include "options/COptionsPage.h"
 
-#include "options/DialogUnits.h"
+#include "widgets/DialogUnits.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>

@@ -3,7 +3,7 @@
 #include "options/CAdditionalPage.h"
 #include "options/CGeneralPage.h"
 #include "options/COptionsTabCtrl.h"
-#include "options/DialogUnits.h"
+#include "widgets/DialogUnits.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #include "views/CGoToDlg.h"
 
 #include "compare/CHost.h"
-#include "options/CNumberEdit.h"
-#include "options/DialogUnits.h"
+#include "widgets/CNumberEdit.h"
+#include "widgets/DialogUnits.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -5,10 +5,10 @@
 #include "app/CCommandTable.h"
 #include "app/ReportExtension.h"
 #include "options/CGeneralPage.h"
-#include "options/CNumberEdit.h"
 #include "options/COptionsBar.h"
 #include "views/CDiscrepancyList.h"
 #include "views/CFileView.h"
+#include "widgets/CNumberEdit.h"
 
 #include <QAction>
 #include <QApplication>

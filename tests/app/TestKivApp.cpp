@@ -2,6 +2,7 @@
 // About box, the status bar's panes with the progress bar, and the lamp.
 
 #include "FrameTestSupport.h"
+#include "KivVersion.h"
 #include "app/CAboutDlg.h"
 #include "app/CCommandTable.h"
 #include "app/CRecentFileList.h"
@@ -87,7 +88,7 @@ private slots:
                            });
         frame.Commands().Action(kCmdAppAbout)->trigger();
         QCOMPARE(title, QStringLiteral("About Kiv"));
-        QCOMPARE(version, QStringLiteral("Kiv 3.0"));
+        QCOMPARE(version, QStringLiteral("Kiv " KIV_VERSION));
         QCOMPARE(logo, QSize(160, 160));
     }
 

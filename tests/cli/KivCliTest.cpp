@@ -1,3 +1,4 @@
+#include "KivVersion.h"
 #include "compare/CComparisonState.h"
 #include "reports/SaveReport.h"
 #include "support/CScriptedHost.h"
@@ -321,7 +322,7 @@ TEST_F(CKivCliTest, BadUsageGivesAReasonAndThePointerToHelp)
     const CResult help = Run({"--help"});
     EXPECT_EQ(help.nStatus, 0);
     EXPECT_NE(help.strOut.find("--second-start forward:N|backward:N|address:HEX"), std::string::npos);
-    EXPECT_EQ(Run({"--version"}).strOut, "kiv-cli 3.0\n");
+    EXPECT_EQ(Run({"--version"}).strOut, "kiv-cli " KIV_VERSION "\n");
 }
 
 TEST_F(CKivCliTest, ReportThatCannotBeWrittenIsTrouble)

@@ -1,9 +1,9 @@
 #include "compare/ResolveOptions.h"
 #include "options/CAdditionalPage.h"
 #include "options/CGeneralPage.h"
-#include "options/CNumberEdit.h"
 #include "options/COptionsBar.h"
 #include "options/COptionsTabCtrl.h"
+#include "widgets/CNumberEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,13 +1,14 @@
 // The file view's layout: the two bands, the path field and the list, as the view is resized; and
 // the bands' colours, taken from the palette.
 
-#include "FrameTestSupport.h"
 #include "compare/CComparisonState.h"
 #include "support/CScriptedHost.h"
 #include "views/CDiscrepancyList.h"
 #include "views/CFirstFileView.h"
 
 #include <QLineEdit>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestFileView : public QObject
@@ -15,7 +16,13 @@ class TestFileView : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { UseEmptyTestSettings(); }
+    // The list reads its column widths from the settings: an empty settings folder of this test alone.
+    void initTestCase()
+    {
+        Q_INIT_RESOURCE(kiv);
+        QVERIFY(m_settingsDir.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
+    }
 
     void childrenFollowTheWidthAndKeepTheirRows_data()
     {
@@ -55,6 +62,9 @@ private slots:
         QCOMPARE(image.pixelColor(QPoint(290, (h - 2) / 2) * ratio), QColor(20, 120, 220));
         QCOMPARE(image.pixelColor(QPoint(150, 2 * h - 1) * ratio), QColor(20, 120, 220));
     }
+
+private:
+    QTemporaryDir m_settingsDir;
 };
 
 QTEST_MAIN(TestFileView)

@@ -1,4 +1,4 @@
-#include "options/DialogUnits.h"
+#include "widgets/DialogUnits.h"
 
 #include <QFontMetrics>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "options/CNumberEdit.h"
+#include "widgets/CNumberEdit.h"
 
 #include "compare/ResolveOptions.h"
 

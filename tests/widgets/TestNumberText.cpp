@@ -1,4 +1,4 @@
-#include "options/NumberText.h"
+#include "widgets/NumberText.h"
 
 #include <QTest>
 

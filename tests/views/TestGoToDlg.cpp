@@ -1,6 +1,6 @@
-#include "options/CNumberEdit.h"
 #include "support/CScriptedHost.h"
 #include "views/CGoToDlg.h"
+#include "widgets/CNumberEdit.h"
 
 #include <QApplication>
 #include <QComboBox>

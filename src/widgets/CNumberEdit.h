@@ -1,6 +1,6 @@
 #pragma once
 
-#include "options/NumberText.h"
+#include "widgets/NumberText.h"
 
 #include <QLineEdit>
 #include <string>
