@@ -181,6 +181,21 @@ void CGuiHost::PrepareForMode(ECompareMode eMode, bool bResetCountField)
     m_frame.ListPair().PrepareForMode(eMode);
 }
 
+void CGuiHost::BeginRowRemoval(const CRowRanges& ranges)
+{
+    m_frame.ListPair().BeginRowRemoval(ranges);
+}
+
+void CGuiHost::EndRowRemoval()
+{
+    m_frame.ListPair().EndRowRemoval();
+}
+
+void CGuiHost::ShowUnticked(ESide side, std::uint64_t row)
+{
+    m_frame.ListPair().ShowUnticked(side, static_cast<int>(row));
+}
+
 bool CGuiHost::eventFilter(QObject* watched, QEvent* event)
 {
     // The Esc key press is still delivered; the drain only notes that it came.

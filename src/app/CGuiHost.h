@@ -45,6 +45,9 @@ public:
     void SetPathTip(ESide side, const std::string& description) override;
     void DisablePathTip(ESide side) override;
     void PrepareForMode(ECompareMode eMode, bool bResetCountField) override;
+    void BeginRowRemoval(const CRowRanges& ranges) override;
+    void EndRowRemoval() override;
+    void ShowUnticked(ESide side, std::uint64_t row) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -11,6 +11,7 @@
 #include "app/HelpFile.h"
 #include "app/ReportExtension.h"
 #include "compare/FindRow.h"
+#include "edit/EditFromMaster.h"
 #include "options/COptionsBar.h"
 #include "reports/SaveReport.h"
 #include "views/CDiscrepancyList.h"
@@ -142,8 +143,11 @@ void CMainFrame::BindCommands()
     commands.Bind(
         kCmdSaveAs, [this] { OnSaveAs(); }, [this](CCmdUI& ui) { OnUpdateListCommands(ui); });
     // Commands whose work is not part of this program yet stay disabled.
-    for (const int id :
-         {kCmdExportToExcel, kCmdPrint, kCmdPrintPreview, kCmdEditFirstFile, kCmdEditSecondFile})
+    for (const ESide edited : {kFirstSide, kSecondSide})
+        commands.Bind(
+            edited == kFirstSide ? kCmdEditFirstFile : kCmdEditSecondFile, [this, edited] { OnEditFile(edited); },
+            [this, edited](CCmdUI& ui) { OnUpdateEditFile(ui, edited); });
+    for (const int id : {kCmdExportToExcel, kCmdPrint, kCmdPrintPreview})
         commands.Bind(id, {}, [](CCmdUI& ui) { ui.Enable(false); });
     commands.Bind(kCmdPrintSetup, [this] { OnPrintSetup(); });
     commands.Bind(kCmdAppExit, [this] { close(); });
@@ -304,6 +308,19 @@ void CMainFrame::OnSaveAs()
         SaveReport(m_state, format, m_strReportPath);
         return;
     }
+}
+
+void CMainFrame::OnEditFile(ESide edited)
+{
+    EditFromMaster(m_state, edited, FastRefresh());
+}
+
+void CMainFrame::OnUpdateEditFile(CCmdUI& ui, ESide edited) const
+{
+    // The master is the other file, named by the mode list as it is now.
+    const ESide master = edited == kFirstSide ? kSecondSide : kFirstSide;
+    const ECompareMode mode = master == kFirstSide ? ECompareMode::FirstMaster : ECompareMode::SecondMaster;
+    ui.Enable(m_pOptionsBar->ModeSelection() == mode && m_pListPair->HasTickedRow(master));
 }
 
 void CMainFrame::OnAppAbout()

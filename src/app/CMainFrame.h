@@ -76,6 +76,9 @@ public:
     void OnUpdateListCommands(CCmdUI& ui);
     void OnGoTo();
     void OnSaveAs();
+    // Edit First File (edited kFirstSide) and Edit Second File.
+    void OnEditFile(ESide edited);
+    void OnUpdateEditFile(CCmdUI& ui, ESide edited) const;
     void OnAppAbout();
     void OnHelpTopics();
     void OnHomePage();

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+class CRowRanges;
+
 // What the comparison state does to the two file views and their lists. Rows are views of the store:
 // a view keeps only a row count. Every call does nothing unless a front end with views overrides it.
 class CComparisonObserver
@@ -29,4 +31,11 @@ public:
     // Option resolution has read the comparison mode: the lists get check boxes and markers for it. When
     // bResetCountField is set, the interruption count field must show "1 000 000".
     virtual void PrepareForMode(ECompareMode, bool /*bResetCountField*/) {}
+    // Rows leave both lists around the core's erasing of their records from the store: the call before
+    // names them (positions as before the removal), the call after follows the erase.
+    virtual void BeginRowRemoval(const CRowRanges&) {}
+    virtual void EndRowRemoval() {}
+    // The record of row of the master list of side was unticked: its check box and the partner's marker
+    // follow, and the row is scrolled into view.
+    virtual void ShowUnticked(ESide, std::uint64_t /*row*/) {}
 };

@@ -41,16 +41,48 @@ const CMessageInfo kMessages[] = {
     {EMessage::ReplaceFile, "%s already exists.\nDo you want to replace it?", "Kiv", kYesNo, EIcon::Question},
     {EMessage::SetTransferAddress, "Set the address for transfer!", "Kiv", kOk, EIcon::Stop},
     {EMessage::AddressNotFound, "Specified address not found!", "Kiv", kOk, EIcon::Stop},
+    {EMessage::ConfirmEditing,
+     "Are you sure you want to substitute file\n\n%s\n%s\n\nwith master file data\n\n%s\n%s", "Confirm Editing",
+     kYesNo, EIcon::Question},
+    {EMessage::ConfirmBackup, "Do you want to backup the file you are editing\n\n%s\n\nwith the backup file\n\n%s",
+     "Confirm Backup", kYesNo, EIcon::Question},
+    {EMessage::BackupNotCreated, "Backup file is not created!", "Kiv", kOk, EIcon::Stop},
+    {EMessage::ReadOnlyFile,
+     "The file you are editing\n\n%s\n\nis a read-only file. Are you sure you want to continue editing?",
+     "Confirm Editing", kYesNo, EIcon::Question},
+    {EMessage::HiddenFile,
+     "The file you are editing\n\n%s\n\nis a hidden file. Are you sure you want to continue editing?",
+     "Confirm Editing", kYesNo, EIcon::Question},
+    {EMessage::FileChanged,
+     "The file %s\nhas changed since it was compared. Compare the files again before editing.",
+     "Error Editing File", kOk, EIcon::Stop},
+    {EMessage::InterruptEditing, "Are you sure you want to interrupt file editing?", "Kiv", kYesNo, EIcon::Question},
+    {EMessage::EditCompleted,
+     "Completed editing file\n\n%s\n\n%s bytes have been substituted by master file data\n\n%s", "Kiv", kOk,
+     EIcon::Information},
+    {EMessage::CannotEditFile, "Cannot edit the file %s", "Error Editing File", kOk, EIcon::Stop},
+    {EMessage::ConfirmReplacement,
+     "File\n\n%s\n\nalready exists. Do you want to replace it with a backup file you are creating?",
+     "Confirm Replacement", kYesNo, EIcon::Question},
+    {EMessage::InterruptBackup, "Are you sure you want to interrupt backup file creation?", "Kiv", kYesNo,
+     EIcon::Question},
 };
-static_assert(std::size(kMessages) == static_cast<std::size_t>(EMessage::AddressNotFound) + 1,
+static_assert(std::size(kMessages) == static_cast<std::size_t>(EMessage::InterruptBackup) + 1,
               "one entry per message, in the order of EMessage");
 } // namespace
 
-CMessage MakeMessage(EMessage id, const std::string& argument)
+CMessage MakeMessage(EMessage id, std::initializer_list<std::string> arguments)
 {
     const CMessageInfo& info = kMessages[static_cast<std::size_t>(id)];
     std::string text = info.szText;
-    if (const std::size_t at = text.find("%s"); at != std::string::npos)
+    std::size_t at = 0;
+    for (const std::string& argument : arguments)
+    {
+        at = text.find("%s", at);
+        if (at == std::string::npos)
+            break;
         text.replace(at, 2, argument);
+        at += argument.size();
+    }
     return {info.eId, std::move(text), info.szCaption, info.buttons, info.icon};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 // Every message Kiv shows, by identifier. The texts, captions, buttons and icons stand in one table
@@ -55,6 +56,18 @@ enum class EMessage
                  // Go To
     SetTransferAddress,
     AddressNotFound,
+    // Editing and the backup copy
+    ConfirmEditing,      // the edited path and description, the master path and description
+    ConfirmBackup,       // the edited path, the backup path
+    BackupNotCreated,
+    ReadOnlyFile,        // the edited path
+    HiddenFile,          // the edited path
+    FileChanged,         // the edited path: it is no longer the file that was compared
+    InterruptEditing,
+    EditCompleted,       // the edited path, the count, the master path
+    CannotEditFile,      // the edited path
+    ConfirmReplacement,  // the backup path
+    InterruptBackup,
 };
 
 struct CMessage
@@ -66,5 +79,9 @@ struct CMessage
     EIcon icon;
 };
 
-// The message id with "%s" in its text replaced by argument.
-CMessage MakeMessage(EMessage id, const std::string& argument = std::string());
+// The message id with the "%s" of its text replaced by the arguments, in order.
+CMessage MakeMessage(EMessage id, std::initializer_list<std::string> arguments = {});
+inline CMessage MakeMessage(EMessage id, const std::string& argument)
+{
+    return MakeMessage(id, {argument});
+}

@@ -159,6 +159,13 @@ void CListPair::SyncKey(ESide side, QKeyEvent* event)
     Other(side).ReplayKey(event);
 }
 
+void CListPair::ShowUnticked(ESide master, int row)
+{
+    List(master).Model().RefreshMarks(row);
+    List(master).EnsureRowVisible(row);
+    MirrorCheck(master, row);
+}
+
 void CListPair::MirrorCheck(ESide side, int row)
 {
     CDiscrepancyList& other = Other(side);

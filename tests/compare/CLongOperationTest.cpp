@@ -113,7 +113,7 @@ TEST(CLongOperationTest, NestedOperationsEndOnlyTheirOwnBusyness)
 
 TEST(CMessageTest, EveryIdentifierHasItsOwnEntry)
 {
-    for (int id = 0; id <= static_cast<int>(EMessage::AddressNotFound); ++id)
+    for (int id = 0; id <= static_cast<int>(EMessage::InterruptBackup); ++id)
         EXPECT_EQ(static_cast<int>(MakeMessage(static_cast<EMessage>(id)).eId), id);
     EXPECT_EQ(MakeMessage(EMessage::CannotOpenFile, "/a b").strText, "Cannot open the file /a b");
 }
