@@ -145,7 +145,8 @@ void CMainFrame::BindCommands()
     // Commands whose work is not part of this program yet stay disabled.
     for (const ESide edited : {kFirstSide, kSecondSide})
         commands.Bind(
-            edited == kFirstSide ? kCmdEditFirstFile : kCmdEditSecondFile, [this, edited] { OnEditFile(edited); },
+            edited == kFirstSide ? kCmdEditFirstFile : kCmdEditSecondFile,
+            [this, edited] { OnEditFile(edited); },
             [this, edited](CCmdUI& ui) { OnUpdateEditFile(ui, edited); });
     for (const int id : {kCmdExportToExcel, kCmdPrint, kCmdPrintPreview})
         commands.Bind(id, {}, [](CCmdUI& ui) { ui.Enable(false); });

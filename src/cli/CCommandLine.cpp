@@ -143,6 +143,12 @@ bool ApplyValue(const std::string& name, const std::string& value, CCommandLine&
         else
             return Fail(strError, Invalid("--format", value) + " (text, csv or xml expected)");
     }
+    else if (name == "edit")
+    {
+        if (value != "first" && value != "second")
+            return Fail(strError, Invalid("--edit", value) + " (first or second expected)");
+        line.edited = value == "first" ? kFirstSide : kSecondSide;
+    }
     else // output
     {
         if (value.empty())
@@ -160,6 +166,10 @@ void ApplyFlag(const std::string& name, CCommandLine& line)
         line.bQuiet = true;
     else if (name == "help")
         line.bHelp = true;
+    else if (name == "no-backup")
+        line.bBackup = false;
+    else if (name == "yes")
+        line.bYes = true;
     else
         line.bVersion = true;
 }
@@ -172,9 +182,10 @@ struct COptionName
 };
 
 constexpr COptionName kOptions[] = {
-    {'m', "mode", true},   {'s', "stop", true},   {0, "first-start", true}, {0, "second-start", true},
-    {'n', "bytes", true},  {'r', "radix", true},  {0, "oem", false},        {'f', "format", true},
-    {'o', "output", true}, {'q', "quiet", false}, {'h', "help", false},     {0, "version", false},
+    {'m', "mode", true},   {'s', "stop", true},     {0, "first-start", true}, {0, "second-start", true},
+    {'n', "bytes", true},  {'r', "radix", true},    {0, "oem", false},        {'f', "format", true},
+    {'o', "output", true}, {'q', "quiet", false},   {'h', "help", false},     {0, "version", false},
+    {0, "edit", true},     {0, "no-backup", false}, {0, "yes", false},
 };
 
 std::optional<COptionName> FindLong(const std::string& name)
@@ -283,6 +294,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CCommandLine& line, 
         return Fail(strError, operands.empty() ? "missing operands FIRST SECOND" : "missing operand SECOND");
     if (operands.size() > 2)
         return Fail(strError, "extra operand '" + operands[2] + "'");
+    if (line.edited && line.values.eMode == ECompareMode::Count)
+        return Fail(strError, "--edit cannot be used with the counting mode");
     line.strFirst = operands[0];
     line.strSecond = operands[1];
     return true;
@@ -307,6 +320,11 @@ const char* HelpText()
            "  -f, --format text|csv|xml  report format (default text)\n"
            "  -o, --output FILE          write the report to FILE (default: standard output)\n"
            "  -q, --quiet                write no report\n"
+           "      --edit first|second    after comparing, write the other file's byte into this one at\n"
+           "                             every discrepancy found (first: the second file is the master)\n"
+           "      --no-backup            with --edit, make no backup (default: FILE.kivbak beside it)\n"
+           "      --yes                  with --edit, answer Yes to every question; without it kiv-cli\n"
+           "                             asks on the terminal, and without a terminal it edits nothing\n"
            "  -h, --help                 show this help and exit\n"
            "      --version              show the version and exit\n"
            "\n"
@@ -314,6 +332,7 @@ const char* HelpText()
            "gives the report a second address column. Without them, files of different sizes are\n"
            "compared over the length of the shorter one.\n"
            "The summary goes to standard error, in the count mode to standard output.\n"
-           "Exit status: 0 no discrepancies, 1 discrepancies found, 2 trouble.\n"
+           "Exit status: 0 no discrepancies, 1 discrepancies found, 2 trouble; with --edit 0 when\n"
+           "every byte was written, 2 otherwise.\n"
            "Ctrl+C ends the comparison and reports what was found; a second Ctrl+C ends at once.\n";
 }

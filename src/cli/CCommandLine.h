@@ -1,8 +1,10 @@
 #pragma once
 
 #include "compare/COptionValues.h"
+#include "compare/ESide.h"
 #include "reports/SaveReport.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,9 @@ struct CCommandLine
     EReportFormat format = EReportFormat::Text;
     std::string strOutput; // empty: standard output
     bool bQuiet = false;
+    std::optional<ESide> edited; // --edit: the file that takes the master's bytes
+    bool bBackup = true;         // not --no-backup
+    bool bYes = false;           // --yes: every question of the edit answered Yes
     bool bHelp = false;
     bool bVersion = false;
     std::string strFirst;

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -49,8 +50,16 @@ EAnswer CConsoleHost::MessageBox(const CMessage& message)
         PrintLine(stderr, "kiv-cli: Files of various sizes!");
         return EAnswer::Yes;
     case EMessage::ComparisonCompleted:
+    case EMessage::EditCompleted:
         PrintLine(m_pSummary, message.strText);
         return EAnswer::Ok;
+    case EMessage::ConfirmBackup:
+        return m_bBackup ? EAnswer::Yes : EAnswer::No;
+    case EMessage::ConfirmEditing:
+    case EMessage::ReadOnlyFile:
+    case EMessage::HiddenFile:
+    case EMessage::ConfirmReplacement:
+        return AskPerson(message);
     default:
         break;
     }
@@ -58,6 +67,24 @@ EAnswer CConsoleHost::MessageBox(const CMessage& message)
         return EAnswer::Yes;
     ShowError(message.strText);
     return EAnswer::Ok;
+}
+
+EAnswer CConsoleHost::AskPerson(const CMessage& question)
+{
+    if (m_bYes)
+        return EAnswer::Yes;
+    if (!::isatty(STDIN_FILENO))
+    {
+        ShowError("the edit needs an answer to \"" + question.strText.substr(0, question.strText.find('\n')) +
+                  "\": give --yes, or run kiv-cli on a terminal");
+        return EAnswer::No;
+    }
+    std::fprintf(stderr, "%s\n[y/N] ", question.strText.c_str());
+    std::fflush(stderr);
+    char answer[16] = {};
+    if (!std::fgets(answer, sizeof answer, stdin))
+        return EAnswer::No;
+    return answer[0] == 'y' || answer[0] == 'Y' ? EAnswer::Yes : EAnswer::No;
 }
 
 bool CConsoleHost::DrainMessages()

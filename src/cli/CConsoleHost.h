@@ -23,6 +23,13 @@ public:
     bool HadTrouble() const { return m_bTrouble; }
     // Shows a message of kiv-cli's own, as an error.
     void ShowError(const std::string& text);
+    // How an edit's questions are answered: bYes answers all of them Yes; otherwise they are asked on
+    // the terminal, and without one refused (as trouble). bBackup answers the backup question.
+    void SetEditAnswers(bool bYes, bool bBackup)
+    {
+        m_bYes = bYes;
+        m_bBackup = bBackup;
+    }
 
     EAnswer MessageBox(const CMessage& message) override;
     bool DrainMessages() override;
@@ -34,4 +41,8 @@ private:
     bool m_bTrouble = false;
     int m_nInterruptsSeen = 0;
     bool m_bEscapePosted = false;
+    bool m_bYes = false;
+    bool m_bBackup = true;
+
+    EAnswer AskPerson(const CMessage& question);
 };

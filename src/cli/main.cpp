@@ -4,6 +4,7 @@
 #include "cli/CCommandLine.h"
 #include "cli/CConsoleHost.h"
 #include "compare/CComparisonState.h"
+#include "edit/EditFromMaster.h"
 #include "reports/SaveReport.h"
 
 #include <cstdio>
@@ -31,6 +32,18 @@ bool WriteReport(CComparisonState& state, const CCommandLine& line)
     return outcome != EWriteOutcome::Failed;
 }
 
+// Writes the master's byte at every discrepancy found; success only when all of them were written.
+int Edit(CComparisonState& state, CConsoleHost& host, const CCommandLine& line)
+{
+    if (state.m_arrDiscrepancies.empty())
+        return kSame;
+    for (CDiscrepancy& record : state.m_arrDiscrepancies)
+        record.m_bChecked = true;
+    host.SetEditAnswers(line.bYes, line.bBackup);
+    EditFromMaster(state, *line.edited, true);
+    return host.HadTrouble() || !state.m_arrDiscrepancies.empty() ? kTrouble : kSame;
+}
+
 int Run(const CCommandLine& line)
 {
     const bool bCount = line.values.eMode == ECompareMode::Count;
@@ -48,11 +61,17 @@ int Run(const CCommandLine& line)
         return kTrouble;
     }
     CConsoleHost::CatchInterrupts();
-    state.Compare(line.values);
+    COptionValues values = line.values;
+    // The master's list is the one that holds the ticks.
+    if (line.edited)
+        values.eMode = *line.edited == kFirstSide ? ECompareMode::SecondMaster : ECompareMode::FirstMaster;
+    state.Compare(values);
     if (host.HadTrouble())
         return kTrouble;
     if (bReport && !WriteReport(state, line))
         return kTrouble;
+    if (line.edited)
+        return Edit(state, host, line);
     return state.m_bHaveResults ? kDifferent : kSame;
 }
 } // namespace

@@ -56,6 +56,8 @@ protected:
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
+        // Never the terminal of whoever runs the tests: kiv-cli asks there.
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, m_dir.Path("stdout").c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addopen(&actions, 2, m_dir.Path("stderr").c_str(),
@@ -422,5 +424,41 @@ TEST_F(CKivCliTest, CtrlCWhileComparing)
     EXPECT_NE(result.strOut.find("       1  0000000000000005:   000                 120       x         \n"),
               std::string::npos);
     EXPECT_NE(result.strOut.find("\nThe number of discrepancies found: 1\n"), std::string::npos);
+}
+// --edit repairs the edited file from the master at every discrepancy, after a backup, and only with
+// an answer: --yes, or a terminal; without either it changes nothing.
+TEST_F(CKivCliTest, EditRepairsTheFileFromTheMaster)
+{
+    CBytes good(100000);
+    for (std::size_t i = 0; i < good.size(); ++i)
+        good[i] = static_cast<std::uint8_t>(i * 13 + 1);
+    CBytes bad = good;
+    for (std::size_t i = 0; i < 1000; ++i)
+        bad[i * 97 + 5] ^= 0x40;
+    const std::string first = m_dir.Write("good.bin", good);
+    const std::string second = m_dir.Write("bad.img", bad);
+    const std::string backup = m_dir.Path("bad.kivbak");
+
+    const CResult refused = Run({"-q", "--edit", "second", first, second});
+    EXPECT_EQ(refused.nStatus, 2);
+    EXPECT_NE(refused.strErr.find("give --yes"), std::string::npos) << refused.strErr;
+    EXPECT_EQ(Read(second), std::string(bad.begin(), bad.end()));
+
+    const CResult shifted = Run({"-q", "--edit", "second", "--yes", "--no-backup", "--first-start",
+                                 "forward:50000", "--second-start", "forward:50000", first, second});
+    EXPECT_EQ(shifted.nStatus, 0) << shifted.strErr;
+    EXPECT_FALSE(std::filesystem::exists(backup));
+    const std::string half = Read(second);
+    EXPECT_EQ(half.substr(50000), std::string(good.begin() + 50000, good.end()));
+    EXPECT_EQ(half.substr(0, 50000), std::string(bad.begin(), bad.begin() + 50000));
+
+    const CResult edited = Run({"-q", "--edit", "second", "--yes", first, second});
+    EXPECT_EQ(edited.nStatus, 0) << edited.strErr;
+    EXPECT_NE(edited.strErr.find("bytes have been substituted by master file data"), std::string::npos);
+    EXPECT_EQ(Read(second), std::string(good.begin(), good.end()));
+    EXPECT_EQ(Read(backup), half);
+    EXPECT_EQ(Run({"-q", first, second}).nStatus, 0);
+
+    EXPECT_EQ(Run({"-m", "count", "--edit", "first", first, second}).nStatus, 2);
 }
 } // namespace
