@@ -6,6 +6,7 @@
 #include "app/ReportExtension.h"
 #include "options/CGeneralPage.h"
 #include "options/COptionsBar.h"
+#include "support/ScreenPixels.h"
 #include "views/CDiscrepancyList.h"
 #include "views/CFileView.h"
 #include "widgets/CNumberEdit.h"
@@ -168,6 +169,43 @@ private slots:
         Choose(kCmdViewDec);
         QCOMPARE(Cell(kSecondSide, 0, 1), QStringLiteral("097"));
         QVERIFY(Updated(kCmdViewDec).isChecked());
+    }
+
+    void decodeAsOemRedrawsTheCharactersOfBothLists()
+    {
+        QByteArray one(0x200, 'A');
+        QByteArray two = one;
+        one[0x10] = static_cast<char>(0xE9);
+        two[0x10] = static_cast<char>(0x80);
+        m_pFixture->dialogs.openAnswers.push_back(WriteFile(m_pFixture->dir, QStringLiteral("one"), one));
+        m_pFixture->dialogs.openAnswers.push_back(WriteFile(m_pFixture->dir, QStringLiteral("two"), two));
+        Choose(kCmdOpenFirstFile);
+        Choose(kCmdOpenSecondFile);
+        Choose(kCmdCompare);
+        CDiscrepancyList* lists[] = {&Frame().View(kFirstSide).List(), &Frame().View(kSecondSide).List()};
+        for (CDiscrepancyList* list : lists) // the narrow first pane shows its Character column too
+            list->scrollTo(list->model()->index(0, CDiscrepancyModel::kCharacterColumn));
+        const struct
+        {
+            bool bOem;
+            char16_t first;
+            char16_t second;
+        } steps[] = {{true, u'\u0398', u'\u00C7'}, {false, u'\u00E9', u'\u20AC'}};
+        for (const auto& step : steps)
+        {
+            QImage before[2];
+            for (int side = 0; side < 2; ++side)
+                before[side] = ShownPixels(*lists[side]->viewport());
+            Choose(kCmdDecodeOem);
+            QCOMPARE(Updated(kCmdDecodeOem).isChecked(), step.bOem);
+            QCOMPARE(Cell(kFirstSide, 0, 2), QString(QChar(step.first)));
+            QCOMPARE(Cell(kSecondSide, 0, 2), QString(QChar(step.second)));
+            for (int side = 0; side < 2; ++side)
+            {
+                QVERIFY(ShowsItsState(*lists[side]->viewport()));
+                QVERIFY(ShownPixels(*lists[side]->viewport()) != before[side]);
+            }
+        }
     }
 
     void showGridTogglesTheGridAndItsText()
