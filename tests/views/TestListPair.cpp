@@ -1,5 +1,6 @@
 #include "StoreFixture.h"
 #include "compare/CRowRanges.h"
+#include "support/ScreenPixels.h"
 #include "views/CDiscrepancyList.h"
 #include "views/CListPair.h"
 
@@ -298,6 +299,16 @@ void TestListPair::TickShowsTheMarkerAndScrollsItIntoView()
     f.Tick(master, 5, false);
     QCOMPARE(f.MarkerKey(other, 5), markers.MarkerIcon(false).cacheKey());
     QVERIFY(FullyVisible(f.List(other), 5));
+
+    // With the row already in view the other list does not scroll: the tick alone repaints the marker.
+    QWidget& screen = *f.List(other).viewport();
+    for (bool ticked : {true, false})
+    {
+        const QImage before = ShownPixels(screen);
+        f.Tick(master, 5, ticked);
+        QVERIFY(ShowsItsState(screen));
+        QVERIFY(ShownPixels(screen) != before);
+    }
 }
 
 void TestListPair::CurrentMasterRowIsBroughtIntoViewInEditingModesOnly()
@@ -348,11 +359,13 @@ void TestListPair::CheckAllAndRemoveCheckDoNotScroll()
     QVERIFY(f.pair->HasTickedRow(kFirstSide));
     QVERIFY(!f.pair->HasTickedRow(kSecondSide));
     QCOMPARE(f.second->rowAt(0), 0);
+    QVERIFY(ShowsItsState(*f.second->viewport()));
 
     f.pair->RemoveCheck(kFirstSide);
     QCOMPARE(f.MarkerKey(kSecondSide, 299), markers.MarkerIcon(false).cacheKey());
     QVERIFY(!f.pair->HasTickedRow(kFirstSide));
     QCOMPARE(f.second->rowAt(0), 0);
+    QVERIFY(ShowsItsState(*f.second->viewport()));
 
     f.pair->CheckAll(kSecondSide); // the list without check boxes: nothing
     QVERIFY(!f.state.m_arrDiscrepancies[0].m_bChecked);
