@@ -237,6 +237,31 @@ TEST_F(CKivCliTest, LimitsAndByteCount)
     EXPECT_NE(zero.strErr.find("kiv-cli: --stop takes 1 to 1000000"), std::string::npos);
 }
 
+// --bytes end compares till the end of the file that ends first, as the Additional page's "till the end":
+// it overrides an earlier count, and puts the additional options in force, which ask nothing about sizes.
+TEST_F(CKivCliTest, BytesEndComparesTillTheShorterEnd)
+{
+    WritePair();
+    m_dir.Write("long", CBytes(100, 'a'));
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"-n", "10", "--bytes", "end", m_dir.Path("a"), m_dir.Path("b")}, "3"},
+        {{"--bytes=end", m_dir.Path("a"), m_dir.Path("long")}, "2"},
+        {{"--first-start=forward:30", "--second-start=forward:30", "-n", "end", m_dir.Path("a"),
+          m_dir.Path("b")},
+         "1"},
+    };
+    for (const auto& [options, found] : cases)
+    {
+        SCOPED_TRACE(::testing::PrintToString(options));
+        std::vector<std::string> args = {"-q"};
+        args.insert(args.end(), options.begin(), options.end());
+        const CResult result = Run(args);
+        EXPECT_EQ(result.nStatus, 1);
+        EXPECT_EQ(result.strErr,
+                  "The comparison is completed.\nThe number of discrepancies found: " + found + "\n");
+    }
+}
+
 TEST_F(CKivCliTest, DifferentSizesCompareTheShorterLength)
 {
     WritePair();
