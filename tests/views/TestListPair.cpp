@@ -469,6 +469,8 @@ void TestListPair::RemovedRowsKeepEachListInPlace()
     QCOMPARE(selected, (QList<int>{110, 130}));
     QCOMPARE(f.second->rowAt(0), 0);
     QVERIFY(!f.second->currentIndex().isValid());
+    for (CDiscrepancyList* list : {f.first, f.second})
+        QVERIFY(ShowsItsState(*list->viewport()));
     f.pair->ShowRows(300); // a later growth cannot bring back what left
     QCOMPARE(f.first->RowCount(), 300 - rows.size());
 }
