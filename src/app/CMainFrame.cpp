@@ -27,7 +27,6 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QScreen>
-#include <QSettings>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -36,8 +35,6 @@
 
 namespace
 {
-const char* const kDefaultHomePage = "https://kiv.example.org/";
-
 std::string ToBytes(const QString& path)
 {
     return QFile::encodeName(path).toStdString();
@@ -321,9 +318,9 @@ void CMainFrame::OnHelpTopics()
 
 void CMainFrame::OnHomePage()
 {
-    QSettings settings;
-    const QString address = settings.value(QStringLiteral("Settings/HomePage"), kDefaultHomePage).toString();
-    QDesktopServices::openUrl(QUrl(address));
+    const QUrl address = HomePageAddress();
+    if (address.isValid())
+        QDesktopServices::openUrl(address);
 }
 
 void CMainFrame::OnPrintSetup()

@@ -161,22 +161,30 @@ private slots:
         QCOMPARE(logo, QSize(160, 160));
     }
 
+    // Help opens the manual; the home page is the manual's page about Kiv unless the setting names
+    // another address.
     void helpOpensTheManualAndTheHomePageItsSetting()
     {
         CUrlCatcher catcher;
         for (const char* scheme : {"file", "https"})
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "Open");
-        QSettings().setValue(QStringLiteral("Settings/HomePage"), QStringLiteral("https://home.test/kiv"));
         CMainFrame frame;
         frame.Commands().Action(kCmdHelpTopics)->trigger();
         frame.Commands().Action(kCmdHomePage)->trigger();
+        QSettings().setValue(QStringLiteral("Settings/HomePage"), QStringLiteral("https://home.test/kiv"));
+        frame.Commands().Action(kCmdHomePage)->trigger();
         for (const char* scheme : {"file", "https"})
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-        QCOMPARE(catcher.urls.size(), 2);
-        QVERIFY(catcher.urls[0].isLocalFile());
-        QVERIFY(catcher.urls[0].toLocalFile().endsWith(QStringLiteral("/manual.html")));
-        QVERIFY(QFile::exists(catcher.urls[0].toLocalFile()));
-        QCOMPARE(catcher.urls[1], QUrl(QStringLiteral("https://home.test/kiv")));
+
+        QCOMPARE(catcher.urls.size(), 3);
+        const QUrl manual = catcher.urls[0];
+        QVERIFY(manual.isLocalFile());
+        QVERIFY(manual.toLocalFile().endsWith(QStringLiteral("/manual.html")));
+        QFile page(manual.toLocalFile());
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        QCOMPARE(catcher.urls[1].adjusted(QUrl::RemoveFragment), manual);
+        QVERIFY(page.readAll().contains("id=\"" + catcher.urls[1].fragment().toUtf8() + "\""));
+        QCOMPARE(catcher.urls[2], QUrl(QStringLiteral("https://home.test/kiv")));
     }
 
     void anOperationsFirstDrainAndAPostedEscAreNeverSkipped()
