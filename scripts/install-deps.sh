@@ -11,7 +11,8 @@ fi
 
 # Real package names only: dpkg never reports a virtual package as installed.
 packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
-          libgtest-dev libgmock-dev fonts-dejavu-core)
+          libgtest-dev libgmock-dev fonts-dejavu-core
+          desktop-file-utils appstream man-db dpkg-dev file)
 
 # Prints the listed packages that are not installed, one a line.
 list_missing() {

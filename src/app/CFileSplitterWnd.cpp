@@ -2,6 +2,7 @@
 
 #include "app/ScanIntegers.h"
 
+#include <QResizeEvent>
 #include <QSettings>
 #include <algorithm>
 
@@ -10,6 +11,7 @@ CFileSplitterWnd::CFileSplitterWnd(int nProfileIndex, QWidget* parent)
 {
     setChildrenCollapsible(false);
     setOpaqueResize(true);
+    connect(this, &QSplitter::splitterMoved, this, [this] { m_bEven = false; });
 }
 
 CFileSplitterWnd::~CFileSplitterWnd()
@@ -33,8 +35,9 @@ QString CFileSplitterWnd::Key() const
 void CFileSplitterWnd::LoadState()
 {
     QSettings settings;
-    const std::vector<int> numbers =
-        ScanIntegers(settings.value(Key(), QStringLiteral("-1 150 -1 150")).toString().toStdString(), 4);
+    // With nothing stored the panes keep the widths SetPaneSize gave, and the layouts make them equal.
+    m_bEven = !settings.contains(Key());
+    const std::vector<int> numbers = ScanIntegers(settings.value(Key()).toString().toStdString(), 4);
     // A hidden column (a first number other than -1) would leave the frame without a view; it is read
     // as -1. The hidden-row value is not used. Widths that are missing keep what SetPaneSize gave.
     if (numbers.size() > 1)
@@ -45,6 +48,21 @@ void CFileSplitterWnd::LoadState()
         widget(column)->setMinimumWidth(m_nMinSize[column]);
     // A stored width below the minimum opens the pane at its minimum rather than collapsing it.
     setSizes({std::max(m_nSize[0], m_nMinSize[0]), std::max(m_nSize[1], m_nMinSize[1])});
+}
+
+void CFileSplitterWnd::resizeEvent(QResizeEvent* event)
+{
+    QSplitter::resizeEvent(event);
+    // The first layouts of a new window (the desktop may still maximise it) keep the panes equal.
+    if (m_bEven)
+        SplitEvenly();
+}
+
+void CFileSplitterWnd::SplitEvenly()
+{
+    const int available = width() - handleWidth();
+    if (count() == 2 && available > 0)
+        setSizes({available / 2, available - available / 2});
 }
 
 void CFileSplitterWnd::SaveState()

@@ -5,9 +5,10 @@
 
 // The main window's client area: the first file's view on the left and the second file's on the right,
 // separated by a bar that keeps both panes at least their minimum widths. The pane widths live in the
-// settings under section/"View_<profile index>" as "-1 W0 -1 W1" (default "-1 150 -1 150"); they are
-// restored by LoadState and saved when the splitter is destroyed. A resize of the window goes to the
-// right pane; the left keeps its width.
+// settings under section/"View_<profile index>" as "-1 W0 -1 W1"; they are restored by LoadState and
+// saved when the splitter is destroyed. A resize of the window goes to the right pane; the left keeps
+// its width. With nothing stored, the panes share the width equally, and keep doing so through resizes
+// until the bar is moved.
 class CFileSplitterWnd : public QSplitter
 {
     Q_OBJECT
@@ -26,8 +27,12 @@ public:
     void LoadState();
     void SaveState();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     QString Key() const;
+    void SplitEvenly();
 
     QString m_strSection = QStringLiteral("QuillonSplitter");
     // The program never hides a pane; these are kept only for the stored value's format.
@@ -36,4 +41,5 @@ private:
     int m_nMinSize[2] = {100, 100};
     int m_nSize[2] = {200, 200};
     int m_nProfileIndex;
+    bool m_bEven = false; // nothing was stored and the bar has not been moved
 };

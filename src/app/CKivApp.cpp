@@ -1,7 +1,7 @@
 #include "app/CKivApp.h"
 
 #include "app/CMainFrame.h"
-#include "app/CRecentFileList.h"
+#include "app/FileArguments.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -28,15 +28,10 @@ bool CKivApp::InitInstance(const QStringList& arguments)
     std::setlocale(LC_ALL, "");
     InitSettingsAndResources();
     m_pFrame = std::make_unique<CMainFrame>();
-    for (const QString& argument : arguments.mid(1))
-    {
-        if (!argument.startsWith(QLatin1Char('-')))
-        {
-            CRecentFileList::Add(argument);
-            break;
-        }
-    }
     m_pFrame->ShowAsPlaced();
+    // Once the window is up, so that a message about the files shows over it.
+    QTimer::singleShot(0, m_pFrame.get(),
+                       [this, names = FileArguments(arguments)] { OpenFileArguments(*m_pFrame, names); });
 
     const QString autoCompare = qEnvironmentVariable("KIV_AUTO_COMPARE");
     if (autoCompare.indexOf(QLatin1Char(':')) > 0)

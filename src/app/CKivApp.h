@@ -6,8 +6,8 @@
 class CMainFrame;
 
 // Start-up of the program: the locale, where settings live (QSettings "Quillon"/"Kiv"), the resources,
-// the main window and the command line. A file name on the command line is taken as the empty
-// document's name (recorded in the recent-file list); it is neither opened nor compared.
+// the main window and the command line. File names on the command line are handled once the window is
+// up (OpenFileArguments): one is the empty document's name, two are opened, none is compared.
 // With KIV_AUTO_COMPARE=<first>:<second> in the environment, both files are opened and compared as
 // soon as the window is up; with KIV_AUTO_QUIT set as well, every message box takes its default answer,
 // the time until the summary showed is printed on standard error, and the program ends.

@@ -28,7 +28,6 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QScreen>
-#include <QSettings>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -37,8 +36,6 @@
 
 namespace
 {
-const char* const kDefaultHomePage = "https://kiv.example.org/";
-
 std::string ToBytes(const QString& path)
 {
     return QFile::encodeName(path).toStdString();
@@ -339,9 +336,9 @@ void CMainFrame::OnHelpTopics()
 
 void CMainFrame::OnHomePage()
 {
-    QSettings settings;
-    const QString address = settings.value(QStringLiteral("Settings/HomePage"), kDefaultHomePage).toString();
-    QDesktopServices::openUrl(QUrl(address));
+    const QUrl address = HomePageAddress();
+    if (address.isValid())
+        QDesktopServices::openUrl(address);
 }
 
 void CMainFrame::OnPrintSetup()

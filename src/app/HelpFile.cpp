@@ -3,11 +3,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 
 QString FindManual()
 {
     const QString candidates[] = {
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/kiv/manual.html")),
+        QDir(QCoreApplication::applicationDirPath())
+            .filePath(QStringLiteral(KIV_DOC_FROM_BIN "/manual.html")),
         // Run from the build tree: this file is src/app/HelpFile.cpp of that tree's source.
         QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath(QStringLiteral("../../doc/manual.html")),
     };
@@ -15,4 +17,17 @@ QString FindManual()
         if (QFileInfo(candidate).isFile())
             return QFileInfo(candidate).canonicalFilePath();
     return QString();
+}
+
+QUrl HomePageAddress()
+{
+    const QString setting = QSettings().value(QStringLiteral("Settings/HomePage")).toString().trimmed();
+    if (!setting.isEmpty())
+        return QUrl(setting);
+    const QString manual = FindManual();
+    if (manual.isEmpty())
+        return QUrl();
+    QUrl page = QUrl::fromLocalFile(manual);
+    page.setFragment(QStringLiteral("home"));
+    return page;
 }

@@ -44,6 +44,7 @@ void CConsoleHost::ShowError(const std::string& text)
 
 EAnswer CConsoleHost::MessageBox(const CMessage& message)
 {
+    m_progress.Erase();
     switch (message.eId)
     {
     case EMessage::VariousSizes:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/CProgressLine.h"
 #include "compare/CComparisonObserver.h"
 #include "compare/CWindowlessHost.h"
 
@@ -9,8 +10,8 @@
 // message counts as trouble; the summary of a comparison goes, without the prefix, to the summary
 // stream. Questions are answered Yes: the one about files of different sizes (with a note on standard
 // error) and the interruption questions, which only Ctrl+C brings up. Ctrl+C is the Esc key: the first
-// press is reported by the next drain, a second one ends the program at once. Windows, progress and
-// lists do not exist here.
+// press is reported by the next drain, a second one ends the program at once. Progress shows on a
+// terminal only (CProgressLine on standard error). Windows and lists do not exist here.
 class CConsoleHost : public CWindowlessHost, public CComparisonObserver
 {
 public:
@@ -35,9 +36,16 @@ public:
     bool DrainMessages() override;
     void PostEscape() override;
     void PrepareForMode(ECompareMode eMode, bool bResetCountField) override;
+    void ShowProgress() override { m_progress.Start(); }
+    void SetProgressBytes(std::uint64_t done, std::uint64_t total) override
+    {
+        m_progress.Update(done, total);
+    }
+    void HideProgress() override { m_progress.Stop(); }
 
 private:
     std::FILE* m_pSummary;
+    CProgressLine m_progress{stderr};
     bool m_bTrouble = false;
     int m_nInterruptsSeen = 0;
     bool m_bEscapePosted = false;

@@ -88,6 +88,7 @@ bool CComparisonRun::CompareBlocks(CLongOperation& operation)
                       m_nSecondStart + m_nCompared, CountOnly(), CountOnly() ? 0 : nLimit - m_nCounted);
         const bool bLimitReached = Merge(scan);
         ShowNewRows();
+        operation.Host().SetProgressBytes(m_nCompared, m_nTotal);
         operation.SetProgress(m_nCompared, m_nTotal);
         if (bLimitReached || operation.AskToStop(EMessage::InterruptComparison))
             break;

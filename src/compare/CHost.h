@@ -21,6 +21,9 @@ public:
     virtual void ShowProgress() = 0;
     virtual void SetProgress(int percent) = 0;
     virtual void HideProgress() = 0;
+    // What lies behind the percent of an operation that counts bytes (the comparison): done of total
+    // bytes, after every block, also when the percent did not change. For a front end that shows a rate.
+    virtual void SetProgressBytes(std::uint64_t /*done*/, std::uint64_t /*total*/) {}
 
     // Status pane 0 (messages) and pane 1 (the summary).
     virtual void SetStatusText(int pane, const std::string& text) = 0;

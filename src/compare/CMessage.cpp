@@ -18,6 +18,10 @@ constexpr EButtons kYesNo = EButtons::YesNo;
 
 // In the order of EMessage.
 const CMessageInfo kMessages[] = {
+    {EMessage::TwoFilesOnly,
+     "Kiv compares two files, but %s file names were given.\nOpen the first and the second file with the "
+     "commands of the Actions menu.",
+     "Kiv", kOk, EIcon::Stop},
     {EMessage::CannotOpenFile, "Cannot open the file %s", "Error Opening File", kOk, EIcon::Stop},
     {EMessage::VariousSizes, "Files of various sizes!\nCompare according to the length of the smallest file?",
      "Kiv", kYesNo, EIcon::Question},

@@ -30,6 +30,8 @@ enum class EAnswer
 
 enum class EMessage
 {
+    // Starting
+    TwoFilesOnly, // %s: the number of file names given to the window
     // Opening and comparing
     CannotOpenFile,      // %s: the path
     VariousSizes,        // the question before comparing files of different sizes

@@ -18,7 +18,7 @@
 
 namespace
 {
-constexpr int kDefaultWidths[CDiscrepancyModel::kColumnCount] = {140, 120, 120};
+constexpr int kDefaultCellWidth = 120; // the Code and Character columns
 constexpr int kMarkerSize = 16;
 
 // The leading numbers of text, as "%d %d %d" reads them: reading stops at the first text that is not
@@ -66,8 +66,9 @@ CDiscrepancyList::CDiscrepancyList(CComparisonState& state, ESide side, QWidget*
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    for (int column = 0; column < CDiscrepancyModel::kColumnCount; ++column)
-        setColumnWidth(column, kDefaultWidths[column]);
+    setColumnWidth(CDiscrepancyModel::kAddressColumn, FittingAddressWidth());
+    for (int column = 1; column < CDiscrepancyModel::kColumnCount; ++column)
+        setColumnWidth(column, kDefaultCellWidth);
     MeasureRowHeight();
 
     connect(m_pModel, &QAbstractItemModel::rowsAboutToBeInserted, this,
@@ -84,8 +85,8 @@ CDiscrepancyList::CDiscrepancyList(CComparisonState& state, ESide side, QWidget*
 void CDiscrepancyList::LoadColumnWidths()
 {
     QSettings settings(QStringLiteral("Quillon"), QStringLiteral("Kiv"));
-    const QString text =
-        settings.value(m_strSection + QStringLiteral("/Width"), QStringLiteral("140 120 120")).toString();
+    // Nothing stored keeps the widths the list was made with.
+    const QString text = settings.value(m_strSection + QStringLiteral("/Width")).toString();
     const std::vector<long> widths = ReadNumbers(text.toLatin1());
     for (std::size_t column = 0; column < widths.size(); ++column)
     {
@@ -100,6 +101,29 @@ void CDiscrepancyList::SaveColumnWidths() const
     QSettings settings(QStringLiteral("Quillon"), QStringLiteral("Kiv"));
     settings.setValue(m_strSection + QStringLiteral("/Width"),
                       QStringLiteral("%1 %2 %3").arg(columnWidth(0)).arg(columnWidth(1)).arg(columnWidth(2)));
+}
+
+int CDiscrepancyList::FittingAddressWidth() const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    QChar widest = QLatin1Char('0');
+    for (const QChar digit : QStringLiteral("0123456789ABCDEF"))
+        if (option.fontMetrics.horizontalAdvance(digit) > option.fontMetrics.horizontalAdvance(widest))
+            widest = digit;
+    option.text = QString(16, widest) + QStringLiteral(" :");
+    // The widest of the three ways the column shows: the address alone, with a check box, with a marker.
+    int width = 0;
+    for (const QStyleOptionViewItem::ViewItemFeature mark :
+         {QStyleOptionViewItem::None, QStyleOptionViewItem::HasCheckIndicator,
+          QStyleOptionViewItem::HasDecoration})
+    {
+        option.features = QStyleOptionViewItem::HasDisplay | mark;
+        width = std::max(width,
+                         style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width());
+    }
+    // The grid line, when shown, is drawn inside the cell.
+    return width + 1;
 }
 
 int CDiscrepancyList::RowCount() const

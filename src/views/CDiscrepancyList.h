@@ -28,8 +28,10 @@ public:
     void SetRelay(IListRelay* relay) { m_pRelay = relay; }
     CDiscrepancyModel& Model() { return *m_pModel; }
 
-    // Column widths live in the settings under section/"Width" as "%d %d %d" (default "140 120 120").
-    // A short or malformed string applies the widths it holds; the other columns keep theirs.
+    // Column widths live in the settings under section/"Width" as "%d %d %d". With nothing stored the
+    // Address column fits a whole address (with its check box or marker) in the list's font, the
+    // others are 120 pixels. A short or malformed string applies the widths it holds; the other
+    // columns keep theirs.
     void SetWidthSection(const QString& section) { m_strSection = section; }
     void LoadColumnWidths();
     void SaveColumnWidths() const;
@@ -83,6 +85,7 @@ private:
     void OnCheckChanged(int row);
     void OnCurrentRowChanged(const QModelIndex& current);
     bool PassesChecksOn() const;
+    int FittingAddressWidth() const;
 
     CComparisonState& m_state;
     ESide m_nSide;

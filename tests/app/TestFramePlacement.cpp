@@ -5,9 +5,12 @@
 #include "views/CDiscrepancyList.h"
 #include "views/CFileView.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
+#include <cstdlib>
 #include <memory>
 
 class TestFramePlacement : public QObject
@@ -28,6 +31,20 @@ private:
         if (!QTest::qWaitForWindowExposed(frame.get()))
             qWarning("window not exposed");
         return frame;
+    }
+    // Drags the bar dx pixels sideways with the mouse.
+    static void Drag(QWidget& handle, int dx)
+    {
+        const QPoint from = handle.rect().center();
+        const QPoint to = from + QPoint(dx, 0);
+        auto send = [&handle](QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+        {
+            QMouseEvent event(type, at, handle.mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(&handle, &event);
+        };
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        send(QEvent::MouseMove, to, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, to, Qt::NoButton);
     }
     static QSize DefaultSize()
     {
@@ -103,14 +120,30 @@ private slots:
         QVERIFY(frame->isMaximized());
     }
 
-    void firstLayoutGivesBothPanesTheirMinimum()
+    // With no stored pane widths the panes are equal, also after the window is resized, until the bar
+    // is dragged; from then on a resize goes to the right pane.
+    void firstStartSharesTheWidthEqually()
     {
         Store(QStringLiteral("MainWinPos/Placement"), QStringLiteral("0 0 1000 700 1"));
         auto frame = StartShown();
-        const QList<int> widths = frame->Splitter().sizes();
-        QCOMPARE(widths.size(), 2);
-        QCOMPARE(widths[0], 200);
-        QVERIFY(widths[1] >= 200);
+        CFileSplitterWnd& splitter = frame->Splitter();
+        const auto equal = [&splitter]
+        {
+            const QList<int> widths = splitter.sizes();
+            return widths[0] + widths[1] + splitter.handleWidth() == splitter.width() &&
+                   std::abs(widths[0] - widths[1]) <= 1;
+        };
+        QVERIFY(equal());
+        QVERIFY(std::abs(splitter.sizes()[0] - frame->centralWidget()->width() / 2) <= 4);
+        frame->resize(1400, 700);
+        QTRY_VERIFY(equal());
+
+        Drag(*splitter.handle(1), -100);
+        const int left = splitter.sizes()[0];
+        QCOMPARE(left, (1400 - splitter.handleWidth()) / 2 - 100);
+        frame->resize(1200, 700);
+        QTRY_COMPARE(splitter.width(), 1200);
+        QCOMPARE(splitter.sizes()[0], left);
     }
 
     void movedBarIsThereAtTheNextStart()
@@ -164,18 +197,21 @@ private slots:
     void columnWidthsAreRestoredPerList()
     {
         Store(QStringLiteral("Columns_First/Width"), QStringLiteral("200 50 80"));
+        int addressWidth = 0;
         {
             auto frame = StartShown();
             const QHeaderView* first = frame->View(kFirstSide).List().horizontalHeader();
             const QHeaderView* second = frame->View(kSecondSide).List().horizontalHeader();
             QCOMPARE(QList<int>({first->sectionSize(0), first->sectionSize(1), first->sectionSize(2)}),
                      QList<int>({200, 50, 80}));
-            QCOMPARE(QList<int>({second->sectionSize(0), second->sectionSize(1), second->sectionSize(2)}),
-                     QList<int>({140, 120, 120}));
+            addressWidth = second->sectionSize(0);
+            QVERIFY(addressWidth > 120);
+            QCOMPARE(QList<int>({second->sectionSize(1), second->sectionSize(2)}), QList<int>({120, 120}));
             frame->View(kSecondSide).List().horizontalHeader()->resizeSection(1, 66);
         }
         QCOMPARE(Stored(QStringLiteral("Columns_First/Width")), QStringLiteral("200 50 80"));
-        QCOMPARE(Stored(QStringLiteral("Columns_Second/Width")), QStringLiteral("140 66 120"));
+        QCOMPARE(Stored(QStringLiteral("Columns_Second/Width")),
+                 QStringLiteral("%1 66 120").arg(addressWidth));
     }
 };
 

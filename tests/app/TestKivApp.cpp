@@ -6,11 +6,15 @@
 #include "app/CAboutDlg.h"
 #include "app/CCommandTable.h"
 #include "app/CRecentFileList.h"
+#include "views/CDiscrepancyList.h"
+#include "views/CFileView.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStatusTipEvent>
 #include <QTest>
@@ -43,9 +47,74 @@ private slots:
         QVERIFY(app.InitInstance({QStringLiteral("kiv"), path}));
         CMainFrame& frame = *app.MainFrame();
         QVERIFY(frame.isVisible());
+        QCoreApplication::processEvents();
         QVERIFY(!frame.State().Slot(kFirstSide).m_bOpen);
         QVERIFY(frame.State().Slot(kFirstSide).m_strPath.empty());
         QCOMPARE(CRecentFileList::Load(), QStringList({path}));
+    }
+
+    // Names on the command line, as a file manager passes them: "a" and "b" are files in the test's
+    // folder, "gone" is not there; the program's name comes first.
+    void filesOnTheCommandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("firstPath"); // empty: the slot is not open
+        QTest::addColumn<QString>("secondPath");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("two names fill both slots") << QStringList{"a", "b"} << "a"
+                                                   << "b"
+                                                   << "";
+        QTest::newRow("options are not names") << QStringList{"-x", "a", "--y", "b"} << "a"
+                                               << "b"
+                                               << "";
+        QTest::newRow("after -- every argument is a name") << QStringList{"--", "-a", "b"} << "-a"
+                                                           << "b"
+                                                           << "";
+        QTest::newRow("a missing second file") << QStringList{"a", "gone"} << "a"
+                                               << ""
+                                               << "Cannot open the file %1/gone";
+        QTest::newRow("a missing first file") << QStringList{"gone", "b"} << ""
+                                              << ""
+                                              << "Cannot open the file %1/gone";
+        QTest::newRow("three names")
+            << QStringList{"a", "b", "a"} << ""
+            << ""
+            << "Kiv compares two files, but 3 file names were given.\nOpen the first and the second file "
+               "with the commands of the Actions menu.";
+    }
+    void filesOnTheCommandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, firstPath);
+        QFETCH(QString, secondPath);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        for (const char* name : {"a", "-a", "b"})
+            WriteFile(dir, QString::fromLatin1(name), QByteArray("content of ") + name);
+        // Relative names are taken from the current folder.
+        const QString current = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        CKivApp app;
+        QVERIFY(app.InitInstance(QStringList{QStringLiteral("kiv")} + arguments));
+        CMainFrame& frame = *app.MainFrame();
+        CBoxAnswerer boxes(frame);
+        QCoreApplication::processEvents();
+        QDir::setCurrent(current);
+
+        const auto absolute = [&dir](const QString& name)
+        { return name.isEmpty() ? name : dir.filePath(name); };
+        QCOMPARE(frame.View(kFirstSide).PathField().text(), absolute(firstPath));
+        QCOMPARE(frame.View(kSecondSide).PathField().text(), absolute(secondPath));
+        QCOMPARE(frame.State().Slot(kFirstSide).m_bOpen, !firstPath.isEmpty());
+        QCOMPARE(frame.State().Slot(kSecondSide).m_bOpen, !secondPath.isEmpty());
+        message.replace(QStringLiteral("%1"), dir.path());
+        QCOMPARE(boxes.Texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        if (!message.isEmpty())
+            QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
+        // Nothing is compared, and nothing is recorded as the empty document's name.
+        QVERIFY(!frame.State().m_bHaveResults);
+        QCOMPARE(frame.View(kFirstSide).List().RowCount(), 0);
+        QVERIFY(CRecentFileList::Load().isEmpty());
     }
 
     void theRecentFileListKeepsTheFourNewest()
@@ -92,22 +161,30 @@ private slots:
         QCOMPARE(logo, QSize(160, 160));
     }
 
+    // Help opens the manual; the home page is the manual's page about Kiv unless the setting names
+    // another address.
     void helpOpensTheManualAndTheHomePageItsSetting()
     {
         CUrlCatcher catcher;
         for (const char* scheme : {"file", "https"})
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "Open");
-        QSettings().setValue(QStringLiteral("Settings/HomePage"), QStringLiteral("https://home.test/kiv"));
         CMainFrame frame;
         frame.Commands().Action(kCmdHelpTopics)->trigger();
         frame.Commands().Action(kCmdHomePage)->trigger();
+        QSettings().setValue(QStringLiteral("Settings/HomePage"), QStringLiteral("https://home.test/kiv"));
+        frame.Commands().Action(kCmdHomePage)->trigger();
         for (const char* scheme : {"file", "https"})
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-        QCOMPARE(catcher.urls.size(), 2);
-        QVERIFY(catcher.urls[0].isLocalFile());
-        QVERIFY(catcher.urls[0].toLocalFile().endsWith(QStringLiteral("/manual.html")));
-        QVERIFY(QFile::exists(catcher.urls[0].toLocalFile()));
-        QCOMPARE(catcher.urls[1], QUrl(QStringLiteral("https://home.test/kiv")));
+
+        QCOMPARE(catcher.urls.size(), 3);
+        const QUrl manual = catcher.urls[0];
+        QVERIFY(manual.isLocalFile());
+        QVERIFY(manual.toLocalFile().endsWith(QStringLiteral("/manual.html")));
+        QFile page(manual.toLocalFile());
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        QCOMPARE(catcher.urls[1].adjusted(QUrl::RemoveFragment), manual);
+        QVERIFY(page.readAll().contains("id=\"" + catcher.urls[1].fragment().toUtf8() + "\""));
+        QCOMPARE(catcher.urls[2], QUrl(QStringLiteral("https://home.test/kiv")));
     }
 
     void anOperationsFirstDrainAndAPostedEscAreNeverSkipped()

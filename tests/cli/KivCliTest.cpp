@@ -11,11 +11,13 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <regex>
 #include <spawn.h>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -45,8 +47,9 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    // Starts kiv-cli with args, its standard output and error going to files in the folder.
-    pid_t Start(const std::vector<std::string>& args) const
+    // Starts kiv-cli with args, its standard output and error going to files in the folder, or its
+    // standard error to errorFd when one is given.
+    pid_t Start(const std::vector<std::string>& args, int errorFd = -1) const
     {
         std::vector<std::string> all = {KIV_CLI_PATH};
         all.insert(all.end(), args.begin(), args.end());
@@ -60,8 +63,11 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, m_dir.Path("stdout").c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, m_dir.Path("stderr").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (errorFd >= 0)
+            posix_spawn_file_actions_adddup2(&actions, errorFd, 2);
+        else
+            posix_spawn_file_actions_addopen(&actions, 2, m_dir.Path("stderr").c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0600);
         pid_t pid = -1;
         const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -107,6 +113,32 @@ protected:
             if (key == "rchar:")
                 return value;
         return 0;
+    }
+
+    // Two sparse files of 64 GiB that differ at 5 only: comparing them takes seconds, storing them nothing.
+    void WriteLongPair() const
+    {
+        for (const char* name : {"a", "b"})
+        {
+            const int fd = ::open(m_dir.Path(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(64ull << 30)), 0);
+            if (name[0] == 'b')
+            {
+                ASSERT_EQ(::pwrite(fd, "x", 1, 5), 1);
+            }
+            ::close(fd);
+        }
+    }
+
+    // Everything readable from fd until its other end is closed (a terminal's end reports EIO then).
+    static std::string ReadAll(int fd)
+    {
+        std::string text;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<std::size_t>(n));
+        return text;
     }
 
     // Two files of 40 bytes that differ at 4, 10 (a line feed against 'x') and 33 (233 against 'b').
@@ -428,18 +460,7 @@ TEST_F(CKivCliTest, CtrlCWhileWriting)
 // Ctrl+C during the comparison ends it as Yes to "Interrupt comparison?": the report holds what was found.
 TEST_F(CKivCliTest, CtrlCWhileComparing)
 {
-    const std::uint64_t size = 64ull << 30; // sparse: reading it takes seconds, storing it nothing
-    for (const char* name : {"a", "b"})
-    {
-        const int fd = ::open(m_dir.Path(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
-        if (name[0] == 'b')
-        {
-            ASSERT_EQ(::pwrite(fd, "x", 1, 5), 1);
-        }
-        ::close(fd);
-    }
+    WriteLongPair();
     const pid_t pid = Start({m_dir.Path("a"), m_dir.Path("b")});
     EXPECT_TRUE(WaitUntil([&] { return BytesRead(pid) > (16u << 20); })); // the comparison runs
     ::kill(pid, SIGINT);
@@ -485,5 +506,73 @@ TEST_F(CKivCliTest, EditRepairsTheFileFromTheMaster)
     EXPECT_EQ(Run({"-q", first, second}).nStatus, 0);
 
     EXPECT_EQ(Run({"-m", "count", "--edit", "first", first, second}).nStatus, 2);
+}
+
+// A comparison longer than a second shows its progress on standard error when that is a terminal,
+// redrawn in place and erased before the summary; in a pipe only the summary arrives.
+TEST_F(CKivCliTest, ProgressOnATerminalOnly)
+{
+    WriteLongPair();
+    const std::string summary = "The comparison is completed.\nThe number of discrepancies found: 1\n";
+    const auto stopped = [](pid_t pid)
+    {
+        siginfo_t info{};
+        return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+               info.si_pid != 0;
+    };
+
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(::grantpt(terminal), 0);
+    ASSERT_EQ(::unlockpt(terminal), 0);
+    const int side = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY);
+    ASSERT_GE(side, 0);
+    termios mode{};
+    ::tcgetattr(side, &mode);
+    mode.c_oflag &= ~static_cast<tcflag_t>(OPOST); // the text as written, line feeds not expanded
+    ::tcsetattr(side, TCSANOW, &mode);
+    pid_t pid = Start({"-q", m_dir.Path("a"), m_dir.Path("b")}, side);
+    ::close(side);
+    std::string shown;
+    ::fcntl(terminal, F_SETFL, O_NONBLOCK);
+    EXPECT_TRUE(WaitUntil(
+        [&]
+        {
+            char buffer[256];
+            for (ssize_t n; (n = ::read(terminal, buffer, sizeof buffer)) > 0;)
+                shown.append(buffer, static_cast<std::size_t>(n));
+            return shown.find("MB/s") != std::string::npos && shown.find("MB/s") != shown.rfind("MB/s");
+        }));
+    ::kill(pid, SIGINT);
+    EXPECT_EQ(Wait(pid).nStatus, 1);
+    ::fcntl(terminal, F_SETFL, 0);
+    shown += ReadAll(terminal);
+    ::close(terminal);
+    // "\rkiv-cli:  12%  3456.7 MB/s" at least twice, the last one blanked out, then the summary.
+    ASSERT_GT(shown.size(), summary.size());
+    EXPECT_EQ(shown.substr(shown.size() - summary.size()), summary);
+    const std::string lines = shown.substr(0, shown.size() - summary.size());
+    EXPECT_EQ(lines.find('\n'), std::string::npos);
+    const std::size_t last = lines.rfind("\rkiv-cli: ");
+    const std::size_t end = lines.find(" MB/s", last) + 5;
+    ASSERT_NE(last, std::string::npos);
+    const std::string drawn = lines.substr(last + 1, end - last - 1);
+    EXPECT_TRUE(std::regex_match(drawn, std::regex(R"(kiv-cli: +\d{1,3}%  \d+\.\d MB/s)"))) << drawn;
+    std::smatch erased;
+    const std::string rest = lines.substr(end);
+    ASSERT_TRUE(std::regex_match(rest, erased, std::regex("( *)\r( +)\r"))) << rest;
+    EXPECT_GE(erased[2].length(), static_cast<std::ptrdiff_t>(drawn.size()));
+
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    pid = Start({"-q", m_dir.Path("a"), m_dir.Path("b")}, pipe[1]);
+    ::close(pipe[1]);
+    // Well past the delay, and still comparing.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    EXPECT_FALSE(stopped(pid));
+    ::kill(pid, SIGINT);
+    EXPECT_EQ(Wait(pid).nStatus, 1);
+    EXPECT_EQ(ReadAll(pipe[0]), summary);
+    ::close(pipe[0]);
 }
 } // namespace

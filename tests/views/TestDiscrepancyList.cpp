@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,6 +17,8 @@ private slots:
     void init();
     void LoadsWidths_data();
     void LoadsWidths();
+    void DefaultAddressWidthShowsWholeAddresses_data();
+    void DefaultAddressWidthShowsWholeAddresses();
     void SavesWidths();
     void LooksLikeAReportList();
     void EnsureRowVisibleShowsTheWholeRow();
@@ -41,6 +44,24 @@ public:
     }
 };
 
+// The options a list's cell is painted with, as its delegate makes them.
+class CCellOption : public QStyledItemDelegate
+{
+public:
+    QStyleOptionViewItem For(const CDiscrepancyList& list, const QModelIndex& index) const
+    {
+        QStyleOptionViewItem option;
+        option.initFrom(list.viewport());
+        option.font = list.font();
+        option.fontMetrics = list.fontMetrics();
+        option.decorationSize = list.iconSize();
+        option.widget = &list;
+        option.rect = list.visualRect(index); // without the grid line
+        initStyleOption(&option, index);
+        return option;
+    }
+};
+
 bool FullyVisible(CDiscrepancyList& list, int row)
 {
     const QRect rect = list.visualRect(list.model()->index(row, 0));
@@ -62,18 +83,19 @@ void TestDiscrepancyList::init()
 
 void TestDiscrepancyList::LoadsWidths_data()
 {
+    // -1: the width the list was made with.
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<QList<int>>("widths");
-    QTest::newRow("nothing stored") << QVariant() << QList<int>{140, 120, 120};
+    QTest::newRow("nothing stored") << QVariant() << QList<int>{-1, 120, 120};
     QTest::newRow("three widths") << QVariant("200 50 80") << QList<int>{200, 50, 80};
     QTest::newRow("extra blanks") << QVariant("  200   50 80 ") << QList<int>{200, 50, 80};
     QTest::newRow("short") << QVariant("300") << QList<int>{300, 120, 120};
     QTest::newRow("stops at text") << QVariant("90 x 70") << QList<int>{90, 120, 120};
-    QTest::newRow("no number") << QVariant("wide") << QList<int>{140, 120, 120};
-    QTest::newRow("empty") << QVariant("") << QList<int>{140, 120, 120};
+    QTest::newRow("no number") << QVariant("wide") << QList<int>{-1, 120, 120};
+    QTest::newRow("empty") << QVariant("") << QList<int>{-1, 120, 120};
     QTest::newRow("zero, negative, too wide keep the column")
-        << QVariant("-5 0 99999999999") << QList<int>{140, 120, 120};
-    QTest::newRow("one out of range, the others apply") << QVariant("0 50 80") << QList<int>{140, 50, 80};
+        << QVariant("-5 0 99999999999") << QList<int>{-1, 120, 120};
+    QTest::newRow("one out of range, the others apply") << QVariant("0 50 80") << QList<int>{-1, 50, 80};
 }
 
 void TestDiscrepancyList::LoadsWidths()
@@ -84,9 +106,54 @@ void TestDiscrepancyList::LoadsWidths()
         QSettings(QStringLiteral("Quillon"), QStringLiteral("Kiv")).setValue("Columns_Second/Width", stored);
     CStoreFixture fixture;
     CDiscrepancyList list(fixture.state, kSecondSide);
+    const int madeWith = list.columnWidth(0);
     list.SetWidthSection(QStringLiteral("Columns_Second"));
     list.LoadColumnWidths();
+    if (widths[0] < 0)
+        widths[0] = madeWith;
     QCOMPARE((QList<int>{list.columnWidth(0), list.columnWidth(1), list.columnWidth(2)}), widths);
+}
+
+// Made with no stored widths, the Address column shows every address whole, with the grid on, in the
+// list's font, beside a check box or a marker, whichever digits it holds.
+void TestDiscrepancyList::DefaultAddressWidthShowsWholeAddresses_data()
+{
+    QTest::addColumn<int>("font");
+    QTest::addColumn<CDiscrepancyModel::EMarks>("marks");
+    for (const int points : {9, 16})
+    {
+        QTest::addRow("%d pt, no marks", points) << points << CDiscrepancyModel::EMarks::None;
+        QTest::addRow("%d pt, check boxes", points) << points << CDiscrepancyModel::EMarks::CheckBoxes;
+        QTest::addRow("%d pt, markers", points) << points << CDiscrepancyModel::EMarks::Markers;
+    }
+}
+
+void TestDiscrepancyList::DefaultAddressWidthShowsWholeAddresses()
+{
+    QFETCH(int, font);
+    QFETCH(CDiscrepancyModel::EMarks, marks);
+    CStoreFixture fixture;
+    for (std::uint64_t digit = 0; digit < 16; ++digit)
+        fixture.Fill(1, digit * 0x1111111111111111ull);
+    QWidget parent;
+    QFont bigger = parent.font();
+    bigger.setPointSize(font);
+    parent.setFont(bigger);
+    CDiscrepancyList list(fixture.state, kFirstSide, &parent);
+    list.SetWidthSection(QStringLiteral("Columns_First"));
+    list.LoadColumnWidths();
+    list.setShowGrid(true);
+    list.SetMarks(marks);
+    list.Model().ShowRows(16);
+    const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+    for (int row = 0; row < 16; ++row)
+    {
+        const QModelIndex index = list.model()->index(row, CDiscrepancyModel::kAddressColumn);
+        const QStyleOptionViewItem option = CCellOption().For(list, index);
+        const QRect text = list.style()->subElementRect(QStyle::SE_ItemViewItemText, &option, &list);
+        QVERIFY2(option.fontMetrics.horizontalAdvance(option.text) <= text.width() - 2 * margin,
+                 qPrintable(option.text));
+    }
 }
 
 void TestDiscrepancyList::SavesWidths()
@@ -101,8 +168,10 @@ void TestDiscrepancyList::SavesWidths()
     second.SaveColumnWidths();
 
     QSettings settings(QStringLiteral("Quillon"), QStringLiteral("Kiv"));
-    QCOMPARE(settings.value("Columns_First/Width").toString(), QStringLiteral("140 77 120"));
-    QCOMPARE(settings.value("Columns_Second/Width").toString(), QStringLiteral("140 120 120"));
+    QCOMPARE(settings.value("Columns_First/Width").toString(),
+             QStringLiteral("%1 77 120").arg(first.columnWidth(0)));
+    QCOMPARE(settings.value("Columns_Second/Width").toString(),
+             QStringLiteral("%1 120 120").arg(second.columnWidth(0)));
 
     CDiscrepancyList again(fixture.state, kFirstSide);
     again.SetWidthSection(QStringLiteral("Columns_First"));
@@ -218,7 +287,8 @@ void TestDiscrepancyList::ClickingACodeSelectsTheRowHighlightedAsFullRowSays()
     list.show();
     list.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&list));
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.model()->index(3, 1)).center());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                      list.visualRect(list.model()->index(3, 1)).center());
     QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ShiftModifier,
                       list.visualRect(list.model()->index(5, 2)).center());
     for (int row = 3; row <= 5; ++row)
