@@ -4,15 +4,13 @@
 # Usage: scripts/install-deps.sh
 set -euo pipefail
 
-if [ $# -ne 0 ]; then
-  echo "Usage: scripts/install-deps.sh (takes no arguments)" >&2
-  exit 2
-fi
-
 # Real package names only: dpkg never reports a virtual package as installed.
 packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
           libgtest-dev libgmock-dev fonts-dejavu-core
-          desktop-file-utils appstream man-db dpkg-dev file)
+          desktop-file-utils appstream man-db dpkg-dev file
+          # Printing: Liberation Mono stands in for "Courier New" with its metrics, so every machine lays
+          # out the same pages; poppler-utils reads printed PDF files back in the tests.
+          fonts-liberation2 poppler-utils)
 
 # Prints the listed packages that are not installed, one a line.
 list_missing() {

@@ -57,6 +57,7 @@ const CCommandInfo kCommands[] = {
      "Saves the found discrepancies to the specified file type\nSaves to the specified file type", nullptr,
      nullptr, kGuarded},
     {kCmdPrint, "&Print...", "Ctrl+P", "Prints the found discrepancies\nPrint", nullptr, nullptr, kGuarded},
+    {kCmdPrintDirect, "Print Direct", "", "", nullptr, nullptr, kGuarded},
     {kCmdPrintPreview, "Print Pre&view", "", "Displays full pages\nPrint Preview", nullptr, nullptr,
      kGuarded},
     {kCmdPrintSetup, "P&rint Setup...", "", "Changes the printer and printing options\nPrint Setup", nullptr,

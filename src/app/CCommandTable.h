@@ -41,6 +41,7 @@ enum ECommand : int
     kCmdFileOpen = 57601,
     kCmdPrintSetup = 57606,
     kCmdPrint = 57607,
+    kCmdPrintDirect = 57608,
     kCmdPrintPreview = 57609,
     kCmdAppAbout = 57664,
     kCmdAppExit = 57665,

@@ -139,14 +139,20 @@ void CMainFrame::BindCommands()
         kCmdGoTo, [this] { OnGoTo(); }, [this](CCmdUI& ui) { OnUpdateListCommands(ui); });
     commands.Bind(
         kCmdSaveAs, [this] { OnSaveAs(); }, [this](CCmdUI& ui) { OnUpdateListCommands(ui); });
-    // Commands whose work is not part of this program yet stay disabled.
+    commands.Bind(
+        kCmdPrint, [this] { OnFramePrint(); }, [this](CCmdUI& ui) { OnUpdateListCommands(ui); });
+    commands.Bind(
+        kCmdPrintDirect, [this] { OnFramePrintDirect(); }, [this](CCmdUI& ui) { OnUpdateListCommands(ui); });
+    commands.Bind(
+        kCmdPrintPreview, [this] { OnFramePrintPreview(); },
+        [this](CCmdUI& ui) { OnUpdateListCommands(ui); });
     for (const ESide edited : {kFirstSide, kSecondSide})
         commands.Bind(
             edited == kFirstSide ? kCmdEditFirstFile : kCmdEditSecondFile,
             [this, edited] { OnEditFile(edited); },
             [this, edited](CCmdUI& ui) { OnUpdateEditFile(ui, edited); });
-    for (const int id : {kCmdExportToExcel, kCmdPrint, kCmdPrintPreview})
-        commands.Bind(id, {}, [](CCmdUI& ui) { ui.Enable(false); });
+    // A command whose work is not part of this program yet stays disabled.
+    commands.Bind(kCmdExportToExcel, {}, [](CCmdUI& ui) { ui.Enable(false); });
     commands.Bind(kCmdPrintSetup, [this] { OnPrintSetup(); });
     commands.Bind(kCmdAppExit, [this] { close(); });
     commands.Bind(kCmdHelpTopics, [this] { OnHelpTopics(); });
@@ -341,11 +347,31 @@ void CMainFrame::OnHomePage()
         QDesktopServices::openUrl(address);
 }
 
-void CMainFrame::OnPrintSetup()
+QPrinter& CMainFrame::Printer()
 {
     if (!m_pPrinter)
-        m_pPrinter = std::make_unique<QPrinter>();
-    QPageSetupDialog dialog(m_pPrinter.get(), this);
+        m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_pPrinter;
+}
+
+void CMainFrame::OnFramePrint()
+{
+    m_pFirstView->OnFilePrint(Printer());
+}
+
+void CMainFrame::OnFramePrintDirect()
+{
+    m_pFirstView->OnFilePrintDirect(Printer());
+}
+
+void CMainFrame::OnFramePrintPreview()
+{
+    m_pFirstView->OnFilePrintPreview(Printer());
+}
+
+void CMainFrame::OnPrintSetup()
+{
+    QPageSetupDialog dialog(&Printer(), this);
     dialog.exec();
 }
 

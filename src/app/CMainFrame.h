@@ -15,6 +15,7 @@ class CCmdUI;
 class CCommandTable;
 class CFileSplitterWnd;
 class CFileView;
+class CFirstFileView;
 class CMainStatusBar;
 class COptionsBar;
 class IFileDialogs;
@@ -60,6 +61,9 @@ public:
     QToolBar& ToolBar() { return *m_pToolBar; }
     CGoToDlg* GoToDialog() const { return m_pGoToDlg; }
     const std::string& ReportPath() const { return m_strReportPath; }
+    // The printer of every print command and of Print Setup; the default printer until Print Setup
+    // chooses another.
+    QPrinter& Printer();
     bool FastRefresh() const;
 
     // The dialogs are not owned; tests put in their own. nullptr restores the desktop's.
@@ -82,6 +86,9 @@ public:
     void OnAppAbout();
     void OnHelpTopics();
     void OnHomePage();
+    void OnFramePrint();
+    void OnFramePrintDirect();
+    void OnFramePrintPreview();
     void OnPrintSetup();
     void OnFileOpen();
     void OnSwitchPane();
@@ -105,7 +112,7 @@ private:
     CMainStatusBar* m_pStatusBar;
     COptionsBar* m_pOptionsBar;
     CFileSplitterWnd* m_pSplitter = nullptr;
-    CFileView* m_pFirstView = nullptr;
+    CFirstFileView* m_pFirstView = nullptr;
     CFileView* m_pSecondView = nullptr;
     std::unique_ptr<QPrinter> m_pPrinter;
     CGoToDlg* m_pGoToDlg = nullptr;

@@ -43,6 +43,7 @@ const CMessageInfo kMessages[] = {
     {EMessage::InterruptXml, "Interrupt saving as a XML file?", "Kiv", kYesNo, EIcon::Question},
     {EMessage::CannotWriteFile, "Cannot write the file %s", "Error Writing File", kOk, EIcon::Stop},
     {EMessage::ReplaceFile, "%s already exists.\nDo you want to replace it?", "Kiv", kYesNo, EIcon::Question},
+    {EMessage::CannotPrint, "Cannot print on %s", "Error Printing", kOk, EIcon::Stop},
     {EMessage::SetTransferAddress, "Set the address for transfer!", "Kiv", kOk, EIcon::Stop},
     {EMessage::AddressNotFound, "Specified address not found!", "Kiv", kOk, EIcon::Stop},
     {EMessage::ConfirmEditing,

@@ -55,6 +55,7 @@ enum class EMessage
     InterruptXml,
     CannotWriteFile, // %s: the path
     ReplaceFile,     // %s: the path
+    CannotPrint,     // %s: the printer's name
                  // Go To
     SetTransferAddress,
     AddressNotFound,

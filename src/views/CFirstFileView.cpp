@@ -1,6 +1,97 @@
 #include "views/CFirstFileView.h"
 
-CFirstFileView::CFirstFileView(CComparisonState& state, QWidget* parent)
-    : CFileView(state, kFirstSide, QStringLiteral("First File"), QStringLiteral("Columns_First"), parent)
+#include "compare/CComparisonState.h"
+#include "reports/SaveReport.h"
+#include "views/CPrintJob.h"
+#include "views/CPrintPreviewDlg.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace
 {
+bool PrintsToFile(const QPrinter& printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat;
+}
+} // namespace
+
+CFirstFileView::CFirstFileView(CComparisonState& state, QWidget* parent)
+    : CFileView(state, kFirstSide, QStringLiteral("First File"), QStringLiteral("Columns_First"), parent),
+      m_state(state)
+{
+}
+
+void CFirstFileView::OnFilePrintDirect(QPrinter& printer)
+{
+    printer.setPrintRange(QPrinter::AllPages);
+    if (PrintsToFile(printer) && printer.outputFileName().isEmpty())
+        OnFilePrint(printer);
+    else
+        PrintDocument(printer);
+}
+
+void CFirstFileView::OnFilePrintPreview(QPrinter& printer)
+{
+    const CPrintJob job(m_state, printer);
+    CPrintPreviewDlg preview(job, printer, window());
+    preview.exec();
+    if (preview.PrintRequested())
+        OnFilePrint(printer);
+}
+
+void CFirstFileView::OnFilePrint(QPrinter& printer)
+{
+    // Every job starts on all pages, whatever range an earlier one chose.
+    printer.setPrintRange(QPrinter::AllPages);
+    QPrintDialog dialog(&printer, window());
+    dialog.setMinMax(1, std::max(CPrintJob(m_state, printer).PageCount(), 1));
+    if (dialog.exec() == QDialog::Accepted)
+        PrintDocument(printer);
+}
+
+bool CFirstFileView::PrintDocument(QPrinter& printer)
+{
+    const CPrintJob job(m_state, printer);
+    const std::vector<int> pages = job.PageSequence(printer);
+    if (pages.empty())
+        return true;
+    // A PDF written over a compared file would destroy it.
+    if (PrintsToFile(printer) &&
+        IsComparedFile(m_state, QFile::encodeName(printer.outputFileName()).toStdString()))
+    {
+        ShowPrintError(printer);
+        return false;
+    }
+    QPainter painter;
+    if (!painter.begin(&printer))
+    {
+        ShowPrintError(printer);
+        return false;
+    }
+    for (std::size_t i = 0; i < pages.size(); ++i)
+    {
+        if (i > 0)
+            printer.newPage();
+        painter.save();
+        CPrintJob::SetTenthsOfMillimetre(painter, printer.logicalDpiX(), printer.logicalDpiY());
+        job.PrintPage(painter, pages[i]);
+        painter.restore();
+    }
+    if (!painter.end())
+    {
+        ShowPrintError(printer);
+        return false;
+    }
+    return true;
+}
+
+void CFirstFileView::ShowPrintError(const QPrinter& printer)
+{
+    m_state.Host().MessageBox(
+        PrintsToFile(printer)
+            ? MakeMessage(EMessage::CannotWriteFile, QFile::encodeName(printer.outputFileName()).toStdString())
+            : MakeMessage(EMessage::CannotPrint, printer.printerName().toStdString()));
 }

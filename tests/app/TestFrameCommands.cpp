@@ -138,8 +138,7 @@ private slots:
     void commandsOfLaterWorkStayDisabled()
     {
         Compare({0x10});
-        for (const int id :
-             {kCmdExportToExcel, kCmdPrint, kCmdPrintPreview, kCmdEditFirstFile, kCmdEditSecondFile})
+        for (const int id : {kCmdExportToExcel, kCmdEditFirstFile, kCmdEditSecondFile})
             QVERIFY2(!Updated(id).isEnabled(), qPrintable(Action(id).text()));
         QVERIFY(Updated(kCmdSaveAs).isEnabled());
         QVERIFY(Updated(kCmdGoTo).isEnabled());

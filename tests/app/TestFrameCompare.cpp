@@ -6,11 +6,14 @@
 #include "app/CCommandTable.h"
 #include "views/CDiscrepancyList.h"
 #include "views/CFileView.h"
+#include "views/CPrintPreviewDlg.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTest>
 #include <QToolTip>
 #include <memory>
@@ -257,6 +260,9 @@ private slots:
         QTest::newRow("Hex") << int(kCmdViewHex);
         QTest::newRow("Go To") << int(kCmdGoTo);
         QTest::newRow("Save As") << int(kCmdSaveAs);
+        QTest::newRow("Print") << int(kCmdPrint);
+        QTest::newRow("Print Direct") << int(kCmdPrintDirect);
+        QTest::newRow("Print Preview") << int(kCmdPrintPreview);
     }
     void guardedCommandsDuringARunOnlyAskToInterrupt()
     {
@@ -264,7 +270,10 @@ private slots:
         OpenLongPair();
         m_pFixture->boxes.answers.push_back(QMessageBox::Yes);
         // Rows exist from the first block on, so the list commands are enabled during the run too.
-        bool bAboutShown = false;
+        bool bDialogShown = false;
+        const QString pdf = m_pFixture->dir.filePath(QStringLiteral("refused.pdf"));
+        Frame().Printer().setOutputFormat(QPrinter::PdfFormat);
+        Frame().Printer().setOutputFileName(pdf);
         QTimer::singleShot(0, &Frame(),
                            [&]
                            {
@@ -278,9 +287,10 @@ private slots:
                 [&]
                 {
                     if (QWidget* modal = QApplication::activeModalWidget();
-                        modal && qobject_cast<CAboutDlg*>(modal))
+                        modal && (qobject_cast<CAboutDlg*>(modal) || qobject_cast<QPrintDialog*>(modal) ||
+                                  qobject_cast<CPrintPreviewDlg*>(modal)))
                     {
-                        bAboutShown = true;
+                        bDialogShown = true;
                         modal->close();
                     }
                 });
@@ -290,7 +300,8 @@ private slots:
         QCOMPARE(m_pFixture->boxes.Texts().first(), QStringLiteral("Interrupt comparison?"));
         QVERIFY(m_pFixture->boxes.Texts().last().startsWith(QStringLiteral("The comparison is completed.")));
         QVERIFY(Rows(kFirstSide) < kLongDifferences);
-        QVERIFY(!bAboutShown);
+        QVERIFY(!bDialogShown);
+        QVERIFY(!QFile::exists(pdf));
         QCOMPARE(m_pFixture->dialogs.openTitles.size(), 2); // the two openings before the run
         QVERIFY(m_pFixture->dialogs.saveNames.isEmpty());
         QVERIFY(Frame().isVisible());
