@@ -15,7 +15,7 @@ case "$dir/" in "$repo"/*) echo "DIR must lie outside the repository" >&2; exit 
 
 build="$repo/build-bench"
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIV_GUI=ON -DKIV_TESTS=OFF >/dev/null
-targets=(kiv-bench kiv-flip-bytes kiv-cli kiv)
+targets=(kiv-bench kiv-flip-bytes kiv-cli kiv kiv-print-bench)
 cmake --build "$build" --target "${targets[@]}" >/dev/null
 
 fixtures=("$dir/kiv-a.bin" "$dir/kiv-same.bin" "$dir/kiv-diff.bin" "$dir/kiv-report.txt" "$dir/cmp-report.txt")
@@ -80,3 +80,6 @@ echo "counting mode: $without"
 rss() { sed -E 's/.*max RSS ([0-9]+) KiB.*/\1/' <<<"$1"; }
 awk -v w="$(rss "$with")" -v b="$(rss "$without")" \
   'BEGIN { printf "records beyond baseline: %.1f MB (target <= 40 MB)\n", (w - b) * 1024 / 1e6 }'
+
+# Printing has no counterpart in cmp: the preview's first page and the pages per second to PDF.
+QT_QPA_PLATFORM=offscreen "$build/kiv-print-bench" "$runs" 2>/dev/null

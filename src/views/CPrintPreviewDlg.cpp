@@ -138,6 +138,10 @@ CPrintPreviewDlg::CPrintPreviewDlg(const CPrintJob& job, const QPrinter& printer
     m_pPageField->setKeyboardTracking(false);
     m_pPageCount->setText(QStringLiteral(" of %1 ").arg(PageCount()));
     connect(m_pPageField, &QSpinBox::valueChanged, this, &CPrintPreviewDlg::SetCurrentPage);
+    // The page keys turn pages: they belong to the sheets, and the field hands the focus back.
+    m_pPageField->setFocusPolicy(Qt::ClickFocus);
+    connect(m_pPageField, &QSpinBox::editingFinished, m_pScroll, [this] { m_pScroll->setFocus(); });
+    m_pScroll->setFocus();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
