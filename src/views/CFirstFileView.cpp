@@ -16,30 +16,18 @@ bool PrintsToFile(const QPrinter& printer)
 {
     return printer.outputFormat() == QPrinter::PdfFormat;
 }
+
+// Whether the printer names where its pages go: a printer, or a file.
+bool HasDestination(const QPrinter& printer)
+{
+    return !(PrintsToFile(printer) ? printer.outputFileName() : printer.printerName()).isEmpty();
+}
 } // namespace
 
 CFirstFileView::CFirstFileView(CComparisonState& state, QWidget* parent)
     : CFileView(state, kFirstSide, QStringLiteral("First File"), QStringLiteral("Columns_First"), parent),
       m_state(state)
 {
-}
-
-void CFirstFileView::OnFilePrintDirect(QPrinter& printer)
-{
-    printer.setPrintRange(QPrinter::AllPages);
-    if (PrintsToFile(printer) && printer.outputFileName().isEmpty())
-        OnFilePrint(printer);
-    else
-        PrintDocument(printer);
-}
-
-void CFirstFileView::OnFilePrintPreview(QPrinter& printer)
-{
-    const CPrintJob job(m_state, printer);
-    CPrintPreviewDlg preview(job, printer, window());
-    preview.exec();
-    if (preview.PrintRequested())
-        OnFilePrint(printer);
 }
 
 void CFirstFileView::OnFilePrint(QPrinter& printer)
@@ -50,6 +38,24 @@ void CFirstFileView::OnFilePrint(QPrinter& printer)
     dialog.setMinMax(1, std::max(CPrintJob(m_state, printer).PageCount(), 1));
     if (dialog.exec() == QDialog::Accepted)
         PrintDocument(printer);
+}
+
+void CFirstFileView::OnFilePrintDirect(QPrinter& printer)
+{
+    printer.setPrintRange(QPrinter::AllPages);
+    if (HasDestination(printer))
+        PrintDocument(printer);
+    else
+        OnFilePrint(printer);
+}
+
+void CFirstFileView::OnFilePrintPreview(QPrinter& printer)
+{
+    const CPrintJob job(m_state, printer);
+    CPrintPreviewDlg preview(job, printer, window());
+    preview.exec();
+    if (preview.PrintRequested())
+        OnFilePrint(printer);
 }
 
 bool CFirstFileView::PrintDocument(QPrinter& printer)
