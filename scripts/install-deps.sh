@@ -10,7 +10,9 @@ packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-s
           desktop-file-utils appstream man-db dpkg-dev file
           # Printing: Liberation Mono stands in for "Courier New" with its metrics, so every machine lays
           # out the same pages; poppler-utils reads printed PDF files back in the tests.
-          fonts-liberation2 poppler-utils)
+          fonts-liberation2 poppler-utils
+          # The spreadsheet export, and a spreadsheet program that its tests read the workbooks back with.
+          libxlsxwriter-dev zlib1g-dev libreoffice-calc-nogui)
 
 # Prints the listed packages that are not installed, one a line.
 list_missing() {

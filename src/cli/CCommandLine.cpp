@@ -134,14 +134,15 @@ bool ApplyValue(const std::string& name, const std::string& value, CCommandLine&
     }
     else if (name == "format")
     {
+        line.bWorkbook = value == "xlsx";
         if (value == "text")
             line.format = EReportFormat::Text;
         else if (value == "csv")
             line.format = EReportFormat::Csv;
         else if (value == "xml")
             line.format = EReportFormat::Xml;
-        else
-            return Fail(strError, Invalid("--format", value) + " (text, csv or xml expected)");
+        else if (!line.bWorkbook)
+            return Fail(strError, Invalid("--format", value) + " (text, csv, xml or xlsx expected)");
     }
     else if (name == "edit")
     {
@@ -296,6 +297,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CCommandLine& line, 
         return Fail(strError, "extra operand '" + operands[2] + "'");
     if (line.edited && line.values.eMode == ECompareMode::Count)
         return Fail(strError, "--edit cannot be used with the counting mode");
+    if (line.bWorkbook && line.strOutput.empty())
+        return Fail(strError, "the xlsx format needs --output FILE");
     line.strFirst = operands[0];
     line.strSecond = operands[1];
     return true;
@@ -317,7 +320,9 @@ const char* HelpText()
            "                             that ends first)\n"
            "  -r, --radix 2|8|10|16      radix of the codes (default 10)\n"
            "      --oem                  decode characters in the OEM code page\n"
-           "  -f, --format text|csv|xml  report format (default text)\n"
+           "  -f, --format text|csv|xml|xlsx\n"
+           "                             report format (default text); xlsx writes a spreadsheet\n"
+           "                             workbook of at most 65530 discrepancies and needs -o\n"
            "  -o, --output FILE          write the report to FILE (default: standard output)\n"
            "  -q, --quiet                write no report\n"
            "      --edit first|second    after comparing, write the other file's byte into this one at\n"

@@ -5,9 +5,12 @@
 #include "cli/CConsoleHost.h"
 #include "compare/CComparisonState.h"
 #include "edit/EditFromMaster.h"
+#include "reports/CXlsxApplication.h"
+#include "reports/ExportToExcel.h"
 #include "reports/SaveReport.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -26,6 +29,8 @@ int UsageError(const std::string& reason)
 
 bool WriteReport(CComparisonState& state, const CCommandLine& line)
 {
+    if (line.bWorkbook)
+        return ExportToExcel(state, [&line] { return std::make_unique<CXlsxApplication>(line.strOutput, false); });
     const EWriteOutcome outcome = line.strOutput.empty()
                                       ? SaveReportTo(state, line.format, STDOUT_FILENO, "standard output")
                                       : SaveReport(state, line.format, line.strOutput);

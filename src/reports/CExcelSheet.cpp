@@ -1,0 +1,122 @@
+#include "reports/CExcelSheet.h"
+
+#include "reports/ReportFormat.h"
+
+#include <utility>
+
+namespace
+{
+constexpr int kHeadingRow = 4;
+constexpr int kFirstDataRow = 5;
+constexpr int kHeadingColorIndex = 15;
+constexpr double kHeadingFontSize = 8;
+
+const char* const kOneAddressHeadings[] = {"Num.", "Address", "Code #1", "Char. #1", "Code #2", "Char. #2"};
+const char* const kTwoAddressHeadings[] = {"Num.",       "Address #1", "Code #1", "Char. #1",
+                                           "Address #2", "Code #2",    "Char. #2"};
+const double kOneAddressWidths[] = {10, 20, 12, 8, 12, 8};
+const double kTwoAddressWidths[] = {10, 20, 12, 8, 20, 12, 8};
+
+// The format that shows a code of radix with its leading zeros.
+const char* CodeFormat(int radix)
+{
+    switch (radix)
+    {
+    case 2:
+        return "00000000";
+    case 16:
+        return "00";
+    default:
+        return "000";
+    }
+}
+} // namespace
+
+std::string ExcelChar(std::uint8_t byte, bool bOem)
+{
+    std::string cell = FormatReportChar(byte, bOem);
+    if (cell == "\n")
+        return "\"\\n\"";
+    if (cell == "\r")
+        return "\"\\r\"";
+    return cell;
+}
+
+CExcelSheet::CExcelSheet(IXlApplication& application, CReportLook look)
+    : m_look(std::move(look)), m_sheet(application.Workbooks().Add().Worksheets().Item(1)),
+      m_cells(m_sheet.Cells()), m_nNextRow(kFirstDataRow)
+{
+    application.PutVisible(false);
+}
+
+void CExcelSheet::Begin()
+{
+    Put(1, 2, "File #1 - " + m_look.strFirstPath);
+    Put(2, 2, "File #2 - " + m_look.strSecondPath);
+    const int columns = m_look.bTwoAddresses ? 7 : 6;
+    for (int column = 1; column <= columns; ++column)
+        Put(kHeadingRow, column,
+            (m_look.bTwoAddresses ? kTwoAddressHeadings : kOneAddressHeadings)[column - 1]);
+    const std::unique_ptr<IXlRange> headings = m_sheet.Range(m_look.bTwoAddresses ? "A4:G4" : "A4:F4");
+    headings->Interior().PutColorIndex(kHeadingColorIndex);
+    headings->PutHorizontalAlignment(kXlAlignCenter);
+    headings->Font().PutSize(kHeadingFontSize);
+    headings->Font().PutBold(true);
+    for (int column = 1; column <= columns; ++column)
+    {
+        const char letter = static_cast<char>('A' + column - 1);
+        m_sheet.Range(std::string{letter, ':', letter})
+            ->PutColumnWidth((m_look.bTwoAddresses ? kTwoAddressWidths : kOneAddressWidths)[column - 1]);
+    }
+}
+
+void CExcelSheet::AddRecord(std::uint64_t number, const CDiscrepancy& record)
+{
+    const int row = m_nNextRow++;
+    int column = 1;
+    Put(row, column++, static_cast<double>(number));
+    Put(row, column++, FormatReportAddress(record.m_nFirstAddress));
+    Put(row, column++, FormatReportCode(record.m_nFirstByte, m_look.nRadix));
+    Put(row, column++, ExcelChar(record.m_nFirstByte, m_look.bOem));
+    if (m_look.bTwoAddresses)
+        Put(row, column++, FormatReportAddress(record.m_nSecondAddress));
+    Put(row, column++, FormatReportCode(record.m_nSecondByte, m_look.nRadix));
+    Put(row, column, ExcelChar(record.m_nSecondByte, m_look.bOem));
+}
+
+void CExcelSheet::Finish(std::uint64_t count)
+{
+    const int last = m_nNextRow - 1;
+    const bool two = m_look.bTwoAddresses;
+    // Without rows (kiv-cli on files without discrepancies) there are no data columns to format.
+    if (last >= kFirstDataRow)
+    {
+        FormatColumn('B', kXlAlignLeft, false, last);
+        FormatColumn('C', kXlAlignRight, true, last);
+        FormatColumn('D', kXlAlignCenter, false, last);
+        if (two)
+            FormatColumn('E', kXlAlignLeft, false, last);
+        FormatColumn(two ? 'F' : 'E', kXlAlignRight, true, last);
+        FormatColumn(two ? 'G' : 'F', kXlAlignCenter, false, last);
+    }
+    const std::unique_ptr<IXlRange> table = m_sheet.Range((two ? "A4:G" : "A4:F") + std::to_string(last));
+    for (const int line :
+         {kXlEdgeTop, kXlEdgeLeft, kXlEdgeRight, kXlEdgeBottom, kXlInsideHorizontal, kXlInsideVertical})
+        table->Borders().Item(line).PutLineStyle(kXlContinuous);
+    Put(last + 2, 2, "The number of discrepancies found:");
+    Put(last + 2, 4, std::to_string(count));
+}
+
+void CExcelSheet::Put(int row, int column, CXlValue value)
+{
+    m_cells.Item(row, column)->PutValue2(std::move(value));
+}
+
+void CExcelSheet::FormatColumn(char column, int alignment, bool bCodes, int last)
+{
+    const std::unique_ptr<IXlRange> range =
+        m_sheet.Range(std::string{column} + std::to_string(kFirstDataRow) + ':' + column + std::to_string(last));
+    range->PutHorizontalAlignment(alignment);
+    if (bCodes)
+        range->PutNumberFormat(CodeFormat(m_look.nRadix));
+}
