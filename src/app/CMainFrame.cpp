@@ -3,6 +3,7 @@
 #include "app/CAboutDlg.h"
 #include "app/CCmdUI.h"
 #include "app/CCommandTable.h"
+#include "app/CDesktopSpreadsheetLauncher.h"
 #include "app/CFileSplitterWnd.h"
 #include "app/CMainStatusBar.h"
 #include "app/CQtFileDialogs.h"
@@ -10,9 +11,12 @@
 #include "app/CViewCommands.h"
 #include "app/HelpFile.h"
 #include "app/ReportExtension.h"
+#include "app/TemporaryWorkbookPath.h"
 #include "compare/FindRow.h"
 #include "edit/EditFromMaster.h"
 #include "options/COptionsBar.h"
+#include "reports/CXlsxApplication.h"
+#include "reports/ExportToExcel.h"
 #include "reports/SaveReport.h"
 #include "views/CDiscrepancyList.h"
 #include "views/CFirstFileView.h"
@@ -59,7 +63,9 @@ bool IsOnAScreen(const QRect& rect)
 
 CMainFrame::CMainFrame()
     : CFrameCore(*this), m_pDesktopDialogs(std::make_unique<CQtFileDialogs>()),
-      m_pFileDialogs(m_pDesktopDialogs.get()), m_placement(CWindowPlacement::Load()),
+      m_pFileDialogs(m_pDesktopDialogs.get()),
+      m_pDesktopLauncher(std::make_unique<CDesktopSpreadsheetLauncher>()),
+      m_pLauncher(m_pDesktopLauncher.get()), m_placement(CWindowPlacement::Load()),
       m_pCommands(new CCommandTable(*this)), m_pToolBar(new QToolBar(QStringLiteral("Standard"), this)),
       m_pStatusBar(new CMainStatusBar(this)), m_pOptionsBar(new COptionsBar)
 {
@@ -146,13 +152,13 @@ void CMainFrame::BindCommands()
     commands.Bind(
         kCmdPrintPreview, [this] { OnFramePrintPreview(); },
         [this](CCmdUI& ui) { OnUpdateListCommands(ui); });
+    commands.Bind(
+        kCmdExportToExcel, [this] { OnExportToExcel(); }, [this](CCmdUI& ui) { OnUpdateListCommands(ui); });
     for (const ESide edited : {kFirstSide, kSecondSide})
         commands.Bind(
             edited == kFirstSide ? kCmdEditFirstFile : kCmdEditSecondFile,
             [this, edited] { OnEditFile(edited); },
             [this, edited](CCmdUI& ui) { OnUpdateEditFile(ui, edited); });
-    // A command whose work is not part of this program yet stays disabled.
-    commands.Bind(kCmdExportToExcel, {}, [](CCmdUI& ui) { ui.Enable(false); });
     commands.Bind(kCmdPrintSetup, [this] { OnPrintSetup(); });
     commands.Bind(kCmdAppExit, [this] { close(); });
     commands.Bind(kCmdHelpTopics, [this] { OnHelpTopics(); });
@@ -209,6 +215,11 @@ bool CMainFrame::FastRefresh() const
 void CMainFrame::SetFileDialogs(IFileDialogs* dialogs)
 {
     m_pFileDialogs = dialogs ? dialogs : m_pDesktopDialogs.get();
+}
+
+void CMainFrame::SetSpreadsheetLauncher(ISpreadsheetLauncher* launcher)
+{
+    m_pLauncher = launcher ? launcher : m_pDesktopLauncher.get();
 }
 
 void CMainFrame::OpenAndCompare(const QString& first, const QString& second)
@@ -325,6 +336,25 @@ void CMainFrame::OnUpdateEditFile(CCmdUI& ui, ESide edited) const
     const ESide master = edited == kFirstSide ? kSecondSide : kFirstSide;
     const ECompareMode mode = master == kFirstSide ? ECompareMode::FirstMaster : ECompareMode::SecondMaster;
     ui.Enable(m_pOptionsBar->ModeSelection() == mode && m_pListPair->HasTickedRow(master));
+}
+
+void CMainFrame::OnExportToExcel()
+{
+    QString path;
+    const auto connect = [this, &path]() -> std::unique_ptr<IXlApplication>
+    {
+        // Before anything is filled, as a spreadsheet application is connected to first.
+        if (!m_pLauncher->HasApplication())
+            return nullptr;
+        path = TemporaryWorkbookPath(QFile::decodeName(m_state.Slot(kFirstSide).m_strPath.c_str()),
+                                     QFile::decodeName(m_state.Slot(kSecondSide).m_strPath.c_str()));
+        return std::make_unique<CXlsxApplication>(ToBytes(path), true);
+    };
+    if (ExportToExcel(m_state, connect) == EWriteOutcome::Failed)
+        return;
+    // The workbook stays where it was written when its application cannot show it.
+    if (!m_pLauncher->Open(path))
+        m_host.MessageBox(MakeMessage(EMessage::CannotOpenExcel));
 }
 
 void CMainFrame::OnAppAbout()

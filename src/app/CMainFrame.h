@@ -19,6 +19,7 @@ class CFirstFileView;
 class CMainStatusBar;
 class COptionsBar;
 class IFileDialogs;
+class ISpreadsheetLauncher;
 class QPrinter;
 class QToolBar;
 
@@ -68,6 +69,8 @@ public:
 
     // The dialogs are not owned; tests put in their own. nullptr restores the desktop's.
     void SetFileDialogs(IFileDialogs* dialogs);
+    // The same for the spreadsheet application that exported workbooks open in.
+    void SetSpreadsheetLauncher(ISpreadsheetLauncher* launcher);
 
     // Opens both files and compares them, as if chosen through the commands.
     void OpenAndCompare(const QString& first, const QString& second);
@@ -83,6 +86,7 @@ public:
     // Edit First File (edited kFirstSide) and Edit Second File.
     void OnEditFile(ESide edited);
     void OnUpdateEditFile(CCmdUI& ui, ESide edited) const;
+    void OnExportToExcel();
     void OnAppAbout();
     void OnHelpTopics();
     void OnHomePage();
@@ -106,6 +110,8 @@ private:
 
     std::unique_ptr<IFileDialogs> m_pDesktopDialogs;
     IFileDialogs* m_pFileDialogs;
+    std::unique_ptr<ISpreadsheetLauncher> m_pDesktopLauncher;
+    ISpreadsheetLauncher* m_pLauncher;
     CWindowPlacement m_placement;
     CCommandTable* m_pCommands;
     QToolBar* m_pToolBar;

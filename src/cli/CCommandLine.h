@@ -18,7 +18,7 @@ struct CCommandLine
     bool bOem = false;
     EReportFormat format = EReportFormat::Text;
     bool bWorkbook = false; // -f xlsx: a spreadsheet workbook in place of a report
-    std::string strOutput; // empty: standard output
+    std::string strOutput;  // empty: standard output
     bool bQuiet = false;
     std::optional<ESide> edited; // --edit: the file that takes the master's bytes
     bool bBackup = true;         // not --no-backup

@@ -30,7 +30,10 @@ int UsageError(const std::string& reason)
 bool WriteReport(CComparisonState& state, const CCommandLine& line)
 {
     if (line.bWorkbook)
-        return ExportToExcel(state, [&line] { return std::make_unique<CXlsxApplication>(line.strOutput, false); });
+    {
+        const auto connect = [&line] { return std::make_unique<CXlsxApplication>(line.strOutput, false); };
+        return ExportToExcel(state, connect) != EWriteOutcome::Failed;
+    }
     const EWriteOutcome outcome = line.strOutput.empty()
                                       ? SaveReportTo(state, line.format, STDOUT_FILENO, "standard output")
                                       : SaveReport(state, line.format, line.strOutput);

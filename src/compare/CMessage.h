@@ -56,7 +56,13 @@ enum class EMessage
     CannotWriteFile, // %s: the path
     ReplaceFile,     // %s: the path
     CannotPrint,     // %s: the printer's name
-                 // Go To
+    // Spreadsheet export
+    InterruptExcel,
+    TooManyForExcel,
+    CannotOpenExcel,
+    ExcelError, // %s: the application's reason
+    UnknownExcelError,
+    // Go To
     SetTransferAddress,
     AddressNotFound,
     // Editing and the backup copy

@@ -4,18 +4,16 @@
 
 namespace
 {
-template <class... Fs>
-struct COverloaded : Fs...
+template <class... Fs> struct COverloaded : Fs...
 {
     using Fs::operator()...;
 };
-template <class... Fs>
-COverloaded(Fs...) -> COverloaded<Fs...>;
+template <class... Fs> COverloaded(Fs...) -> COverloaded<Fs...>;
 
 // The sides of cell (row, column) that a line of the range's borders draws: the edges on the range's
 // outer cells, the inside lines between its cells.
-void ApplyBorderLine(CXlCellStyle& style, const CXlRangeAddress& range, std::uint32_t row, std::uint32_t column,
-                     const CSheetModel::CBorderLine& line)
+void ApplyBorderLine(CXlCellStyle& style, const CXlRangeAddress& range, std::uint32_t row,
+                     std::uint32_t column, const CSheetModel::CBorderLine& line)
 {
     auto set = [&](std::size_t side, bool bApplies)
     {

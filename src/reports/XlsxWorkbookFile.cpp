@@ -111,8 +111,8 @@ private:
             format_set_bold(format);
         if (!style.strNumberFormat.empty())
             format_set_num_format(format, FileText(style.strNumberFormat).c_str());
-        void (*const setSide[])(lxw_format*, std::uint8_t) = {format_set_top, format_set_left, format_set_bottom,
-                                                               format_set_right};
+        void (*const setSide[])(lxw_format*, std::uint8_t) = {format_set_top, format_set_left,
+                                                              format_set_bottom, format_set_right};
         for (std::size_t side = 0; side < style.arrBorders.size(); ++side)
             if (style.arrBorders[side])
                 setSide[side](format, LXW_BORDER_THIN);

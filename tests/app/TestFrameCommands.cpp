@@ -138,9 +138,10 @@ private slots:
     void commandsOfLaterWorkStayDisabled()
     {
         Compare({0x10});
-        for (const int id : {kCmdExportToExcel, kCmdEditFirstFile, kCmdEditSecondFile})
+        for (const int id : {kCmdEditFirstFile, kCmdEditSecondFile})
             QVERIFY2(!Updated(id).isEnabled(), qPrintable(Action(id).text()));
         QVERIFY(Updated(kCmdSaveAs).isEnabled());
+        QVERIFY(Updated(kCmdExportToExcel).isEnabled());
         QVERIFY(Updated(kCmdGoTo).isEnabled());
     }
 

@@ -263,6 +263,7 @@ private slots:
         QTest::newRow("Print") << int(kCmdPrint);
         QTest::newRow("Print Direct") << int(kCmdPrintDirect);
         QTest::newRow("Print Preview") << int(kCmdPrintPreview);
+        QTest::newRow("Export To Excel") << int(kCmdExportToExcel);
     }
     void guardedCommandsDuringARunOnlyAskToInterrupt()
     {

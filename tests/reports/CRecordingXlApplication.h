@@ -67,8 +67,8 @@ private:
 
         std::unique_ptr<IXlRange> Item(int row, int column) override
         {
-            return std::make_unique<CRange>(m_app,
-                                            m_strName + ".Item(" + std::to_string(row) + "," + std::to_string(column) + ")");
+            return std::make_unique<CRange>(m_app, m_strName + ".Item(" + std::to_string(row) + "," +
+                                                       std::to_string(column) + ")");
         }
         void PutValue2(CXlValue value) override
         {
@@ -81,7 +81,10 @@ private:
             return *this;
         }
         void PutColorIndex(int index) override { Put("ColorIndex", std::to_string(index)); }
-        void PutHorizontalAlignment(int alignment) override { Put("HorizontalAlignment", std::to_string(alignment)); }
+        void PutHorizontalAlignment(int alignment) override
+        {
+            Put("HorizontalAlignment", std::to_string(alignment));
+        }
         IXlFont& Font() override
         {
             m_strPart = ".Font";

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <iterator>
 #include <map>
 #include <stdexcept>
@@ -252,7 +251,8 @@ private:
                 const std::size_t equals = body.find('=', at);
                 const char quote = body[equals + 1];
                 const std::size_t end = body.find(quote, equals + 2);
-                node.attributes[body.substr(at, equals - at)] = Unescape(body.substr(equals + 2, end - equals - 2));
+                node.attributes[body.substr(at, equals - at)] =
+                    Unescape(body.substr(equals + 2, end - equals - 2));
                 at = end + 1;
             }
             open.back()->children.push_back(std::move(node));
@@ -297,10 +297,12 @@ private:
             if (pattern.Attribute("patternType") == "solid")
                 look.strFill = pattern.Child("fgColor")->Attribute("rgb").substr(2);
             const CNode& border = borders.at(std::stoul(xf.Attribute("borderId")));
-            for (const auto& [side, letter] : {std::pair{"top", 'T'}, {"left", 'L'}, {"bottom", 'B'}, {"right", 'R'}})
+            for (const auto& [side, letter] :
+                 {std::pair{"top", 'T'}, {"left", 'L'}, {"bottom", 'B'}, {"right", 'R'}})
                 if (const CNode* line = border.Child(side); line && !line->Attribute("style").empty())
                 {
-                    EXPECT_EQ(line->Attribute("style"), "thin");
+                    if (line->Attribute("style") != "thin")
+                        throw std::runtime_error("a border that is not thin: " + line->Attribute("style"));
                     look.strBorders += letter;
                 }
             if (const CNode* alignment = xf.Child("alignment"))

@@ -14,7 +14,7 @@ class CExportToExcelTest : public CReportFixture
 {
 protected:
     // Exports with a recording application; the connection is counted.
-    bool Export()
+    EWriteOutcome Export()
     {
         m_log.calls.clear();
         return ExportToExcel(m_state,
@@ -43,7 +43,7 @@ protected:
 TEST_F(CExportToExcelTest, OneRecordInTheOrderOfTheCalls)
 {
     FillPlainStore(1);
-    EXPECT_TRUE(Export());
+    EXPECT_EQ(Export(), EWriteOutcome::Completed);
     const Calls expected = {
         "Workbooks.Add",
         "Worksheets.Item(1)",
@@ -98,11 +98,11 @@ TEST_F(CExportToExcelTest, OneRecordInTheOrderOfTheCalls)
 TEST_F(CExportToExcelTest, TwoAddressLayoutHasSevenColumns)
 {
     Add(0x10, 'A', 'B', 0x100);
-    m_state.m_strFirstPath = "/a";
-    m_state.m_strSecondPath = "/b";
+    m_state.Slot(kFirstSide).m_strPath = "/a";
+    m_state.Slot(kSecondSide).m_strPath = "/b";
     m_state.m_settings.m_bAdditional = true;
     m_state.m_nRadix = 16;
-    EXPECT_TRUE(Export());
+    EXPECT_EQ(Export(), EWriteOutcome::Completed);
     EXPECT_EQ(Starting("Cells.Item(4,"),
               (Calls{"Cells.Item(4,1).Value2='Num.'", "Cells.Item(4,2).Value2='Address #1'",
                      "Cells.Item(4,3).Value2='Code #1'", "Cells.Item(4,4).Value2='Char. #1'",
@@ -113,32 +113,31 @@ TEST_F(CExportToExcelTest, TwoAddressLayoutHasSevenColumns)
                      "Cells.Item(5,3).Value2='41'", "Cells.Item(5,4).Value2='A'",
                      "Cells.Item(5,5).Value2='0000000000000110:'", "Cells.Item(5,6).Value2='42'",
                      "Cells.Item(5,7).Value2='B'"}));
-    EXPECT_EQ(Starting("Range("),
-              (Calls{"Range(A4:G4).Interior.ColorIndex=15",
-                     "Range(A4:G4).HorizontalAlignment=3",
-                     "Range(A4:G4).Font.Size=8",
-                     "Range(A4:G4).Font.Bold=true",
-                     "Range(A:A).ColumnWidth=10",
-                     "Range(B:B).ColumnWidth=20",
-                     "Range(C:C).ColumnWidth=12",
-                     "Range(D:D).ColumnWidth=8",
-                     "Range(E:E).ColumnWidth=20",
-                     "Range(F:F).ColumnWidth=12",
-                     "Range(G:G).ColumnWidth=8",
-                     "Range(B5:B5).HorizontalAlignment=2",
-                     "Range(C5:C5).HorizontalAlignment=4",
-                     "Range(C5:C5).NumberFormat='00'",
-                     "Range(D5:D5).HorizontalAlignment=3",
-                     "Range(E5:E5).HorizontalAlignment=2",
-                     "Range(F5:F5).HorizontalAlignment=4",
-                     "Range(F5:F5).NumberFormat='00'",
-                     "Range(G5:G5).HorizontalAlignment=3",
-                     "Range(A4:G5).Borders(8).LineStyle=1",
-                     "Range(A4:G5).Borders(7).LineStyle=1",
-                     "Range(A4:G5).Borders(10).LineStyle=1",
-                     "Range(A4:G5).Borders(9).LineStyle=1",
-                     "Range(A4:G5).Borders(12).LineStyle=1",
-                     "Range(A4:G5).Borders(11).LineStyle=1"}));
+    EXPECT_EQ(Starting("Range("), (Calls{"Range(A4:G4).Interior.ColorIndex=15",
+                                         "Range(A4:G4).HorizontalAlignment=3",
+                                         "Range(A4:G4).Font.Size=8",
+                                         "Range(A4:G4).Font.Bold=true",
+                                         "Range(A:A).ColumnWidth=10",
+                                         "Range(B:B).ColumnWidth=20",
+                                         "Range(C:C).ColumnWidth=12",
+                                         "Range(D:D).ColumnWidth=8",
+                                         "Range(E:E).ColumnWidth=20",
+                                         "Range(F:F).ColumnWidth=12",
+                                         "Range(G:G).ColumnWidth=8",
+                                         "Range(B5:B5).HorizontalAlignment=2",
+                                         "Range(C5:C5).HorizontalAlignment=4",
+                                         "Range(C5:C5).NumberFormat='00'",
+                                         "Range(D5:D5).HorizontalAlignment=3",
+                                         "Range(E5:E5).HorizontalAlignment=2",
+                                         "Range(F5:F5).HorizontalAlignment=4",
+                                         "Range(F5:F5).NumberFormat='00'",
+                                         "Range(G5:G5).HorizontalAlignment=3",
+                                         "Range(A4:G5).Borders(8).LineStyle=1",
+                                         "Range(A4:G5).Borders(7).LineStyle=1",
+                                         "Range(A4:G5).Borders(10).LineStyle=1",
+                                         "Range(A4:G5).Borders(9).LineStyle=1",
+                                         "Range(A4:G5).Borders(12).LineStyle=1",
+                                         "Range(A4:G5).Borders(11).LineStyle=1"}));
 }
 
 TEST_F(CExportToExcelTest, CodesFollowTheRadixAndTheirColumnsItsFormat)
@@ -154,8 +153,9 @@ TEST_F(CExportToExcelTest, CodesFollowTheRadixAndTheirColumnsItsFormat)
     {
         SCOPED_TRACE(c.nRadix);
         m_state.m_nRadix = c.nRadix;
-        EXPECT_TRUE(Export());
-        EXPECT_EQ(Starting("Cells.Item(5,3)"), Calls{std::string("Cells.Item(5,3).Value2='") + c.pszCode + "'"});
+        EXPECT_EQ(Export(), EWriteOutcome::Completed);
+        EXPECT_EQ(Starting("Cells.Item(5,3)"),
+                  Calls{std::string("Cells.Item(5,3).Value2='") + c.pszCode + "'"});
         const std::string format = std::string("NumberFormat='") + c.pszFormat + "'";
         EXPECT_EQ(Starting("Range(C5:C5).NumberFormat"), Calls{"Range(C5:C5)." + format});
         EXPECT_EQ(Starting("Range(E5:E5).NumberFormat"), Calls{"Range(E5:E5)." + format});
@@ -170,7 +170,7 @@ TEST_F(CExportToExcelTest, CharacterCells)
     Add(1, '"', ';', 0);
     Add(2, '\t', 0, 0);
     Add(3, 0xE9, 0xB3, 0);
-    EXPECT_TRUE(Export());
+    EXPECT_EQ(Export(), EWriteOutcome::Completed);
     EXPECT_EQ(Starting("Cells.Item(5,4)"), Calls{"Cells.Item(5,4).Value2='\"\\n\"'"});
     EXPECT_EQ(Starting("Cells.Item(5,6)"), Calls{"Cells.Item(5,6).Value2='\"\\r\"'"});
     EXPECT_EQ(Starting("Cells.Item(6,4)"), Calls{"Cells.Item(6,4).Value2='\"'"});
@@ -180,7 +180,7 @@ TEST_F(CExportToExcelTest, CharacterCells)
     EXPECT_EQ(Starting("Cells.Item(8,4)"), Calls{"Cells.Item(8,4).Value2='\xC3\xA9'"});
     EXPECT_EQ(Starting("Cells.Item(8,6)"), Calls{"Cells.Item(8,6).Value2='\xC2\xB3'"});
     m_state.m_bOemDecode = true;
-    EXPECT_TRUE(Export());
+    EXPECT_EQ(Export(), EWriteOutcome::Completed);
     EXPECT_EQ(Starting("Cells.Item(8,6)"), Calls{"Cells.Item(8,6).Value2='\xE2\x94\x82'"});
 }
 
@@ -200,11 +200,11 @@ TEST_F(CExportToExcelTest, InterruptionFormatsTheRowsSoFarAndStatesTheFullCount)
     {
         auto& s = *static_cast<CSeen*>(context);
         s.strPane0 = s.pHost->strPane0;
-        s.bBusy = s.pState->m_bBusy;
+        s.bBusy = s.pState->m_busy.IsBusy();
     };
     m_host.escapeAtDrain = {2};
     m_host.answers = {EAnswer::Yes};
-    EXPECT_TRUE(Export());
+    EXPECT_EQ(Export(), EWriteOutcome::Interrupted);
 
     EXPECT_EQ(seen.strPane0, "Press Esc key to interrupt a process");
     EXPECT_TRUE(seen.bBusy);
@@ -226,7 +226,7 @@ TEST_F(CExportToExcelTest, InterruptionFormatsTheRowsSoFarAndStatesTheFullCount)
     m_host = CScriptedHost();
     m_host.escapeAtDrain = {2};
     m_host.answers = {EAnswer::No};
-    EXPECT_TRUE(Export());
+    EXPECT_EQ(Export(), EWriteOutcome::Completed);
     EXPECT_EQ(Starting("Cells.Item(9,1)"), Calls{"Cells.Item(9,1).Value2=5"});
     EXPECT_EQ(Starting("Range(A4:F9).Borders").size(), 6u);
     EXPECT_EQ(m_host.progress, (std::vector<int>{0, 25, 50, 75, 100}));
@@ -235,7 +235,7 @@ TEST_F(CExportToExcelTest, InterruptionFormatsTheRowsSoFarAndStatesTheFullCount)
 TEST_F(CExportToExcelTest, MoreThan65530RecordsAreRefusedBeforeConnecting)
 {
     FillPlainStore(kMaxExcelRecords + 1);
-    EXPECT_FALSE(Export());
+    EXPECT_EQ(Export(), EWriteOutcome::Failed);
     EXPECT_EQ(m_nConnects, 0);
     ExpectOneMessage("Too many discrepancies for sending to Excel", "Kiv", EIcon::Stop);
     EXPECT_TRUE(m_host.progress.empty());
@@ -245,28 +245,17 @@ TEST_F(CExportToExcelTest, MoreThan65530RecordsAreRefusedBeforeConnecting)
 TEST_F(CExportToExcelTest, WithoutAnApplicationNothingIsFilled)
 {
     FillPlainStore(3);
-    EXPECT_FALSE(ExportToExcel(m_state, [] { return std::unique_ptr<IXlApplication>(); }));
+    EXPECT_EQ(ExportToExcel(m_state, [] { return std::unique_ptr<IXlApplication>(); }),
+              EWriteOutcome::Failed);
     ExpectOneMessage("Can't open Excel", "Export error", EIcon::Stop);
     EXPECT_TRUE(m_host.progress.empty());
     ExpectIdle();
 }
 
 // A failing call ends the export where it is, before the progress or in the middle of the rows, and
-// the application is not shown; Kiv is usable again when the message shows.
+// the application is not shown; the progress has gone when the message shows.
 TEST_F(CExportToExcelTest, AFailingCallEndsTheExport)
 {
-    class CCheckingHost : public CScriptedHost
-    {
-    public:
-        CComparisonState* pState = nullptr;
-        bool bIdleAtMessage = false;
-        EAnswer MessageBox(const std::string& text, const std::string& caption, EButtons buttons,
-                           EIcon icon) override
-        {
-            bIdleAtMessage = !pState->m_bBusy && !bProgressVisible && strPane0.empty() && nWaitCursor == 0;
-            return CScriptedHost::MessageBox(text, caption, buttons, icon);
-        }
-    };
     const struct
     {
         const char* pszFailAt;
@@ -284,20 +273,21 @@ TEST_F(CExportToExcelTest, AFailingCallEndsTheExport)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.pszFailAt);
-        CCheckingHost host;
-        CComparisonState state(host);
-        host.pState = &state;
+        CScriptedHost host;
+        CComparisonState state(host, host);
         state.m_arrDiscrepancies = std::vector<CDiscrepancy>(3);
         CXlCallLog log;
         log.strFailAt = c.pszFailAt;
         log.bOutOfMemory = c.bOutOfMemory;
-        EXPECT_FALSE(ExportToExcel(state, [&log] { return std::make_unique<CRecordingXlApplication>(log); }));
+        EXPECT_EQ(ExportToExcel(state, [&log] { return std::make_unique<CRecordingXlApplication>(log); }),
+                  EWriteOutcome::Failed);
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0].strText, c.pszMessage);
         EXPECT_EQ(host.messages[0].strCaption, "Export error");
         EXPECT_EQ(host.messages[0].icon, EIcon::Stop);
-        EXPECT_TRUE(host.bIdleAtMessage);
-        EXPECT_FALSE(state.m_bBusy);
+        EXPECT_FALSE(host.messages[0].bProgressWhileShown);
+        EXPECT_FALSE(state.m_busy.IsBusy());
+        EXPECT_EQ(host.nWaitCursor, 0);
         EXPECT_EQ(log.Starting("Cells.Item(5,").size(), c.nRowCalls);
         EXPECT_TRUE(log.Starting("Visible=true").empty());
     }
@@ -307,7 +297,7 @@ TEST_F(CExportToExcelTest, AFailingCallEndsTheExport)
 TEST_F(CExportToExcelTest, ProgressMovesByWholePercents)
 {
     FillPlainStore(1001);
-    EXPECT_TRUE(Export());
+    EXPECT_EQ(Export(), EWriteOutcome::Completed);
     ASSERT_EQ(m_host.progress.size(), 101u);
     for (int percent = 0; percent <= 100; ++percent)
         EXPECT_EQ(m_host.progress[static_cast<std::size_t>(percent)], percent);
@@ -316,9 +306,9 @@ TEST_F(CExportToExcelTest, ProgressMovesByWholePercents)
 // kiv-cli exports the comparison of equal files too: the headings, framed, and a count of 0.
 TEST_F(CExportToExcelTest, AnEmptyStoreGivesTheHeadingsAndTheCount)
 {
-    m_state.m_strFirstPath = "/a";
-    m_state.m_strSecondPath = "/b";
-    EXPECT_TRUE(Export());
+    m_state.Slot(kFirstSide).m_strPath = "/a";
+    m_state.Slot(kSecondSide).m_strPath = "/b";
+    EXPECT_EQ(Export(), EWriteOutcome::Completed);
     EXPECT_EQ(Starting("Range(B"), Calls{"Range(B:B).ColumnWidth=20"});
     EXPECT_EQ(Starting("Range(A4:F4).Borders").size(), 6u);
     EXPECT_EQ(Starting("Cells.Item(6,"), (Calls{"Cells.Item(6,2).Value2='The number of discrepancies found:'",

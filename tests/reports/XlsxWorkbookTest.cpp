@@ -1,17 +1,16 @@
 // The workbook file of the spreadsheet export, read back: the values with their types, the look of
 // every cell, the column widths, and what happens when the file cannot be written.
 
-#include "reports/CXlsxApplication.h"
-#include "reports/ExportToExcel.h"
-
 #include "CReportFixture.h"
 #include "CXlsxReader.h"
+#include "reports/CXlsxApplication.h"
+#include "reports/ExportToExcel.h"
 
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <sys/resource.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,10 +22,10 @@ protected:
     // Exports to the file name in the test's folder and reads the workbook back.
     CXlsxReader ExportAndRead(const std::string& name = "w.xlsx")
     {
-        EXPECT_TRUE(Export(Path(name)));
+        EXPECT_NE(Export(Path(name)), EWriteOutcome::Failed);
         return CXlsxReader(Path(name));
     }
-    bool Export(const std::string& path, bool bNewFile = false)
+    EWriteOutcome Export(const std::string& path, bool bNewFile = false)
     {
         return ExportToExcel(m_state, [&] { return std::make_unique<CXlsxApplication>(path, bNewFile); });
     }
@@ -41,8 +40,8 @@ TEST_F(CXlsxWorkbookTest, OneDiscrepancyInBothLayouts)
         SCOPED_TRACE(bTwo ? "two addresses" : "one address");
         m_state.m_arrDiscrepancies.clear();
         Add(0x1A0, 'A', 'B', bTwo ? 0x10 : 0);
-        m_state.m_strFirstPath = "/data/first.bin";
-        m_state.m_strSecondPath = "/data/second.bin";
+        m_state.Slot(kFirstSide).m_strPath = "/data/first.bin";
+        m_state.Slot(kSecondSide).m_strPath = "/data/second.bin";
         m_state.m_settings.m_bAdditional = bTwo;
         const CXlsxReader book = ExportAndRead();
 
@@ -51,24 +50,28 @@ TEST_F(CXlsxWorkbookTest, OneDiscrepancyInBothLayouts)
         EXPECT_EQ(book.Text("B2"), "File #2 - /data/second.bin");
         const std::string last = bTwo ? "G" : "F";
         const std::vector<std::string> headings =
-            bTwo ? std::vector<std::string>{"Num.", "Address #1", "Code #1", "Char. #1", "Address #2", "Code #2",
-                                            "Char. #2"}
+            bTwo ? std::vector<std::string>{"Num.",       "Address #1", "Code #1", "Char. #1",
+                                            "Address #2", "Code #2",    "Char. #2"}
                  : std::vector<std::string>{"Num.", "Address", "Code #1", "Char. #1", "Code #2", "Char. #2"};
         const std::vector<std::string> data =
-            bTwo ? std::vector<std::string>{"1", "00000000000001A0:", "065", "A", "00000000000001B0:", "066", "B"}
+            bTwo ? std::vector<std::string>{"1", "00000000000001A0:", "065", "A", "00000000000001B0:", "066",
+                                            "B"}
                  : std::vector<std::string>{"1", "00000000000001A0:", "065", "A", "066", "B"};
         // Alignment and number format of each data column: addresses left, codes right, characters
         // centred, the number column as it comes.
         const std::vector<std::pair<std::string, std::string>> looks =
-            bTwo ? std::vector<std::pair<std::string, std::string>>{{"", "General"},    {"left", "General"},
-                                                                   {"right", "000"},   {"center", "General"},
-                                                                   {"left", "General"}, {"right", "000"},
-                                                                   {"center", "General"}}
-                 : std::vector<std::pair<std::string, std::string>>{{"", "General"},     {"left", "General"},
-                                                                   {"right", "000"},    {"center", "General"},
-                                                                   {"right", "000"},    {"center", "General"}};
-        const std::vector<double> widths = bTwo ? std::vector<double>{10, 20, 12, 8, 20, 12, 8}
-                                                : std::vector<double>{10, 20, 12, 8, 12, 8};
+            bTwo ? std::vector<std::pair<std::string, std::string>>{{"", "General"},
+                                                                    {"left", "General"},
+                                                                    {"right", "000"},
+                                                                    {"center", "General"},
+                                                                    {"left", "General"},
+                                                                    {"right", "000"},
+                                                                    {"center", "General"}}
+                 : std::vector<std::pair<std::string, std::string>>{{"", "General"},  {"left", "General"},
+                                                                    {"right", "000"}, {"center", "General"},
+                                                                    {"right", "000"}, {"center", "General"}};
+        const std::vector<double> widths =
+            bTwo ? std::vector<double>{10, 20, 12, 8, 20, 12, 8} : std::vector<double>{10, 20, 12, 8, 12, 8};
         for (std::size_t i = 0; i < headings.size(); ++i)
         {
             const std::string column(1, static_cast<char>('A' + i));
@@ -135,8 +138,8 @@ TEST_F(CXlsxWorkbookTest, CharactersAndPathsReadBackAsPut)
     Add(1, '"', ';', 0);
     Add(2, 7, '<', 0);
     Add(3, 0, 0xE9, 0);
-    m_state.m_strFirstPath = "/data/_x0041_ & <odd>/caf\xC3\xA9";
-    m_state.m_strSecondPath = "/data/latin1-\xE9.bin";
+    m_state.Slot(kFirstSide).m_strPath = "/data/_x0041_ & <odd>/caf\xC3\xA9";
+    m_state.Slot(kSecondSide).m_strPath = "/data/latin1-\xE9.bin";
     const CXlsxReader book = ExportAndRead();
     EXPECT_EQ(book.Text("D5"), "\"\\n\"");
     EXPECT_EQ(book.Text("F5"), "\"\\r\"");
@@ -179,7 +182,7 @@ TEST_F(CXlsxWorkbookTest, TheLargestSheetAndOneRecordMore)
 
     Add(kMaxExcelRecords, 'x', 'y', 0);
     m_host.messages.clear();
-    EXPECT_FALSE(Export(Path("more.xlsx")));
+    EXPECT_EQ(EWriteOutcome::Failed, Export(Path("more.xlsx")));
     EXPECT_EQ(m_host.Texts(), std::vector<std::string>{"Too many discrepancies for sending to Excel"});
     EXPECT_FALSE(std::filesystem::exists(Path("more.xlsx")));
 }
@@ -209,7 +212,7 @@ TEST_F(CXlsxWorkbookTest, WorkbooksThatCannotBeWritten)
     {
         SCOPED_TRACE(c.strPath);
         m_host.messages.clear();
-        EXPECT_FALSE(Export(c.strPath, c.bNewFile));
+        EXPECT_EQ(EWriteOutcome::Failed, Export(c.strPath, c.bNewFile));
         ASSERT_EQ(m_host.messages.size(), 1u);
         EXPECT_EQ(m_host.messages[0].strText, "Export to Excel error:\n" + c.strReason);
         EXPECT_EQ(m_host.messages[0].strCaption, "Export error");
@@ -226,13 +229,14 @@ TEST_F(CXlsxWorkbookTest, WorkbooksThatCannotBeWritten)
     const rlimit limited = {2000, old.rlim_max};
     ::setrlimit(RLIMIT_FSIZE, &limited);
     m_host.messages.clear();
-    const bool bExported = Export(Path("cut.xlsx"), true);
+    const EWriteOutcome outcome = Export(Path("cut.xlsx"), true);
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
-    EXPECT_FALSE(bExported);
+    EXPECT_EQ(outcome, EWriteOutcome::Failed);
     ASSERT_EQ(m_host.messages.size(), 1u);
     EXPECT_EQ(m_host.messages[0].strText.rfind("Export to Excel error:\n", 0), 0u);
-    EXPECT_NE(m_host.messages[0].strText.find("File too large"), std::string::npos) << m_host.messages[0].strText;
+    EXPECT_NE(m_host.messages[0].strText.find("File too large"), std::string::npos)
+        << m_host.messages[0].strText;
     EXPECT_FALSE(std::filesystem::exists(Path("cut.xlsx")));
     ExpectIdle();
 }
@@ -241,10 +245,10 @@ TEST_F(CXlsxWorkbookTest, WorkbooksThatCannotBeWritten)
 TEST_F(CXlsxWorkbookTest, ANewFileOrAReplacedOne)
 {
     FillPlainStore(1);
-    EXPECT_TRUE(Export(Path("new.xlsx"), true));
+    EXPECT_EQ(EWriteOutcome::Completed, Export(Path("new.xlsx"), true));
     EXPECT_EQ(CXlsxReader(Path("new.xlsx")).Text("A5"), "1");
     FillPlainStore(1);
-    EXPECT_TRUE(Export(Path("new.xlsx"), false));
+    EXPECT_EQ(EWriteOutcome::Completed, Export(Path("new.xlsx"), false));
     EXPECT_EQ(CXlsxReader(Path("new.xlsx")).Text("A6"), "2");
     EXPECT_TRUE(m_host.messages.empty());
 }
@@ -290,17 +294,18 @@ TEST_F(CXlsxWorkbookTest, ASpreadsheetProgramReadsTheLargestSheet)
     const std::string office = FindProgram({"soffice", "libreoffice"});
     if (office.empty())
         GTEST_SKIP() << "LibreOffice (libreoffice-calc-nogui) is not installed";
-    m_state.m_strFirstPath = "/data/first \"1\"; & <x>.bin";
-    m_state.m_strSecondPath = "/data/second.bin";
+    m_state.Slot(kFirstSide).m_strPath = "/data/first \"1\"; & <x>.bin";
+    m_state.Slot(kSecondSide).m_strPath = "/data/second.bin";
     m_state.m_settings.m_bAdditional = true;
     m_state.m_nRadix = 16;
     for (std::size_t i = 0; i < kMaxExcelRecords; ++i)
         Add(i * 3, static_cast<std::uint8_t>(i * 7), static_cast<std::uint8_t>(i * 13 + 1), 0x100);
     const CXlsxReader book = ExportAndRead("big.xlsx");
 
-    const std::string command = "'" + office + "' -env:UserInstallation=file://" + Path("profile") +
-                                " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir '" +
-                                Path("") + "' '" + Path("big.xlsx") + "' >/dev/null 2>&1";
+    const std::string command =
+        "'" + office + "' -env:UserInstallation=file://" + Path("profile") +
+        " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir '" + Path("") + "' '" +
+        Path("big.xlsx") + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream csv(Path("big.csv"), std::ios::binary);
     std::vector<std::vector<std::string>> rows;
@@ -318,8 +323,8 @@ TEST_F(CXlsxWorkbookTest, ASpreadsheetProgramReadsTheLargestSheet)
         }
     }
     EXPECT_EQ(rows[0][1], "File #1 - /data/first \"1\"; & <x>.bin");
-    EXPECT_EQ(rows[4], (std::vector<std::string>{"1", "0000000000000000:", "00", "", "0000000000000100:", "01",
-                                                  "\x01"}));
+    EXPECT_EQ(rows[4], (std::vector<std::string>{"1", "0000000000000000:", "00", "",
+                                                 "0000000000000100:", "01", "\x01"}));
     EXPECT_EQ(rows.back()[3], "65530");
 }
 } // namespace

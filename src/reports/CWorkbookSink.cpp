@@ -1,4 +1,4 @@
-#include "reports/CExcelSheet.h"
+#include "reports/CWorkbookSink.h"
 
 #include "reports/ReportFormat.h"
 
@@ -42,22 +42,80 @@ std::string ExcelChar(std::uint8_t byte, bool bOem)
     return cell;
 }
 
-CExcelSheet::CExcelSheet(IXlApplication& application, CReportLook look)
-    : m_look(std::move(look)), m_sheet(application.Workbooks().Add().Worksheets().Item(1)),
-      m_cells(m_sheet.Cells()), m_nNextRow(kFirstDataRow)
+CWorkbookSink::CWorkbookSink(IXlApplication& application, std::string strFirstPath, std::string strSecondPath)
+    : m_application(application), m_strFirstPath(std::move(strFirstPath)),
+      m_strSecondPath(std::move(strSecondPath)), m_nNextRow(kFirstDataRow)
 {
-    application.PutVisible(false);
 }
 
-void CExcelSheet::Begin()
+template <class FCalls> bool CWorkbookSink::Guarded(const FCalls& calls)
 {
-    Put(1, 2, "File #1 - " + m_look.strFirstPath);
-    Put(2, 2, "File #2 - " + m_look.strSecondPath);
+    try
+    {
+        calls();
+        return true;
+    }
+    catch (const CXlError& failure)
+    {
+        m_strError = failure.what();
+    }
+    catch (...)
+    {
+        m_bUnknownFailure = true;
+    }
+    return false;
+}
+
+bool CWorkbookSink::Begin(const CRecordLook& look)
+{
+    m_look = look;
+    return Guarded(
+        [this]
+        {
+            m_pSheet = &m_application.Workbooks().Add().Worksheets().Item(1);
+            m_pCells = &m_pSheet->Cells();
+            m_application.PutVisible(false);
+            FillHeadings();
+        });
+}
+
+bool CWorkbookSink::Record(std::uint64_t number, const CDiscrepancy& record)
+{
+    return Guarded(
+        [&]
+        {
+            const int row = m_nNextRow++;
+            int column = 1;
+            Put(row, column++, static_cast<double>(number));
+            Put(row, column++, FormatReportAddress(record.m_nFirstAddress));
+            Put(row, column++, FormatReportCode(record.m_nFirstByte, m_look.nRadix));
+            Put(row, column++, ExcelChar(record.m_nFirstByte, m_look.bOem));
+            if (m_look.bTwoAddresses)
+                Put(row, column++, FormatReportAddress(record.m_nSecondAddress));
+            Put(row, column++, FormatReportCode(record.m_nSecondByte, m_look.nRadix));
+            Put(row, column, ExcelChar(record.m_nSecondByte, m_look.bOem));
+        });
+}
+
+bool CWorkbookSink::End(std::uint64_t count)
+{
+    return Guarded(
+        [this, count]
+        {
+            FinishTable(count);
+            m_application.PutVisible(true);
+        });
+}
+
+void CWorkbookSink::FillHeadings()
+{
+    Put(1, 2, "File #1 - " + m_strFirstPath);
+    Put(2, 2, "File #2 - " + m_strSecondPath);
     const int columns = m_look.bTwoAddresses ? 7 : 6;
     for (int column = 1; column <= columns; ++column)
         Put(kHeadingRow, column,
             (m_look.bTwoAddresses ? kTwoAddressHeadings : kOneAddressHeadings)[column - 1]);
-    const std::unique_ptr<IXlRange> headings = m_sheet.Range(m_look.bTwoAddresses ? "A4:G4" : "A4:F4");
+    const std::unique_ptr<IXlRange> headings = m_pSheet->Range(m_look.bTwoAddresses ? "A4:G4" : "A4:F4");
     headings->Interior().PutColorIndex(kHeadingColorIndex);
     headings->PutHorizontalAlignment(kXlAlignCenter);
     headings->Font().PutSize(kHeadingFontSize);
@@ -65,26 +123,12 @@ void CExcelSheet::Begin()
     for (int column = 1; column <= columns; ++column)
     {
         const char letter = static_cast<char>('A' + column - 1);
-        m_sheet.Range(std::string{letter, ':', letter})
+        m_pSheet->Range(std::string{letter, ':', letter})
             ->PutColumnWidth((m_look.bTwoAddresses ? kTwoAddressWidths : kOneAddressWidths)[column - 1]);
     }
 }
 
-void CExcelSheet::AddRecord(std::uint64_t number, const CDiscrepancy& record)
-{
-    const int row = m_nNextRow++;
-    int column = 1;
-    Put(row, column++, static_cast<double>(number));
-    Put(row, column++, FormatReportAddress(record.m_nFirstAddress));
-    Put(row, column++, FormatReportCode(record.m_nFirstByte, m_look.nRadix));
-    Put(row, column++, ExcelChar(record.m_nFirstByte, m_look.bOem));
-    if (m_look.bTwoAddresses)
-        Put(row, column++, FormatReportAddress(record.m_nSecondAddress));
-    Put(row, column++, FormatReportCode(record.m_nSecondByte, m_look.nRadix));
-    Put(row, column, ExcelChar(record.m_nSecondByte, m_look.bOem));
-}
-
-void CExcelSheet::Finish(std::uint64_t count)
+void CWorkbookSink::FinishTable(std::uint64_t count)
 {
     const int last = m_nNextRow - 1;
     const bool two = m_look.bTwoAddresses;
@@ -99,7 +143,7 @@ void CExcelSheet::Finish(std::uint64_t count)
         FormatColumn(two ? 'F' : 'E', kXlAlignRight, true, last);
         FormatColumn(two ? 'G' : 'F', kXlAlignCenter, false, last);
     }
-    const std::unique_ptr<IXlRange> table = m_sheet.Range((two ? "A4:G" : "A4:F") + std::to_string(last));
+    const std::unique_ptr<IXlRange> table = m_pSheet->Range((two ? "A4:G" : "A4:F") + std::to_string(last));
     for (const int line :
          {kXlEdgeTop, kXlEdgeLeft, kXlEdgeRight, kXlEdgeBottom, kXlInsideHorizontal, kXlInsideVertical})
         table->Borders().Item(line).PutLineStyle(kXlContinuous);
@@ -107,15 +151,15 @@ void CExcelSheet::Finish(std::uint64_t count)
     Put(last + 2, 4, std::to_string(count));
 }
 
-void CExcelSheet::Put(int row, int column, CXlValue value)
+void CWorkbookSink::Put(int row, int column, CXlValue value)
 {
-    m_cells.Item(row, column)->PutValue2(std::move(value));
+    m_pCells->Item(row, column)->PutValue2(std::move(value));
 }
 
-void CExcelSheet::FormatColumn(char column, int alignment, bool bCodes, int last)
+void CWorkbookSink::FormatColumn(char column, int alignment, bool bCodes, int last)
 {
-    const std::unique_ptr<IXlRange> range =
-        m_sheet.Range(std::string{column} + std::to_string(kFirstDataRow) + ':' + column + std::to_string(last));
+    const std::unique_ptr<IXlRange> range = m_pSheet->Range(
+        std::string{column} + std::to_string(kFirstDataRow) + ':' + column + std::to_string(last));
     range->PutHorizontalAlignment(alignment);
     if (bCodes)
         range->PutNumberFormat(CodeFormat(m_look.nRadix));
