@@ -1,5 +1,6 @@
 #include "KivVersion.h"
 #include "compare/CComparisonState.h"
+#include "reports/CXlsxReader.h"
 #include "reports/SaveReport.h"
 #include "support/CScriptedHost.h"
 #include "support/CTempDir.h"
@@ -354,6 +355,7 @@ TEST_F(CKivCliTest, BadUsageGivesAReasonAndThePointerToHelp)
         {"-qx"},
         {"-o"},
         {"-o", ""},
+        {"-f", "xlsx"},
     };
     for (const std::vector<std::string>& options : cases)
     {
@@ -382,6 +384,49 @@ TEST_F(CKivCliTest, BadUsageGivesAReasonAndThePointerToHelp)
     EXPECT_EQ(help.nStatus, 0);
     EXPECT_NE(help.strOut.find("--second-start forward:N|backward:N|address:HEX"), std::string::npos);
     EXPECT_EQ(Run({"--version"}).strOut, "kiv-cli " KIV_VERSION "\n");
+}
+
+// The workbook of the spreadsheet export, with the comparison's layout, the radix and the OEM switch; a
+// file of that name is replaced, a compared file never.
+TEST_F(CKivCliTest, WorkbookForScripts)
+{
+    WritePair();
+    m_dir.Write("w.xlsx", CBytes(10, 'x'));
+    const CResult result =
+        Run({"-f", "xlsx", "-o", m_dir.Path("w.xlsx"), "-r", "16", "--oem", m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_EQ(result.nStatus, 1);
+    EXPECT_EQ(result.strOut, "");
+    EXPECT_EQ(result.strErr, "The comparison is completed.\nThe number of discrepancies found: 3\n");
+    const CXlsxReader book(m_dir.Path("w.xlsx"));
+    EXPECT_EQ(book.Text("B1"), "File #1 - " + m_dir.Path("a"));
+    EXPECT_EQ(book.Text("E4"), "Code #2");
+    EXPECT_EQ(book.Text("B5"), "0000000000000004:");
+    EXPECT_EQ(book.Text("E5"), "42");
+    EXPECT_EQ(book.At("E5").look.strNumberFormat, "00");
+    EXPECT_EQ(book.Text("D6"), "\"\\n\"");
+    EXPECT_EQ(book.Text("D7"), "\xCE\x98"); // 233 in the OEM code page
+    EXPECT_EQ(book.Text("D9"), "3");
+
+    const CResult shifted = Run({"-f", "xlsx", "-o", m_dir.Path("w.xlsx"), "--first-start", "forward:0",
+                                 m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_EQ(shifted.nStatus, 1);
+    EXPECT_EQ(CXlsxReader(m_dir.Path("w.xlsx")).Text("E4"), "Address #2");
+
+    const std::string before = Read(m_dir.Path("b"));
+    const CResult over = Run({"-f", "xlsx", "-o", m_dir.Path("b"), m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_EQ(over.nStatus, 2);
+    EXPECT_EQ(Read(m_dir.Path("b")), before);
+}
+
+// More discrepancies than a sheet takes: the spreadsheet's message, trouble, and no file.
+TEST_F(CKivCliTest, WorkbookOfTooManyDiscrepanciesIsRefused)
+{
+    m_dir.Write("a", CBytes(65531, 'a'));
+    m_dir.Write("b", CBytes(65531, 'b'));
+    const CResult result = Run({"-f", "xlsx", "-o", m_dir.Path("w.xlsx"), m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_EQ(result.nStatus, 2);
+    EXPECT_NE(result.strErr.find("kiv-cli: Too many discrepancies for sending to Excel\n"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(m_dir.Path("w.xlsx")));
 }
 
 TEST_F(CKivCliTest, ReportThatCannotBeWrittenIsTrouble)
