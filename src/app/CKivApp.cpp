@@ -1,8 +1,11 @@
 #include "app/CKivApp.h"
 
+#include "app/CCommandTable.h"
 #include "app/CMainFrame.h"
 #include "app/FileArguments.h"
+#include "app/ISpreadsheetLauncher.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -11,6 +14,21 @@
 #include <clocale>
 #include <cstdio>
 #include <sys/resource.h>
+
+namespace
+{
+// The spreadsheet application of an unattended run: there, and showing a workbook by naming it.
+class CNamingLauncher : public ISpreadsheetLauncher
+{
+public:
+    bool HasApplication() override { return true; }
+    bool Open(const QString& path) override
+    {
+        std::fprintf(stderr, "kiv: workbook %s\n", qPrintable(path));
+        return true;
+    }
+};
+} // namespace
 
 void CKivApp::InitSettingsAndResources()
 {
@@ -60,6 +78,16 @@ void CKivApp::AutoCompare(const QString& files)
         });
     timer.start();
     m_pFrame->OpenAndCompare(files.left(colon), files.mid(colon + 1));
+    if (qEnvironmentVariableIsSet("KIV_AUTO_EXPORT"))
+    {
+        CNamingLauncher launcher;
+        m_pFrame->SetSpreadsheetLauncher(&launcher);
+        m_pFrame->Commands().UpdateAll();
+        timer.restart();
+        m_pFrame->Commands().Action(kCmdExportToExcel)->trigger();
+        std::fprintf(stderr, "kiv: exported in %lld ms\n", static_cast<long long>(timer.elapsed()));
+        m_pFrame->SetSpreadsheetLauncher(nullptr);
+    }
     m_pFrame->Host().SetMessageBoxObserver({});
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

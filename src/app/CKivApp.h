@@ -10,7 +10,9 @@ class CMainFrame;
 // up (OpenFileArguments): one is the empty document's name, two are opened, none is compared.
 // With KIV_AUTO_COMPARE=<first>:<second> in the environment, both files are opened and compared as
 // soon as the window is up; with KIV_AUTO_QUIT set as well, every message box takes its default answer,
-// the time until the summary showed is printed on standard error, and the program ends.
+// the time until the summary showed is printed on standard error, and the program ends. KIV_AUTO_EXPORT
+// set too exports the discrepancies to a workbook after comparing, names it instead of opening it, and
+// prints the time from the command to the workbook written.
 class CKivApp
 {
 public:

@@ -54,7 +54,11 @@ void CSheetModel::SetValue(std::uint32_t row, std::uint32_t column, CCell value)
         m_rows.resize(row);
     std::vector<CCell>& cells = m_rows[row - 1];
     if (cells.size() < column)
+    {
+        // Rows are mostly filled from left to right: one allocation for the width of the table so far.
+        cells.reserve(std::max(column, m_nLastColumn));
         cells.resize(column);
+    }
     cells[column - 1] = std::move(value);
     m_nLastColumn = std::max(m_nLastColumn, column);
 }
@@ -94,6 +98,22 @@ CXlCellStyle CSheetModel::StyleOf(std::uint32_t row, std::uint32_t column) const
                    applied.format);
     }
     return style;
+}
+
+bool CSheetModel::SameStyles(std::uint32_t a, std::uint32_t b) const
+{
+    // Where a row lies for a range: outside, or inside and whether on its first and its last row. The
+    // styles depend on the row through nothing else.
+    const auto place = [](const CXlRangeAddress& range, std::uint32_t row)
+    {
+        if (row < range.nFirstRow || row > range.nLastRow)
+            return 0;
+        return 1 + (row == range.nFirstRow ? 1 : 0) + (row == range.nLastRow ? 2 : 0);
+    };
+    for (const CRangeFormat& applied : m_formats)
+        if (place(applied.range, a) != place(applied.range, b))
+            return false;
+    return true;
 }
 
 std::uint32_t CSheetModel::LastRow() const

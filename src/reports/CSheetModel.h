@@ -81,6 +81,9 @@ public:
     // The value of a cell; std::monostate when it has none.
     const CCell& Value(std::uint32_t row, std::uint32_t column) const;
     CXlCellStyle StyleOf(std::uint32_t row, std::uint32_t column) const;
+    // True when every cell of row a has the style of the cell of row b in the same column: the range
+    // formats reach both rows alike (lets a writer work out the styles of a long table once).
+    bool SameStyles(std::uint32_t a, std::uint32_t b) const;
     // The last row and column that hold a value or lie in a formatted range.
     std::uint32_t LastRow() const;
     std::uint32_t LastColumn() const;

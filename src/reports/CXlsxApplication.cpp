@@ -106,6 +106,11 @@ public:
                 Refuse("Value2", "Range");
             cell = number;
         }
+        if (m_address.nFirstRow == m_address.nLastRow && m_address.nFirstColumn == m_address.nLastColumn)
+        {
+            m_sheet.SetValue(m_address.nFirstRow, m_address.nFirstColumn, std::move(cell));
+            return;
+        }
         for (std::uint32_t row = m_address.nFirstRow; row <= m_address.nLastRow; ++row)
             for (std::uint32_t column = m_address.nFirstColumn; column <= m_address.nLastColumn; ++column)
                 m_sheet.SetValue(row, column, cell);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
@@ -23,29 +24,42 @@ bool IsHexDigit(char c)
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
+bool IsEscapeLike(std::string_view text, std::size_t pos)
+{
+    return pos + 7 <= text.size() && text[pos + 1] == 'x' && text[pos + 6] == '_' && IsHexDigit(text[pos + 2]) &&
+           IsHexDigit(text[pos + 3]) && IsHexDigit(text[pos + 4]) && IsHexDigit(text[pos + 5]);
+}
+
 // Text as the file holds it: valid UTF-8 (a byte that starts no valid sequence counts as its Windows-1252
 // character), and a "_x" that a reader would take for the start of an escaped character ("_x0041_")
 // itself escaped, so that it reads back as written. Control characters are escaped by the library.
-std::string FileText(std::string_view text)
+// Returns text itself when it needs no change (most cells), else the changed copy in scratch.
+const std::string& FileText(const std::string& text, std::string& scratch)
 {
-    std::string out;
-    out.reserve(text.size());
+    const auto plain = [&text]
+    {
+        for (std::size_t pos = 0; pos < text.size(); ++pos)
+            if (static_cast<unsigned char>(text[pos]) >= 0x80 || (text[pos] == '_' && IsEscapeLike(text, pos)))
+                return false;
+        return true;
+    };
+    if (plain())
+        return text;
+    scratch.clear();
     std::size_t length = 0;
     for (std::size_t pos = 0; pos < text.size(); pos += length)
     {
         const char32_t codePoint = DecodeUtf8(text, pos, length);
-        if (codePoint == '_' && pos + 7 <= text.size() && text[pos + 1] == 'x' && text[pos + 6] == '_' &&
-            IsHexDigit(text[pos + 2]) && IsHexDigit(text[pos + 3]) && IsHexDigit(text[pos + 4]) &&
-            IsHexDigit(text[pos + 5]))
-            out += "_x005F_";
+        if (codePoint == '_' && IsEscapeLike(text, pos))
+            scratch += "_x005F_";
         else if (length > 1)
-            out.append(text.substr(pos, length));
+            scratch.append(text, pos, length);
         else if (codePoint < 0x80)
-            out += static_cast<char>(codePoint);
+            scratch += static_cast<char>(codePoint);
         else // a byte that is no valid UTF-8
-            out += EncodeUtf8(codePoint);
+            scratch += EncodeUtf8(codePoint);
     }
-    return out;
+    return scratch;
 }
 
 // Makes sure the file at path can be written before the library tries: the library would only say
@@ -110,7 +124,10 @@ private:
         if (style.bBold)
             format_set_bold(format);
         if (!style.strNumberFormat.empty())
-            format_set_num_format(format, FileText(style.strNumberFormat).c_str());
+        {
+            std::string scratch;
+            format_set_num_format(format, FileText(style.strNumberFormat, scratch).c_str());
+        }
         void (*const setSide[])(lxw_format*, std::uint8_t) = {format_set_top, format_set_left,
                                                               format_set_bottom, format_set_right};
         for (std::size_t side = 0; side < style.arrBorders.size(); ++side)
@@ -130,10 +147,10 @@ void Check(lxw_error error)
 }
 
 void WriteCell(lxw_worksheet* worksheet, lxw_row_t row, lxw_col_t column, const CSheetModel::CCell& value,
-               lxw_format* format)
+               lxw_format* format, std::string& scratch)
 {
     if (const auto* text = std::get_if<std::string>(&value); text && !text->empty())
-        Check(worksheet_write_string(worksheet, row, column, FileText(*text).c_str(), format));
+        Check(worksheet_write_string(worksheet, row, column, FileText(*text, scratch).c_str(), format));
     else if (const auto* number = std::get_if<double>(&value))
         Check(worksheet_write_number(worksheet, row, column, *number, format));
     else if (format)
@@ -152,10 +169,21 @@ void WriteSheet(lxw_workbook* workbook, const CSheetModel& sheet)
     CFormats formats(workbook);
     const std::uint32_t lastRow = sheet.LastRow();
     const std::uint32_t lastColumn = sheet.LastColumn();
+    std::vector<lxw_format*> rowFormats(lastColumn);
+    std::uint32_t styledRow = 0; // the row whose styles rowFormats holds
+    std::string scratch;
     for (std::uint32_t row = 1; row <= lastRow; ++row)
+    {
+        if (styledRow == 0 || !sheet.SameStyles(row, styledRow))
+        {
+            for (std::uint32_t column = 1; column <= lastColumn; ++column)
+                rowFormats[column - 1] = formats.For(sheet.StyleOf(row, column));
+            styledRow = row;
+        }
         for (std::uint32_t column = 1; column <= lastColumn; ++column)
             WriteCell(worksheet, row - 1, static_cast<lxw_col_t>(column - 1), sheet.Value(row, column),
-                      formats.For(sheet.StyleOf(row, column)));
+                      rowFormats[column - 1], scratch);
+    }
 }
 } // namespace
 

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Times the spreadsheet export of the largest sheet, 65,530 discrepancies, on fixtures made in DIR (never
+# inside the repository), and prints the median times against their targets and beside GNU cmp listing
+# the same differences:
+#   the window's Export To Excel, from the command to the workbook written (offscreen, unattended);
+#   kiv-cli -f xlsx -o FILE, the whole run.
+#
+#   bench/run-xlsx-bench.sh DIR [RUNS]
+set -euo pipefail
+repo="$(cd "$(dirname "$0")/.." && pwd)"
+[ $# -ge 1 ] || { echo "usage: $0 DIR [RUNS]" >&2; exit 2; }
+mkdir -p "$1"
+dir="$(cd "$1" && pwd)"
+runs="${2:-5}"
+case "$dir/" in "$repo"/*) echo "DIR must lie outside the repository" >&2; exit 2 ;; esac
+
+build="$repo/build-bench"
+cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIV_GUI=ON -DKIV_TESTS=OFF >/dev/null
+cmake --build "$build" --target kiv-flip-bytes kiv-cli kiv >/dev/null
+
+a="$dir/xlsx-a.bin" b="$dir/xlsx-b.bin" tmp="$dir/xlsx-tmp"
+trap 'rm -rf "$a" "$b" "$dir/xlsx-cli.xlsx" "$dir/cmp.txt" "$tmp" "$dir/config"' EXIT
+head -c 1M /dev/urandom >"$a"
+cp "$a" "$b"
+"$build/kiv-flip-bytes" "$b" 65530
+mkdir -p "$tmp"
+
+# The median of the numbers (milliseconds) on standard input, in seconds.
+median() { sort -n | awk '{ t[NR] = $1 } END { printf "%.3f", t[int((NR + 1) / 2)] / 1000 }'; }
+# Wall time in milliseconds of one run of a shell command.
+wall() {
+  local start end
+  start=$(date +%s%N)
+  bash -c "$1" >/dev/null 2>&1 || true
+  end=$(date +%s%N)
+  echo $(((end - start) / 1000000))
+}
+
+window=() cli=() cmp=()
+for ((i = 0; i <= runs; i++)); do
+  rm -rf "${tmp:?}"/*
+  ms=$(TMPDIR="$tmp" XDG_RUNTIME_DIR="$tmp" XDG_CONFIG_HOME="$dir/config" QT_QPA_PLATFORM=offscreen \
+    KIV_AUTO_COMPARE="$a:$b" KIV_AUTO_QUIT=1 KIV_AUTO_EXPORT=1 "$build/kiv" 2>&1 |
+    sed -nE 's/^kiv: exported in ([0-9]+) ms$/\1/p')
+  [ -n "$ms" ] || { echo "the window exported nothing" >&2; exit 1; }
+  c=$(wall "'$build/kiv-cli' -f xlsx -o '$dir/xlsx-cli.xlsx' '$a' '$b'")
+  g=$(wall "cmp -l '$a' '$b' >'$dir/cmp.txt'")
+  # The first round warms the caches.
+  [ "$i" -eq 0 ] && continue
+  window+=("$ms") cli+=("$c") cmp+=("$g")
+done
+
+w=$(printf '%s\n' "${window[@]}" | median)
+k=$(printf '%s\n' "${cli[@]}" | median)
+g=$(printf '%s\n' "${cmp[@]}" | median)
+echo "Median of $runs runs, 65,530 discrepancies:"
+awk -v w="$w" -v k="$k" -v g="$g" 'BEGIN {
+  printf "window Export To Excel, command to workbook   %6.3f s  (target <= 2 s)    cmp -l %6.3f s  ratio %.1f\n", w, g, w / g
+  printf "kiv-cli -f xlsx -o FILE, whole run            %6.3f s  (target <= 1.5 s)  cmp -l %6.3f s  ratio %.1f\n", k, g, k / g
+}'
