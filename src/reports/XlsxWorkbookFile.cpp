@@ -201,7 +201,8 @@ void WriteXlsxWorkbook(const std::string& path, const CSheetModel& sheet, bool b
     }
     catch (...)
     {
-        lxw_workbook_free(workbook);
+        if (workbook)
+            lxw_workbook_free(workbook);
         if (bCreated)
             ::unlink(path.c_str());
         throw;
