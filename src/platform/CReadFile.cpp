@@ -6,6 +6,21 @@
 #include <unistd.h>
 #include <utility>
 
+namespace
+{
+// Whether a read at offset 0 finds the end at once. It runs before O_NONBLOCK is cleared, so a file that
+// would wait for data (/proc/kmsg) answers with an error instead of blocking.
+bool ReadsAsEmpty(int fd)
+{
+    char byte = 0;
+    ssize_t got = 0;
+    do
+        got = ::pread(fd, &byte, 1, 0);
+    while (got < 0 && errno == EINTR);
+    return got == 0;
+}
+} // namespace
+
 CReadFile::~CReadFile()
 {
     Close();
@@ -36,7 +51,9 @@ bool CReadFile::Open(const std::string& path)
     if (fd < 0)
         return false;
     struct stat info = {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    // A pseudo-file (most of /proc) reports the size 0 and yet has content: its size is not known, so
+    // neither is what a comparison of it would cover.
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (info.st_size == 0 && !ReadsAsEmpty(fd)))
     {
         ::close(fd);
         return false;

@@ -9,8 +9,9 @@
 #include <string>
 
 // An open read handle on a regular file. Opening refuses anything that is not a regular file (a FIFO,
-// a device or a folder), so a read never blocks or runs without end. Moves, never copies; closes on
-// destruction.
+// a device or a folder), so a read never blocks or runs without end, and a file whose size is not
+// known: one of size 0 that still yields data (a pseudo-file such as /proc/self/status). Moves, never
+// copies; closes on destruction.
 class CReadFile
 {
 public:
@@ -21,8 +22,8 @@ public:
     CReadFile(const CReadFile&) = delete;
     CReadFile& operator=(const CReadFile&) = delete;
 
-    // Opens path for sequential reading. Returns false (and stays closed) when it cannot be opened or
-    // is not a regular file.
+    // Opens path for sequential reading. Returns false (and stays closed) when it cannot be opened, is
+    // not a regular file, or is of size 0 and yet not empty.
     bool Open(const std::string& path);
     void Close();
     bool IsOpen() const { return m_fd >= 0; }

@@ -45,8 +45,10 @@ TEST(CReadFileTest, RefusesWhatIsNotARegularFile)
     const std::string unreadable = dir.Write("secret.bin", {1});
     ASSERT_EQ(::chmod(unreadable.c_str(), 0), 0);
     const bool bRoot = ::geteuid() == 0; // root reads anything
-    for (const std::string& path :
-         {dir.Path("missing"), dir.Path(""), fifo, std::string("/dev/zero"), unreadable})
+    // The /proc files report the size 0 and yet have content; /proc/kmsg (root only) would also wait.
+    for (const std::string& path : {dir.Path("missing"), dir.Path(""), fifo, std::string("/dev/zero"), unreadable,
+                                    std::string("/proc/self/status"), std::string("/proc/self/stat"),
+                                    std::string("/proc/kmsg")})
     {
         if (path == unreadable && bRoot)
             continue;
@@ -58,6 +60,16 @@ TEST(CReadFileTest, RefusesWhatIsNotARegularFile)
         EXPECT_FALSE(file.IsOpen());
         EXPECT_EQ(file.Size(), 0u);
     }
+}
+
+TEST(CReadFileTest, AnEmptyFileOpensWithTheSizeZero)
+{
+    CTempDir dir;
+    CReadFile file;
+    ASSERT_TRUE(file.Open(dir.Write("empty.bin", {})));
+    EXPECT_EQ(file.Size(), 0u);
+    char byte = 0;
+    EXPECT_EQ(file.Read(0, &byte, 1), 0);
 }
 
 TEST(CReadFileTest, SizesBeyondFourGigabytesAreExact)
