@@ -45,6 +45,7 @@ bool CKivApp::InitInstance(const QStringList& arguments)
     // Dates in the file descriptions follow the user's locale.
     std::setlocale(LC_ALL, "");
     InitSettingsAndResources();
+    m_settingsLocation.Use();
     m_pFrame = std::make_unique<CMainFrame>();
     m_pFrame->ShowAsPlaced();
     // Once the window is up, so that a message about the files shows over it.
