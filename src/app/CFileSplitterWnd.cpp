@@ -5,6 +5,7 @@
 #include <QResizeEvent>
 #include <QSettings>
 #include <algorithm>
+#include <cstdint>
 
 CFileSplitterWnd::CFileSplitterWnd(int nProfileIndex, QWidget* parent)
     : QSplitter(Qt::Horizontal, parent), m_nProfileIndex(nProfileIndex)
@@ -32,22 +33,39 @@ QString CFileSplitterWnd::Key() const
     return QStringLiteral("%1/View_%2").arg(m_strSection).arg(m_nProfileIndex);
 }
 
+std::array<int, 2> CFileSplitterWnd::ReadWidths(const QString& text, std::array<int, 2> widths,
+                                                const std::array<int, 2>& minimums, int nClientWidth)
+{
+    const std::vector<int> numbers = ScanIntegers(text.toStdString(), 4);
+    // A hidden column (a first number other than -1) would leave the frame without a view; it is read
+    // as -1. The hidden-row value is not used.
+    if (numbers.size() > 1)
+        widths[0] = numbers[1];
+    if (numbers.size() > 3)
+        widths[1] = numbers[3];
+    // A width below the minimum opens the pane at its minimum rather than collapsing it; one above what
+    // the other pane leaves would push that pane out of the window.
+    for (int column = 0; column < 2; ++column)
+    {
+        const std::int64_t lowest = minimums[column];
+        const std::int64_t room = std::int64_t{nClientWidth} - minimums[1 - column];
+        widths[column] = static_cast<int>(std::clamp<std::int64_t>(widths[column], lowest, std::max(lowest, room)));
+    }
+    return widths;
+}
+
 void CFileSplitterWnd::LoadState()
 {
     QSettings settings;
     // With nothing stored the panes keep the widths SetPaneSize gave, and the layouts make them equal.
     m_bEven = !settings.contains(Key());
-    const std::vector<int> numbers = ScanIntegers(settings.value(Key()).toString().toStdString(), 4);
-    // A hidden column (a first number other than -1) would leave the frame without a view; it is read
-    // as -1. The hidden-row value is not used. Widths that are missing keep what SetPaneSize gave.
-    if (numbers.size() > 1)
-        m_nSize[0] = numbers[1];
-    if (numbers.size() > 3)
-        m_nSize[1] = numbers[3];
+    const std::array<int, 2> widths = ReadWidths(settings.value(Key()).toString(), {m_nSize[0], m_nSize[1]},
+                                                 {m_nMinSize[0], m_nMinSize[1]}, m_nSize[0] + m_nSize[1]);
+    m_nSize[0] = widths[0];
+    m_nSize[1] = widths[1];
     for (int column = 0; column < 2 && column < count(); ++column)
         widget(column)->setMinimumWidth(m_nMinSize[column]);
-    // A stored width below the minimum opens the pane at its minimum rather than collapsing it.
-    setSizes({std::max(m_nSize[0], m_nMinSize[0]), std::max(m_nSize[1], m_nMinSize[1])});
+    setSizes({m_nSize[0], m_nSize[1]});
 }
 
 void CFileSplitterWnd::resizeEvent(QResizeEvent* event)

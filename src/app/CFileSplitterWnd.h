@@ -2,6 +2,7 @@
 
 #include <QSplitter>
 #include <QString>
+#include <array>
 
 // The main window's client area: the first file's view on the left and the second file's on the right,
 // separated by a bar that keeps both panes at least their minimum widths. The pane widths live in the
@@ -20,12 +21,19 @@ public:
     // Takes the two views as its panes (0 left, 1 right).
     void Create(QWidget* firstView, QWidget* secondView);
     void SetSection(const QString& section) { m_strSection = section; }
-    // Both take effect at the next LoadState.
+    // Both take effect at the next LoadState. The two pane sizes together are the client width that
+    // LoadState fits the stored widths into.
     void SetMinSize(int column, int width) { m_nMinSize[column] = width; }
     void SetPaneSize(int column, int width) { m_nSize[column] = width; }
 
     void LoadState();
     void SaveState();
+
+    // The pane widths a stored value gives: widths the text does not supply keep those in widths, and
+    // each is then clamped so that both panes keep their minimum widths within nClientWidth (when both
+    // minimums do not fit, each pane gets its minimum).
+    static std::array<int, 2> ReadWidths(const QString& text, std::array<int, 2> widths,
+                                         const std::array<int, 2>& minimums, int nClientWidth);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

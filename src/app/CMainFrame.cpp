@@ -45,19 +45,21 @@ std::string ToBytes(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
-// The size of a new window: most of the screen, within reason.
-QSize DefaultSize()
+// The size of a new window on screen: most of it, within reason.
+QSize DefaultSize(const QScreen* screen)
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize available = screen ? screen->availableGeometry().size() : QSize(1280, 800);
     return QSize(std::min(1400, available.width() * 90 / 100), std::min(900, available.height() * 85 / 100));
 }
-bool IsOnAScreen(const QRect& rect)
+
+// The first screen whose available area the stored rectangle shares a pixel with, or nullptr.
+QScreen* ScreenUnder(const CWindowPlacement& placement)
 {
     const QList<QScreen*> screens = QGuiApplication::screens();
-    return std::any_of(screens.begin(), screens.end(),
-                       [&rect](const QScreen* screen)
-                       { return screen->availableGeometry().intersects(rect); });
+    const auto found = std::find_if(screens.begin(), screens.end(),
+                                    [&placement](const QScreen* screen)
+                                    { return placement.Overlaps(screen->availableGeometry()); });
+    return found == screens.end() ? nullptr : *found;
 }
 } // namespace
 
@@ -71,17 +73,7 @@ CMainFrame::CMainFrame()
 {
     setWindowTitle(QStringLiteral("Kivanor"));
     setWindowIcon(QIcon(QStringLiteral(":/res/logo.svg")));
-    if (m_placement.bHasRect && m_placement.nShow == CWindowPlacement::kNormal)
-    {
-        // A place on a screen that is no longer there is left to the desktop, so the window shows.
-        if (IsOnAScreen(m_placement.rect))
-            move(m_placement.rect.topLeft());
-        resize(m_placement.rect.size());
-    }
-    else
-    {
-        resize(DefaultSize());
-    }
+    PlaceWindow();
 
     m_pToolBar->setObjectName(QStringLiteral("toolBar"));
     m_pToolBar->setMovable(false);
@@ -103,7 +95,25 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame()
 {
-    CurrentPlacement().Save();
+    if (m_bPlacementInUse)
+        CurrentPlacement().Save();
+}
+
+void CMainFrame::PlaceWindow()
+{
+    // The stored value is used only as far as it fits the screens there are now: a place on none of
+    // them is left to the desktop, so the window shows, and a size larger than its screen (which would
+    // cost memory for every pixel) gives way to the default size.
+    const bool bStored = m_placement.bHasRect && m_placement.nShow == CWindowPlacement::kNormal;
+    const QScreen* screen = bStored ? ScreenUnder(m_placement) : nullptr;
+    if (screen)
+        move(m_placement.nLeft, m_placement.nTop);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (bStored && screen && m_placement.FitsIn(screen->availableGeometry().size()))
+        resize(m_placement.nWidth, m_placement.nHeight);
+    else
+        resize(DefaultSize(screen));
 }
 
 void CMainFrame::CreateClient()
@@ -192,14 +202,12 @@ void CMainFrame::ShowAsPlaced()
 
 CWindowPlacement CMainFrame::CurrentPlacement() const
 {
-    CWindowPlacement placement;
-    placement.bHasRect = true;
-    placement.rect = QRect(pos(), size());
     const Qt::WindowStates states = windowState();
-    placement.nShow = states & Qt::WindowMinimized   ? CWindowPlacement::kMinimised
-                      : states & Qt::WindowMaximized ? CWindowPlacement::kMaximised
-                                                     : CWindowPlacement::kNormal;
-    return placement;
+    return CWindowPlacement::FromRect(QRect(pos(), size()), states & Qt::WindowMinimized
+                                                                ? CWindowPlacement::kMinimised
+                                                            : states & Qt::WindowMaximized
+                                                                ? CWindowPlacement::kMaximised
+                                                                : CWindowPlacement::kNormal);
 }
 
 CFileView& CMainFrame::View(ESide side)
@@ -418,6 +426,12 @@ void CMainFrame::OnSwitchPane()
     QWidget* focus = QApplication::focusWidget();
     const bool bInSecond = focus && (focus == m_pSecondView || m_pSecondView->isAncestorOf(focus));
     (bInSecond ? m_pFirstView : m_pSecondView)->List().setFocus(Qt::OtherFocusReason);
+}
+
+void CMainFrame::showEvent(QShowEvent* event)
+{
+    m_bPlacementInUse = true;
+    QMainWindow::showEvent(event);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

@@ -38,8 +38,8 @@ struct CFrameCore
 
 // The one main window, "Kivanor": menus, toolbar, the splitter with the two file views, the options bar,
 // the status bar with its progress bar and lamp. It owns the comparison state and carries the command
-// handlers; closing is refused while a long operation runs. Its placement is restored when it is built
-// and saved when it is destroyed.
+// handlers; closing is refused while a long operation runs. Its placement is restored when it is built,
+// bounded to the screens, and saved when it is destroyed if the window was ever shown.
 class CMainFrame : public QMainWindow, public IGoToTarget, private virtual CFrameCore
 {
     Q_OBJECT
@@ -101,9 +101,11 @@ public:
     void OnGoToClosed() override;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void PlaceWindow();
     void CreateClient();
     void BindCommands();
     CWindowPlacement CurrentPlacement() const;
@@ -113,6 +115,8 @@ private:
     std::unique_ptr<ISpreadsheetLauncher> m_pDesktopLauncher;
     ISpreadsheetLauncher* m_pLauncher;
     CWindowPlacement m_placement;
+    // The window has been shown: only then is its geometry worth keeping for the next start.
+    bool m_bPlacementInUse = false;
     CCommandTable* m_pCommands;
     QToolBar* m_pToolBar;
     CMainStatusBar* m_pStatusBar;

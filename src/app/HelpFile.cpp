@@ -19,11 +19,23 @@ QString FindManual()
     return QString();
 }
 
+namespace
+{
+// The setting is outside input and goes to the desktop's opener: only a web address is taken from it,
+// never a file, a script or any other kind of address.
+bool IsWebAddress(const QUrl& address)
+{
+    return address.isValid() && !address.host().isEmpty() &&
+           (address.scheme() == QLatin1String("https") || address.scheme() == QLatin1String("http"));
+}
+} // namespace
+
 QUrl HomePageAddress()
 {
-    const QString setting = QSettings().value(QStringLiteral("Settings/HomePage")).toString().trimmed();
-    if (!setting.isEmpty())
-        return QUrl(setting);
+    const QUrl setting(QSettings().value(QStringLiteral("Settings/HomePage")).toString().trimmed(),
+                       QUrl::StrictMode);
+    if (IsWebAddress(setting))
+        return setting;
     const QString manual = FindManual();
     if (manual.isEmpty())
         return QUrl();

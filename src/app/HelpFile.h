@@ -8,6 +8,7 @@
 // program was built from. Empty when neither exists.
 QString FindManual();
 
-// What "Kiv Home Page" opens: the address in the setting "Settings/HomePage" when it names one, else
-// the manual's page about Kiv itself. Not valid when there is neither.
+// What "Kiv Home Page" opens: the address in the setting "Settings/HomePage" when it is a web address
+// (http or https, with a host), else the manual's page about Kiv itself. Not valid when there is
+// neither.
 QUrl HomePageAddress();

@@ -82,18 +82,29 @@ CDiscrepancyList::CDiscrepancyList(CComparisonState& state, ESide side, QWidget*
             &CDiscrepancyList::OnCurrentRowChanged);
 }
 
+CDiscrepancyList::CColumnWidths CDiscrepancyList::ReadColumnWidths(const QString& text, CColumnWidths widths)
+{
+    const std::vector<long> numbers = ReadNumbers(text.toLatin1());
+    for (std::size_t column = 0; column < numbers.size(); ++column)
+    {
+        // A column of no width could not be found again; such a value keeps the column as it is.
+        if (numbers[column] > 0 && numbers[column] <= QWIDGETSIZE_MAX)
+            widths[column] = static_cast<int>(numbers[column]);
+    }
+    return widths;
+}
+
 void CDiscrepancyList::LoadColumnWidths()
 {
     QSettings settings(QStringLiteral("Quillon"), QStringLiteral("Kiv"));
     // Nothing stored keeps the widths the list was made with.
     const QString text = settings.value(m_strSection + QStringLiteral("/Width")).toString();
-    const std::vector<long> widths = ReadNumbers(text.toLatin1());
-    for (std::size_t column = 0; column < widths.size(); ++column)
-    {
-        // A column of no width could not be found again; such a value keeps the column as it is.
-        if (widths[column] > 0 && widths[column] <= QWIDGETSIZE_MAX)
-            setColumnWidth(static_cast<int>(column), static_cast<int>(widths[column]));
-    }
+    CColumnWidths widths = {};
+    for (int column = 0; column < CDiscrepancyModel::kColumnCount; ++column)
+        widths[column] = columnWidth(column);
+    widths = ReadColumnWidths(text, widths);
+    for (int column = 0; column < CDiscrepancyModel::kColumnCount; ++column)
+        setColumnWidth(column, widths[column]);
 }
 
 void CDiscrepancyList::SaveColumnWidths() const

@@ -4,6 +4,7 @@
 #include "views/CDiscrepancyModel.h"
 
 #include <QTableView>
+#include <array>
 
 class CComparisonState;
 class CLabelSelectionDelegate;
@@ -35,6 +36,10 @@ public:
     void SetWidthSection(const QString& section) { m_strSection = section; }
     void LoadColumnWidths();
     void SaveColumnWidths() const;
+    using CColumnWidths = std::array<int, CDiscrepancyModel::kColumnCount>;
+    // The widths a stored value gives: each leading number that is a usable width (1 to
+    // QWIDGETSIZE_MAX) replaces the width of its column in widths.
+    static CColumnWidths ReadColumnWidths(const QString& text, CColumnWidths widths);
 
     int RowCount() const;
     // Go To: clears the selection of the lowest selected row, takes the focus, selects row (the focus

@@ -6,6 +6,8 @@
 #include "app/CAboutDlg.h"
 #include "app/CCommandTable.h"
 #include "app/CRecentFileList.h"
+#include "app/CSettingsLocation.h"
+#include "app/HelpFile.h"
 #include "views/CDiscrepancyList.h"
 #include "views/CFileView.h"
 
@@ -13,12 +15,14 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusTipEvent>
 #include <QTest>
 #include <memory>
+#include <sys/stat.h>
 
 // Receives the addresses the program asks the desktop to open.
 class CUrlCatcher : public QObject
@@ -35,6 +39,18 @@ public slots:
 class TestKivApp : public QObject
 {
     Q_OBJECT
+
+    // Every name under folder, with its path from there.
+    static QStringList Entries(const QString& folder)
+    {
+        QStringList names;
+        QDirIterator entries(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden,
+                             QDirIterator::Subdirectories);
+        while (entries.hasNext())
+            names.append(QDir(folder).relativeFilePath(entries.next()));
+        names.sort();
+        return names;
+    }
 
 private slots:
     void init() { UseEmptyTestSettings(); }
@@ -185,6 +201,93 @@ private slots:
         QCOMPARE(catcher.urls[1].adjusted(QUrl::RemoveFragment), manual);
         QVERIFY(page.readAll().contains("id=\"" + catcher.urls[1].fragment().toUtf8() + "\""));
         QCOMPARE(catcher.urls[2], QUrl(QStringLiteral("https://home.test/kiv")));
+    }
+
+    void theHomePageIsOnlyAWebAddress_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("opened"); // empty: the default, the manual's page about Kiv
+        QTest::newRow("https") << "https://home.test/kiv" << "https://home.test/kiv";
+        QTest::newRow("http") << "http://home.test/" << "http://home.test/";
+        QTest::newRow("upper-case scheme") << "HTTPS://home.test/" << "https://home.test/";
+        QTest::newRow("a local file") << "file:///etc/shadow" << "";
+        QTest::newRow("a bare path") << "/etc/shadow" << "";
+        QTest::newRow("a script") << "javascript:alert(1)" << "";
+        QTest::newRow("another scheme") << "ftp://home.test/" << "";
+        QTest::newRow("no host") << "https:///etc/shadow" << "";
+        QTest::newRow("not an address") << "https://home test/" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+    void theHomePageIsOnlyAWebAddress()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, opened);
+        const QUrl defaultAddress = HomePageAddress();
+        QVERIFY(defaultAddress.isLocalFile());
+        QSettings().setValue(QStringLiteral("Settings/HomePage"), stored);
+        CUrlCatcher catcher;
+        const char* const schemes[] = {"file", "http", "https", "javascript", "ftp"};
+        for (const char* scheme : schemes)
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "Open");
+        {
+            CMainFrame frame;
+            frame.Commands().Action(kCmdHomePage)->trigger();
+        }
+        for (const char* scheme : schemes)
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        QCOMPARE(catcher.urls, QList<QUrl>({opened.isEmpty() ? defaultAddress : QUrl(opened)}));
+    }
+
+    // A settings file that is not a regular file is never opened (a FIFO would block the start for
+    // good) and never replaced: the window starts on the defaults and nothing is saved.
+    void settingsThatAreNotARegularFileAreLeftAlone_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("bFifo"); // else a folder
+        QTest::newRow("the program's file is a FIFO") << "Quillon/Kiv.conf" << true;
+        QTest::newRow("the organisation's file is a FIFO") << "Quillon.conf" << true;
+        QTest::newRow("the program's file is a folder") << "Quillon/Kiv.conf" << false;
+    }
+    void settingsThatAreNotARegularFileAreLeftAlone()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, bFifo);
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("Quillon")));
+        const QString path = folder.filePath(name);
+        QVERIFY(bFifo ? ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 : QDir().mkdir(path));
+        const QStringList before = Entries(folder.path());
+        CSettingsLocation location;
+        QVERIFY(!location.Use(folder.path()));
+        QVERIFY(location.IsSessionOnly());
+        const QSize defaultSize = CMainFrame().size();
+        {
+            CMainFrame frame;
+            frame.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&frame));
+            QCOMPARE(frame.size(), defaultSize);
+            frame.resize(500, 400);
+            CRecentFileList::Add(QStringLiteral("kept for the session"));
+        }
+        QCOMPARE(CRecentFileList::Load(), QStringList({QStringLiteral("kept for the session")}));
+        const QFileInfo after(path);
+        QVERIFY(bFifo ? after.exists() && !after.isFile() && !after.isDir() : after.isDir());
+        QCOMPARE(Entries(folder.path()), before);
+    }
+
+    void aRegularSettingsFileIsUsed()
+    {
+        QTemporaryDir folder;
+        CSettingsLocation location;
+        QVERIFY(location.Use(folder.path()));
+        QVERIFY(!location.IsSessionOnly());
+        {
+            QSettings settings;
+            settings.setValue(QStringLiteral("MainWinPos/Placement"), QStringLiteral("10 20 500 400 1"));
+        }
+        CMainFrame frame;
+        QCOMPARE(frame.size(), QSize(500, 400));
+        QVERIFY(QFileInfo(folder.filePath(QStringLiteral("Quillon/Kiv.conf"))).isFile());
     }
 
     void anOperationsFirstDrainAndAPostedEscAreNeverSkipped()
