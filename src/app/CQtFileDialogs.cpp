@@ -6,6 +6,7 @@
 std::optional<QString> CQtFileDialogs::GetOpenFileName(QWidget* parent, const QString& title)
 {
     QFileDialog dialog(parent, title);
+    dialog.setIconProvider(&m_iconProvider);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // A typed name that does not exist is accepted here and refused when the file is opened, with the
     // message that names it.
@@ -24,6 +25,7 @@ std::optional<IFileDialogs::CSaveChoice> CQtFileDialogs::GetSaveFileName(QWidget
                                                                          const QString& name)
 {
     QFileDialog dialog(parent, title);
+    dialog.setIconProvider(&m_iconProvider);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(filters);
