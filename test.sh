@@ -13,3 +13,6 @@ cmake --build build -j "$jobs"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIV_GUI=ON -DKIV_SANITIZE=ON
 cmake --build build-sanitize -j "$jobs"
 (cd build-sanitize && ctest --output-on-failure -j "$jobs" --timeout 900)
+
+# The parsers of outside text under clang's libFuzzer, a fixed number of inputs each.
+scripts/run-fuzz.sh
