@@ -10,10 +10,10 @@
 
 CComparisonRun::CComparisonRun(CComparisonState& state) : m_state(state) {}
 
-void CComparisonRun::Run()
+CRunEnd CComparisonRun::Run()
 {
     if (!Position())
-        return;
+        return {};
     CLongOperation operation(m_state.Host(), m_state.m_busy, "Press Esc key to interrupt a process");
     m_firstBuffer.resize(kCompareBlockSize);
     m_secondBuffer.resize(kCompareBlockSize);
@@ -24,9 +24,10 @@ void CComparisonRun::Run()
     m_firstBuffer = {};
     m_secondBuffer = {};
     if (!bCompleted)
-        return;
+        return {};
     m_state.Host().SetStatusText(0, std::string());
     Finish();
+    return {m_bInterrupted, m_nFirstStart + m_nCompared, m_nSecondStart + m_nCompared};
 }
 
 bool CComparisonRun::Position()
@@ -90,8 +91,14 @@ bool CComparisonRun::CompareBlocks(CLongOperation& operation)
         ShowNewRows();
         operation.Host().SetProgressBytes(m_nCompared, m_nTotal);
         operation.SetProgress(m_nCompared, m_nTotal);
-        if (bLimitReached || operation.AskToStop(EMessage::InterruptComparison))
+        if (bLimitReached)
             break;
+        if (operation.AskToStop(EMessage::InterruptComparison))
+        {
+            // Yes after the last block stops nothing.
+            m_bInterrupted = m_nCompared < m_nTotal;
+            break;
+        }
     }
     return true;
 }

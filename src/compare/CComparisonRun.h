@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compare/CRunEnd.h"
 #include "compare/CompareModes.h"
 #include "platform/CReadFile.h"
 
@@ -23,7 +24,7 @@ class CComparisonRun
 {
 public:
     explicit CComparisonRun(CComparisonState& state);
-    void Run();
+    CRunEnd Run();
 
 private:
     bool Position();
@@ -47,6 +48,7 @@ private:
     std::uint64_t m_nCompared = 0;
     std::uint64_t m_nCounted = 0;
     std::uint64_t m_nRowsShown = 0;
+    bool m_bInterrupted = false; // stopped by a person before the end of the range
     std::vector<std::uint8_t> m_firstBuffer;
     std::vector<std::uint8_t> m_secondBuffer;
 };

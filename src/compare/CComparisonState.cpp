@@ -64,11 +64,11 @@ bool CComparisonState::OpenFile(ESide side, const std::string& path)
     return true;
 }
 
-void CComparisonState::Compare(const COptionValues& values)
+CRunEnd CComparisonState::Compare(const COptionValues& values)
 {
     // The command is enabled only with both files open.
     if (RefuseIfBusy() || !BothOpen())
-        return;
+        return {};
     ClearLists();
     DeleteDiscrepancies();
     m_host.SetStatusText(1, std::string());
@@ -79,9 +79,9 @@ void CComparisonState::Compare(const COptionValues& values)
     if (resolution.problem)
     {
         m_host.MessageBox(MakeMessage(*resolution.problem));
-        return;
+        return {};
     }
-    CComparisonRun(*this).Run();
+    return CComparisonRun(*this).Run();
 }
 
 void CComparisonState::Reset()

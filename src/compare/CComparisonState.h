@@ -7,6 +7,7 @@
 #include "compare/CHost.h"
 #include "compare/COptionValues.h"
 #include "compare/CResolvedSettings.h"
+#include "compare/CRunEnd.h"
 
 #include <string>
 
@@ -47,7 +48,8 @@ public:
     bool OpenFile(ESide side, const std::string& path);
 
     // The Compare command: refuses while busy, clears, resolves the values and runs the comparison.
-    void Compare(const COptionValues& values);
+    // Returns how the run ended (not interrupted when it did not run).
+    CRunEnd Compare(const COptionValues& values);
     // The Reset command: refuses while busy, otherwise ResetState().
     void Reset();
 

@@ -248,6 +248,39 @@ TEST_F(CComparisonRunTest, EscapeAnsweredNoGoesOnAndYesEndsWithTheCountSoFar)
     ExpectIdle();
 }
 
+// Yes to "Interrupt comparison?" says where the run stopped: the first byte of each file it did not
+// compare. Yes after the last block stopped nothing.
+TEST_F(CComparisonRunTest, ARunStoppedByYesSaysWhereItStopped)
+{
+    const struct
+    {
+        const char* pszName;
+        COptionValues values;
+        int nEscapeAtDrain;
+        bool bInterrupted;
+        std::uint64_t nFirstNext;
+        std::uint64_t nSecondNext;
+    } cases[] = {
+        {"after the second of four blocks", Display(), 2, true, 2 * kBlock, 2 * kBlock},
+        {"after the last block", Display(), 4, false, 4 * kBlock, 4 * kBlock},
+        {"with the starts apart",
+         AdditionalValues(EStart::Forward, "16", EStart::Address, "20", EByteCount::ToEnd, ""), 1, true,
+         16 + kBlock, 32 + kBlock},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        OpenPair(CBytes(4 * kBlock, 0), CBytes(4 * kBlock, 1));
+        m_host = CScriptedHost();
+        m_host.escapeAtDrain = {c.nEscapeAtDrain};
+        m_host.answers = {EAnswer::Yes};
+        const CRunEnd end = m_state.Compare(c.values);
+        EXPECT_EQ(end.bInterrupted, c.bInterrupted);
+        EXPECT_EQ(end.nFirstNext, c.nFirstNext);
+        EXPECT_EQ(end.nSecondNext, c.nSecondNext);
+    }
+}
+
 TEST_F(CComparisonRunTest, GuardedCommandDuringTheRunPostsEscape)
 {
     OpenPair(CBytes(3 * kBlock, 0), CBytes(3 * kBlock, 1));
