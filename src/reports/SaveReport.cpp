@@ -27,33 +27,33 @@ std::unique_ptr<CReportSink> MakeSink(const CComparisonState& state, EReportForm
     return std::make_unique<CTextReport>(file, first, second);
 }
 
-EWriteOutcome Write(CComparisonState& state, EReportFormat format, CReportFile& file, const std::string& name,
-                    CLongOperation& operation)
+CWriteResult Failed(CLongOperation& operation, const std::string& name)
+{
+    operation.Fail(MakeMessage(EMessage::CannotWriteFile, name));
+    return {EWriteOutcome::Failed, std::string(), 0};
+}
+
+CWriteResult Write(CComparisonState& state, EReportFormat format, CReportFile& file, const std::string& name,
+                   CLongOperation& operation)
 {
     const std::unique_ptr<CReportSink> sink = MakeSink(state, format, file);
     const CWriteResult result = WriteRecords(state.m_arrDiscrepancies, LookOf(state), *sink, operation);
     if (!file.Close() || result.eOutcome == EWriteOutcome::Failed)
-    {
-        operation.Fail(MakeMessage(EMessage::CannotWriteFile, name));
-        return EWriteOutcome::Failed;
-    }
-    return result.eOutcome;
+        return Failed(operation, name);
+    return result;
 }
 } // namespace
 
-EWriteOutcome SaveReport(CComparisonState& state, EReportFormat format, const std::string& path)
+CWriteResult SaveReport(CComparisonState& state, EReportFormat format, const std::string& path)
 {
     CLongOperation operation(state.Host(), state.m_busy);
     CReportFile file;
     if (IsComparedFile(state, path) || !file.Create(path))
-    {
-        operation.Fail(MakeMessage(EMessage::CannotWriteFile, path));
-        return EWriteOutcome::Failed;
-    }
+        return Failed(operation, path);
     return Write(state, format, file, path, operation);
 }
 
-EWriteOutcome SaveReportTo(CComparisonState& state, EReportFormat format, int fd, const std::string& name)
+CWriteResult SaveReportTo(CComparisonState& state, EReportFormat format, int fd, const std::string& name)
 {
     CLongOperation operation(state.Host(), state.m_busy);
     CReportFile file;

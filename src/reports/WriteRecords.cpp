@@ -12,19 +12,20 @@ CRecordLook LookOf(const CComparisonState& state)
 CWriteResult WriteRecords(const CDiscrepancyArray& records, const CRecordLook& look, IRecordSink& sink,
                           CLongOperation& operation)
 {
-    const auto failed = [&sink] { return CWriteResult{EWriteOutcome::Failed, sink.Error()}; };
+    const auto failed = [&sink] { return CWriteResult{EWriteOutcome::Failed, sink.Error(), 0}; };
     if (!sink.Begin(look))
         return failed();
     CWaitCursor wait(operation.Host());
     operation.Begin("Press Esc key to interrupt a process");
     const std::uint64_t count = records.size();
     EWriteOutcome outcome = EWriteOutcome::Completed;
-    for (std::uint64_t i = 0; i < count; ++i)
+    std::uint64_t written = 0;
+    while (written < count)
     {
-        if (!sink.Record(i + 1, records[i]))
+        if (!sink.Record(written + 1, records[written]))
             return failed();
         // The last record shows 100; a single one leaves the bar at 0.
-        operation.SetProgress(i, count - 1);
+        operation.SetProgress(written++, count - 1);
         if (operation.AskToStop(sink.Question(), [&sink] { return sink.Flush(); }))
         {
             outcome = EWriteOutcome::Interrupted;
@@ -33,5 +34,5 @@ CWriteResult WriteRecords(const CDiscrepancyArray& records, const CRecordLook& l
     }
     if (!sink.End(count))
         return failed();
-    return {outcome, std::string()};
+    return {outcome, std::string(), written};
 }

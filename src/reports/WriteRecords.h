@@ -3,6 +3,7 @@
 #include "compare/CDiscrepancy.h"
 #include "reports/CRecordLook.h"
 
+#include <cstdint>
 #include <string>
 
 class CLongOperation;
@@ -18,7 +19,8 @@ enum class EWriteOutcome
 struct CWriteResult
 {
     EWriteOutcome eOutcome = EWriteOutcome::Completed;
-    std::string strError; // the sink's own words on a failure, if any
+    std::string strError;       // the sink's own words on a failure, if any
+    std::uint64_t nRecords = 0; // records written, when not failed: all of them unless interrupted
 };
 
 // The one course of writing records: the sink's beginning, then, under the wait cursor and inside the

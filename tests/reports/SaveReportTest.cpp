@@ -108,7 +108,7 @@ TEST_F(CSaveReportTest, ProgressStepsByRow)
         m_host.progress.clear();
         m_state.m_arrDiscrepancies.clear();
         FillPlainStore(count);
-        EXPECT_EQ(SaveReport(m_state, EReportFormat::Xml, Path("p.xml")), EWriteOutcome::Completed);
+        EXPECT_EQ(SaveReport(m_state, EReportFormat::Xml, Path("p.xml")).eOutcome, EWriteOutcome::Completed);
         EXPECT_EQ(m_host.progress.back(), 100);
     }
 }
@@ -171,7 +171,9 @@ TEST_F(CSaveReportTest, InterruptingAfterTheThirdRecord)
     m_host = CScriptedHost();
     m_host.escapeAtDrain = {3};
     m_host.answers = {EAnswer::Yes};
-    EXPECT_EQ(SaveReport(m_state, EReportFormat::Text, Path("i")), EWriteOutcome::Interrupted);
+    const CWriteResult interrupted = SaveReport(m_state, EReportFormat::Text, Path("i"));
+    EXPECT_EQ(interrupted.eOutcome, EWriteOutcome::Interrupted);
+    EXPECT_EQ(interrupted.nRecords, 3u); // of the five
 }
 
 // The question is asked with the rows so far on disk, and No carries on to the end; a later Esc asks again.
