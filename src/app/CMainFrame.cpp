@@ -358,7 +358,7 @@ void CMainFrame::OnExportToExcel()
                                      QFile::decodeName(m_state.Slot(kSecondSide).m_strPath.c_str()));
         return std::make_unique<CXlsxApplication>(ToBytes(path), true);
     };
-    if (ExportToExcel(m_state, connect) == EWriteOutcome::Failed)
+    if (ExportToExcel(m_state, connect).eOutcome == EWriteOutcome::Failed)
         return;
     // The workbook stays where it was written when its application cannot show it.
     if (!m_pLauncher->Open(path))

@@ -299,6 +299,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CCommandLine& line, 
         return Fail(strError, "--edit cannot be used with the counting mode");
     if (line.bWorkbook && line.strOutput.empty())
         return Fail(strError, "the xlsx format needs --output FILE");
+    // The count is written to standard output; a report file would stay empty.
+    if (line.values.eMode == ECompareMode::Count && !line.strOutput.empty())
+        return Fail(strError, "-o has no effect in the counting mode");
     line.strFirst = operands[0];
     line.strSecond = operands[1];
     return true;
@@ -334,10 +337,13 @@ const char* HelpText()
            "      --version              show the version and exit\n"
            "\n"
            "Any of --first-start, --second-start and --bytes compares from the given positions and\n"
-           "gives the report a second address column. Without them, files of different sizes are\n"
-           "compared over the length of the shorter one.\n"
+           "gives the report a second address column; the exit status then speaks of the compared\n"
+           "ranges only. Without them, files of different sizes are compared over the length of the\n"
+           "shorter one and count as different, as with cmp.\n"
            "The summary goes to standard error, in the count mode to standard output.\n"
-           "Exit status: 0 no discrepancies, 1 discrepancies found, 2 trouble; with --edit 0 when\n"
-           "every byte was written, 2 otherwise.\n"
-           "Ctrl+C ends the comparison and reports what was found; a second Ctrl+C ends at once.\n";
+           "Exit status: 0 no discrepancies, 1 discrepancies found or sizes different, 2 trouble,\n"
+           "130 interrupted; with --edit 0 when every byte was written, 2 otherwise.\n"
+           "Ctrl+C ends the comparison (or the writing of the report) and reports what was found, with\n"
+           "a note on standard error of what was not done; nothing is edited then. A second Ctrl+C\n"
+           "ends at once.\n";
 }

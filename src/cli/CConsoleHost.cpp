@@ -1,5 +1,7 @@
 #include "cli/CConsoleHost.h"
 
+#include "cli/StandardStreams.h"
+
 #include <csignal>
 #include <string>
 #include <unistd.h>
@@ -18,13 +20,6 @@ void OnInterrupt(int)
         std::raise(SIGINT);
     }
 }
-
-void PrintLine(std::FILE* stream, const std::string& text)
-{
-    std::fputs(text.c_str(), stream);
-    std::fputc('\n', stream);
-    std::fflush(stream);
-}
 } // namespace
 
 void CConsoleHost::CatchInterrupts()
@@ -39,7 +34,17 @@ void CConsoleHost::CatchInterrupts()
 void CConsoleHost::ShowError(const std::string& text)
 {
     m_bTrouble = true;
-    PrintLine(stderr, "kiv-cli: " + text);
+    WriteLine(stderr, "kiv-cli: " + text);
+}
+
+void CConsoleHost::PrintLine(std::FILE* stream, const std::string& text)
+{
+    if (WriteLine(stream, text))
+        return;
+    // A line that did not arrive is a result lost: in the counting mode, the only result.
+    m_bTrouble = true;
+    if (stream == stdout)
+        ReportLostOutput();
 }
 
 EAnswer CConsoleHost::MessageBox(const CMessage& message)
@@ -80,8 +85,12 @@ EAnswer CConsoleHost::AskPerson(const CMessage& question)
                   "\": give --yes, or run kiv-cli on a terminal");
         return EAnswer::No;
     }
-    std::fprintf(stderr, "%s\n[y/N] ", question.strText.c_str());
-    std::fflush(stderr);
+    // A question that cannot be shown cannot be answered.
+    if (!WriteText(stderr, question.strText + "\n[y/N] "))
+    {
+        m_bTrouble = true;
+        return EAnswer::No;
+    }
     char answer[16] = {};
     if (!std::fgets(answer, sizeof answer, stdin))
         return EAnswer::No;

@@ -11,7 +11,8 @@
 // stream. Questions are answered Yes: the one about files of different sizes (with a note on standard
 // error) and the interruption questions, which only Ctrl+C brings up. Ctrl+C is the Esc key: the first
 // press is reported by the next drain, a second one ends the program at once. Progress shows on a
-// terminal only (CProgressLine on standard error). Windows and lists do not exist here.
+// terminal only (CProgressLine on standard error). Windows and lists do not exist here. A line that
+// cannot be written is trouble too.
 class CConsoleHost : public CWindowlessHost, public CComparisonObserver
 {
 public:
@@ -44,6 +45,9 @@ public:
     void HideProgress() override { m_progress.Stop(); }
 
 private:
+    // Writes a line; a failure is trouble, said on standard error when it was standard output.
+    void PrintLine(std::FILE* stream, const std::string& text);
+
     std::FILE* m_pSummary;
     CProgressLine m_progress{stderr};
     bool m_bTrouble = false;

@@ -3,12 +3,16 @@
 #include "KivVersion.h"
 #include "cli/CCommandLine.h"
 #include "cli/CConsoleHost.h"
+#include "cli/StandardStreams.h"
 #include "compare/CComparisonState.h"
+#include "compare/GroupThousands.h"
 #include "edit/EditFromMaster.h"
+#include "platform/CFileIdentity.h"
 #include "reports/CXlsxApplication.h"
 #include "reports/ExportToExcel.h"
 #include "reports/SaveReport.h"
 
+#include <cinttypes>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -20,24 +24,66 @@ namespace
 constexpr int kSame = 0;
 constexpr int kDifferent = 1;
 constexpr int kTrouble = 2;
+// What a program ended by SIGINT gives: a run that Ctrl+C stopped before its end.
+constexpr int kInterrupted = 130;
 
 int UsageError(const std::string& reason)
 {
-    std::fprintf(stderr, "kiv-cli: %s\nTry 'kiv-cli --help' for more information.\n", reason.c_str());
+    WriteText(stderr, "kiv-cli: " + reason + "\nTry 'kiv-cli --help' for more information.\n");
     return kTrouble;
 }
 
-bool WriteReport(CComparisonState& state, const CCommandLine& line)
+CWriteResult WriteReport(CComparisonState& state, const CCommandLine& line)
 {
     if (line.bWorkbook)
     {
         const auto connect = [&line] { return std::make_unique<CXlsxApplication>(line.strOutput, false); };
-        return ExportToExcel(state, connect) != EWriteOutcome::Failed;
+        return ExportToExcel(state, connect);
     }
-    const EWriteOutcome outcome = line.strOutput.empty()
-                                      ? SaveReportTo(state, line.format, STDOUT_FILENO, "standard output")
-                                      : SaveReport(state, line.format, line.strOutput);
-    return outcome != EWriteOutcome::Failed;
+    return line.strOutput.empty() ? SaveReportTo(state, line.format, STDOUT_FILENO, "standard output")
+                                  : SaveReport(state, line.format, line.strOutput);
+}
+
+// Standard output is one of the compared files, by any name (">> first"): what went there would change it.
+bool OutputIsCompared(const CComparisonState& state)
+{
+    const std::optional<CFileIdentity> output = IdentityOfDescriptor(STDOUT_FILENO);
+    for (const ESide side : {kFirstSide, kSecondSide})
+    {
+        const std::optional<CFileIdentity>& compared = state.Slot(side).m_identity;
+        if (output && compared && compared->IsSameFile(*output))
+            return true;
+    }
+    return false;
+}
+
+int RefuseToWriteOverInput(CConsoleHost& host, const std::string& name)
+{
+    host.ShowError(MakeMessage(EMessage::CannotWriteFile, name).strText +
+                   ": it is one of the compared files");
+    return kTrouble;
+}
+
+std::string Address(std::uint64_t address)
+{
+    char text[17];
+    std::snprintf(text, sizeof text, "%016" PRIX64, address);
+    return text;
+}
+
+// What Ctrl+C left undone, for standard error; the summary before it is the window's.
+std::string ComparisonNote(const CRunEnd& end, bool bAdditional)
+{
+    const std::string where = bAdditional ? Address(end.nFirstNext) + " of the first file and " +
+                                                Address(end.nSecondNext) + " of the second"
+                                          : Address(end.nFirstNext);
+    return "kiv-cli: interrupted at address " + where + "; the rest was not compared";
+}
+
+std::string ReportNote(std::uint64_t nWritten, std::uint64_t nRows)
+{
+    return "kiv-cli: interrupted; the report holds " + GroupThousands(nWritten) + " of " +
+           GroupThousands(nRows) + " rows";
 }
 
 // Writes the master's byte at every discrepancy found; success only when all of them were written.
@@ -63,43 +109,62 @@ int Run(const CCommandLine& line)
     if (!state.OpenFile(kFirstSide, line.strFirst) || !state.OpenFile(kSecondSide, line.strSecond))
         return kTrouble;
     if (bReport && !line.strOutput.empty() && IsComparedFile(state, line.strOutput))
-    {
-        host.ShowError(MakeMessage(EMessage::CannotWriteFile, line.strOutput).strText +
-                       ": it is one of the compared files");
-        return kTrouble;
-    }
+        return RefuseToWriteOverInput(host, line.strOutput);
+    if ((bCount || (bReport && line.strOutput.empty())) && OutputIsCompared(state))
+        return RefuseToWriteOverInput(host, "standard output");
     CConsoleHost::CatchInterrupts();
     COptionValues values = line.values;
     // The master's list is the one that holds the ticks.
     if (line.edited)
         values.eMode = *line.edited == kFirstSide ? ECompareMode::SecondMaster : ECompareMode::FirstMaster;
-    state.Compare(values);
+    const CRunEnd end = state.Compare(values);
     if (host.HadTrouble())
         return kTrouble;
-    if (bReport && !WriteReport(state, line))
+    CWriteResult report;
+    if (bReport)
+        report = WriteReport(state, line);
+    if (report.eOutcome == EWriteOutcome::Failed)
         return kTrouble;
+    // After Ctrl+C nothing is edited: a repair of what was found so far would pass for a whole one.
+    const std::string unedited = line.edited ? "; nothing was edited" : "";
+    if (end.bInterrupted)
+    {
+        WriteLine(stderr, ComparisonNote(end, line.values.bAdditional) + unedited);
+        return kInterrupted;
+    }
+    const std::uint64_t nRows = state.m_arrDiscrepancies.size();
+    if (report.eOutcome == EWriteOutcome::Interrupted && report.nRecords < nRows)
+    {
+        WriteLine(stderr, ReportNote(report.nRecords, nRows) + unedited);
+        return kInterrupted;
+    }
     if (line.edited)
         return Edit(state, host, line);
-    return state.m_bHaveResults ? kDifferent : kSame;
+    // As cmp: without the additional options, files of different sizes differ even where the shorter
+    // length compares equal.
+    const bool bSizesDiffer =
+        !line.values.bAdditional && state.Slot(kFirstSide).m_nSize != state.Slot(kSecondSide).m_nSize;
+    return state.m_bHaveResults || bSizesDiffer ? kDifferent : kSame;
+}
+
+int Main(const std::vector<std::string>& args)
+{
+    CCommandLine line;
+    std::string reason;
+    if (!ParseCommandLine(args, line, reason))
+        return UsageError(reason);
+    if (line.bHelp || line.bVersion)
+    {
+        if (WriteText(stdout, line.bHelp ? HelpText() : "kiv-cli " KIV_VERSION "\n"))
+            return kSame;
+        ReportLostOutput();
+        return kTrouble;
+    }
+    return Run(line);
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    CCommandLine line;
-    std::string reason;
-    if (!ParseCommandLine(args, line, reason))
-        return UsageError(reason);
-    if (line.bHelp)
-    {
-        std::fputs(HelpText(), stdout);
-        return kSame;
-    }
-    if (line.bVersion)
-    {
-        std::puts("kiv-cli " KIV_VERSION);
-        return kSame;
-    }
-    return Run(line);
+    return CloseStandardStreams(Main(std::vector<std::string>(argv + 1, argv + argc)));
 }

@@ -1,5 +1,6 @@
 #include "KivVersion.h"
 #include "compare/CComparisonState.h"
+#include "compare/GroupThousands.h"
 #include "reports/CXlsxReader.h"
 #include "reports/SaveReport.h"
 #include "support/CScriptedHost.h"
@@ -7,11 +8,13 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <spawn.h>
 #include <string>
@@ -37,6 +40,47 @@ struct CResult
     std::string strErr;
 };
 
+// What a folder holds, name by name: the kind, the size, the modification time and, for small files,
+// the bytes.
+std::map<std::string, std::string> Snapshot(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        struct stat info = {};
+        if (::lstat(entry.path().c_str(), &info) != 0)
+            continue;
+        std::string state = std::to_string(info.st_mode) + " " + std::to_string(info.st_size) + " " +
+                            std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec);
+        if (S_ISREG(info.st_mode) && info.st_size <= (1 << 20))
+        {
+            std::ifstream in(entry.path(), std::ios::binary);
+            state += " " + std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        files[entry.path().filename().string()] = state;
+    }
+    return files;
+}
+
+// Whether text is expected, each "{n}" in it standing for a number (hexadecimal digits, group blanks).
+bool MatchesWithNumbers(const std::string& text, const std::string& expected)
+{
+    std::string pattern;
+    for (std::size_t at = 0; at < expected.size();)
+    {
+        if (expected.compare(at, 3, "{n}") == 0)
+        {
+            pattern += "[0-9A-F ]+";
+            at += 3;
+            continue;
+        }
+        if (std::strchr("\\^$.|?*+()[]{}", expected[at]))
+            pattern += '\\';
+        pattern += expected[at++];
+    }
+    return std::regex_match(text, std::regex(pattern));
+}
+
 class CKivCliTest : public ::testing::Test
 {
 protected:
@@ -48,9 +92,10 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    // Starts kiv-cli with args, its standard output and error going to files in the folder, or its
-    // standard error to errorFd when one is given.
-    pid_t Start(const std::vector<std::string>& args, int errorFd = -1) const
+    // Starts kiv-cli with args, its standard output and error going to files in the folder ("stdout",
+    // "stderr"), or to errorFd and stdoutFd when they are given. SIGINT, SIGTERM and SIGPIPE have their
+    // default actions, whatever the test runner does with them.
+    pid_t Start(const std::vector<std::string>& args, int errorFd = -1, int stdoutFd = -1) const
     {
         std::vector<std::string> all = {KIV_CLI_PATH};
         all.insert(all.end(), args.begin(), args.end());
@@ -62,15 +107,27 @@ protected:
         posix_spawn_file_actions_init(&actions);
         // Never the terminal of whoever runs the tests: kiv-cli asks there.
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, m_dir.Path("stdout").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (stdoutFd >= 0)
+            posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
+        else
+            posix_spawn_file_actions_addopen(&actions, 1, m_dir.Path("stdout").c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (errorFd >= 0)
             posix_spawn_file_actions_adddup2(&actions, errorFd, 2);
         else
             posix_spawn_file_actions_addopen(&actions, 2, m_dir.Path("stderr").c_str(),
                                              O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        for (const int signal : {SIGINT, SIGTERM, SIGPIPE})
+            sigaddset(&defaults, signal);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
         pid_t pid = -1;
-        const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        const int error = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         EXPECT_EQ(error, 0);
         return pid;
@@ -449,7 +506,8 @@ TEST_F(CKivCliTest, ReportThatCannotBeWrittenIsTrouble)
 }
 
 // The report goes into a pipe that nobody reads yet, so kiv-cli waits in its write: Ctrl+C then asks to
-// interrupt the writing (answered Yes, the trailer follows), and a second Ctrl+C ends it at once.
+// interrupt the writing (answered Yes, the trailer follows, and standard error says how many rows the
+// report holds), and a second Ctrl+C ends it at once.
 TEST_F(CKivCliTest, CtrlCWhileWriting)
 {
     CBytes first(20000), second(20000);
@@ -489,11 +547,19 @@ TEST_F(CKivCliTest, CtrlCWhileWriting)
         const CResult result = Wait(pid);
         if (presses == 1)
         {
-            EXPECT_EQ(result.nStatus, 1);
+            EXPECT_EQ(result.nStatus, 130);
             const std::string trailer = "\nThe number of discrepancies found: 20000\n";
             ASSERT_GT(report.size(), trailer.size());
             EXPECT_EQ(report.substr(report.size() - trailer.size()), trailer);
             EXPECT_EQ(report.find("   20000  "), std::string::npos); // the last row was not written
+            std::size_t rows = 0;
+            for (std::size_t at = report.find("  0000"); at != std::string::npos;
+                 at = report.find("  0000", at + 1))
+                ++rows;
+            EXPECT_EQ(result.strErr,
+                      "The comparison is completed.\nThe number of discrepancies found: 20 000\n"
+                      "kiv-cli: interrupted; the report holds " +
+                          GroupThousands(rows) + " of 20 000 rows\n");
         }
         else
         {
@@ -502,7 +568,8 @@ TEST_F(CKivCliTest, CtrlCWhileWriting)
     }
 }
 
-// Ctrl+C during the comparison ends it as Yes to "Interrupt comparison?": the report holds what was found.
+// Ctrl+C during the comparison ends it as Yes to "Interrupt comparison?": the report holds what was found,
+// and standard error says where the comparison stopped.
 TEST_F(CKivCliTest, CtrlCWhileComparing)
 {
     WriteLongPair();
@@ -510,12 +577,20 @@ TEST_F(CKivCliTest, CtrlCWhileComparing)
     EXPECT_TRUE(WaitUntil([&] { return BytesRead(pid) > (16u << 20); })); // the comparison runs
     ::kill(pid, SIGINT);
     const CResult result = Wait(pid);
-    EXPECT_EQ(result.nStatus, 1);
-    EXPECT_EQ(result.strErr, "The comparison is completed.\nThe number of discrepancies found: 1\n");
+    EXPECT_EQ(result.nStatus, 130);
+    const std::string summary = "The comparison is completed.\nThe number of discrepancies found: 1\n";
+    const std::string note = "kiv-cli: interrupted at address ";
+    ASSERT_EQ(result.strErr.rfind(summary + note, 0), 0u) << result.strErr;
+    const std::uint64_t stop =
+        std::stoull(result.strErr.substr(summary.size() + note.size(), 16), nullptr, 16);
+    EXPECT_GE(stop, 4u << 20); // well into the files: 16 MiB were read
+    EXPECT_LT(stop, 64ull << 30);
+    EXPECT_EQ(result.strErr.substr(summary.size() + note.size() + 16), "; the rest was not compared\n");
     EXPECT_NE(result.strOut.find("       1  0000000000000005:   000                 120       x         \n"),
               std::string::npos);
     EXPECT_NE(result.strOut.find("\nThe number of discrepancies found: 1\n"), std::string::npos);
 }
+
 // --edit repairs the edited file from the master at every discrepancy, after a backup, and only with
 // an answer: --yes, or a terminal; without either it changes nothing.
 TEST_F(CKivCliTest, EditRepairsTheFileFromTheMaster)
@@ -554,11 +629,13 @@ TEST_F(CKivCliTest, EditRepairsTheFileFromTheMaster)
 }
 
 // A comparison longer than a second shows its progress on standard error when that is a terminal,
-// redrawn in place and erased before the summary; in a pipe only the summary arrives.
+// redrawn in place and erased before the summary; in a pipe only the summary arrives (with the note that
+// Ctrl+C stopped the comparison).
 TEST_F(CKivCliTest, ProgressOnATerminalOnly)
 {
     WriteLongPair();
     const std::string summary = "The comparison is completed.\nThe number of discrepancies found: 1\n";
+    const std::string note = "kiv-cli: interrupted at address {n}; the rest was not compared\n";
     const auto stopped = [](pid_t pid)
     {
         siginfo_t info{};
@@ -589,10 +666,14 @@ TEST_F(CKivCliTest, ProgressOnATerminalOnly)
             return shown.find("MB/s") != std::string::npos && shown.find("MB/s") != shown.rfind("MB/s");
         }));
     ::kill(pid, SIGINT);
-    EXPECT_EQ(Wait(pid).nStatus, 1);
+    EXPECT_EQ(Wait(pid).nStatus, 130);
     ::fcntl(terminal, F_SETFL, 0);
     shown += ReadAll(terminal);
     ::close(terminal);
+    const std::size_t noted = shown.rfind("kiv-cli: interrupted");
+    ASSERT_NE(noted, std::string::npos);
+    EXPECT_TRUE(MatchesWithNumbers(shown.substr(noted), note)) << shown.substr(noted);
+    shown.erase(noted);
     // "\rkiv-cli:  12%  3456.7 MB/s" at least twice, the last one blanked out, then the summary.
     ASSERT_GT(shown.size(), summary.size());
     EXPECT_EQ(shown.substr(shown.size() - summary.size()), summary);
@@ -616,8 +697,322 @@ TEST_F(CKivCliTest, ProgressOnATerminalOnly)
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     EXPECT_FALSE(stopped(pid));
     ::kill(pid, SIGINT);
-    EXPECT_EQ(Wait(pid).nStatus, 1);
-    EXPECT_EQ(ReadAll(pipe[0]), summary);
+    EXPECT_EQ(Wait(pid).nStatus, 130);
+    EXPECT_TRUE(MatchesWithNumbers(ReadAll(pipe[0]), summary + note));
     ::close(pipe[0]);
+}
+
+// Where standard output goes: the fixture's file, a full disk, the end of the input "a" (">> a"), a
+// pipe whose reader is gone, or a pipe that nobody reads until the test has done its part.
+enum class EOutput
+{
+    File,
+    Full,
+    AppendToInput,
+    ReaderGone,
+    Stalled
+};
+
+// What the test does once kiv-cli is well into its work (reading the large files, or waiting on the
+// stalled pipe).
+enum class EDuring
+{
+    Nothing,
+    Interrupt,
+    InterruptTwice,
+    Terminate,
+    TruncateSecond
+};
+
+// Bad input of every kind, with the faults that already held: kiv-cli never reports success or
+// equality that it did not establish, and no input changes. "{dir}" is the case's folder of inputs:
+// a and b (40 bytes, 3 differences), prefix (a's first 30 bytes), empty, zeros and many (20 000
+// bytes that differ everywhere), a FIFO, a folder, link (a link to b) and the large files (sparse,
+// 64 GiB, so that a run is still reading when the test acts): large1 all zeros, large2 the same but
+// for its last byte, large3 but for its byte at 5.
+TEST_F(CKivCliTest, BadInputsNeverPassForSuccess)
+{
+    constexpr std::uint64_t kLarge = 64ull << 30;
+    const std::string found3 = "The comparison is completed.\nThe number of discrepancies found: 3\n";
+    const std::string found20000 =
+        "The comparison is completed.\nThe number of discrepancies found: 20 000\n";
+    const std::string lost = "kiv-cli: Cannot write the file standard output\n";
+    const std::string overInput =
+        "kiv-cli: Cannot write the file standard output: it is one of the compared files\n";
+    const struct
+    {
+        const char* pszName;
+        std::vector<std::string> args;
+        EOutput output;
+        EDuring during;
+        int nStatus; // when nSignal is 0
+        int nSignal;
+        std::string strErr; // exactly, but for "{n}"
+    } cases[] = {
+        {"a missing file",
+         {"{dir}/a", "{dir}/missing"},
+         EOutput::File,
+         EDuring::Nothing,
+         2,
+         0,
+         "kiv-cli: Cannot open the file {dir}/missing\n"},
+        {"a folder",
+         {"{dir}/folder", "{dir}/a"},
+         EOutput::File,
+         EDuring::Nothing,
+         2,
+         0,
+         "kiv-cli: Cannot open the file {dir}/folder\n"},
+        {"a FIFO",
+         {"{dir}/a", "{dir}/fifo"},
+         EOutput::File,
+         EDuring::Nothing,
+         2,
+         0,
+         "kiv-cli: Cannot open the file {dir}/fifo\n"},
+        {"a device",
+         {"/dev/zero", "{dir}/a"},
+         EOutput::File,
+         EDuring::Nothing,
+         2,
+         0,
+         "kiv-cli: Cannot open the file /dev/zero\n"},
+        {"pseudo-files of size 0 with content",
+         {"/proc/self/status", "/proc/self/stat"},
+         EOutput::File,
+         EDuring::Nothing,
+         2,
+         0,
+         "kiv-cli: Cannot open the file /proc/self/status\n"},
+        {"a file truncated mid-run",
+         {"-q", "{dir}/large1", "{dir}/large2"},
+         EOutput::File,
+         EDuring::TruncateSecond,
+         2,
+         0,
+         "kiv-cli: Cannot read the file {dir}/large2\n"},
+        {"-o on a full disk",
+         {"-o", "/dev/full", "{dir}/a", "{dir}/b"},
+         EOutput::File,
+         EDuring::Nothing,
+         2,
+         0,
+         found3 + "kiv-cli: Cannot write the file /dev/full\n"},
+        {"-o onto an input by another name",
+         {"-o", "{dir}/link", "{dir}/a", "{dir}/b"},
+         EOutput::File,
+         EDuring::Nothing,
+         2,
+         0,
+         "kiv-cli: Cannot write the file {dir}/link: it is one of the compared files\n"},
+        {"-o in the counting mode",
+         {"-m", "count", "-o", "{dir}/count", "{dir}/a", "{dir}/b"},
+         EOutput::File,
+         EDuring::Nothing,
+         2,
+         0,
+         "kiv-cli: -o has no effect in the counting mode\nTry 'kiv-cli --help' for more information.\n"},
+        {"the report appended to an input",
+         {"{dir}/a", "{dir}/b"},
+         EOutput::AppendToInput,
+         EDuring::Nothing,
+         2,
+         0,
+         overInput},
+        {"the count appended to an input",
+         {"-m", "count", "{dir}/b", "{dir}/a"},
+         EOutput::AppendToInput,
+         EDuring::Nothing,
+         2,
+         0,
+         overInput},
+        {"the report on a full disk",
+         {"{dir}/a", "{dir}/b"},
+         EOutput::Full,
+         EDuring::Nothing,
+         2,
+         0,
+         found3 + lost},
+        {"the count on a full disk",
+         {"-m", "count", "{dir}/a", "{dir}/b"},
+         EOutput::Full,
+         EDuring::Nothing,
+         2,
+         0,
+         lost},
+        {"--help on a full disk", {"--help"}, EOutput::Full, EDuring::Nothing, 2, 0, lost},
+        {"--version on a full disk", {"--version"}, EOutput::Full, EDuring::Nothing, 2, 0, lost},
+        {"a file and its prefix",
+         {"-q", "{dir}/a", "{dir}/prefix"},
+         EOutput::File,
+         EDuring::Nothing,
+         1,
+         0,
+         "kiv-cli: Files of various sizes!\nThe comparison is completed.\nNo discrepancies are found.\n"},
+        {"a file and an empty one",
+         {"-m", "count", "{dir}/a", "{dir}/empty"},
+         EOutput::File,
+         EDuring::Nothing,
+         1,
+         0,
+         "kiv-cli: Files of various sizes!\n"},
+        {"a prefix over the compared range only",
+         {"-q", "--bytes=end", "{dir}/a", "{dir}/prefix"},
+         EOutput::File,
+         EDuring::Nothing,
+         0,
+         0,
+         "The comparison is completed.\nNo discrepancies are found.\n"},
+        {"the report's reader gone",
+         {"{dir}/a", "{dir}/b"},
+         EOutput::ReaderGone,
+         EDuring::Nothing,
+         0,
+         SIGPIPE,
+         found3},
+        {"Ctrl+C before anything was found",
+         {"-m", "count", "{dir}/large1", "{dir}/large2"},
+         EOutput::File,
+         EDuring::Interrupt,
+         130,
+         0,
+         "kiv-cli: interrupted at address {n}; the rest was not compared\n"},
+        {"Ctrl+C while the report waits",
+         {"{dir}/zeros", "{dir}/many"},
+         EOutput::Stalled,
+         EDuring::Interrupt,
+         130,
+         0,
+         found20000 + "kiv-cli: interrupted; the report holds {n} of 20 000 rows\n"},
+        {"Ctrl+C twice",
+         {"{dir}/zeros", "{dir}/many"},
+         EOutput::Stalled,
+         EDuring::InterruptTwice,
+         0,
+         SIGINT,
+         found20000},
+        {"Ctrl+C before the edit",
+         {"-q", "--edit", "second", "--yes", "--no-backup", "{dir}/large1", "{dir}/large3"},
+         EOutput::File,
+         EDuring::Interrupt,
+         130,
+         0,
+         "The comparison is completed.\nThe number of discrepancies found: 1\n"
+         "kiv-cli: interrupted at address {n}; the rest was not compared; nothing was edited\n"},
+        {"SIGTERM",
+         {"-q", "{dir}/large1", "{dir}/large2"},
+         EOutput::File,
+         EDuring::Terminate,
+         0,
+         SIGTERM,
+         ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        CTempDir inputs;
+        const std::string folder = std::filesystem::path(inputs.Path("a")).parent_path().string();
+        const auto expand = [&folder](std::string text)
+        {
+            for (std::size_t at; (at = text.find("{dir}")) != std::string::npos;)
+                text.replace(at, 5, folder);
+            return text;
+        };
+        CBytes a(40, 'a'), b(40, 'a');
+        b[4] = 'B';
+        b[10] = 'x';
+        b[33] = 'b';
+        inputs.Write("a", a);
+        inputs.Write("b", b);
+        inputs.Write("prefix", CBytes(a.begin(), a.begin() + 30));
+        inputs.Write("empty", {});
+        CBytes many(20000);
+        for (std::size_t i = 0; i < many.size(); ++i)
+            many[i] = static_cast<std::uint8_t>(i % 250 + 1);
+        inputs.Write("many", many);
+        inputs.Write("zeros", CBytes(many.size()));
+        ASSERT_EQ(::mkfifo(inputs.Path("fifo").c_str(), 0600), 0);
+        ASSERT_EQ(::mkdir(inputs.Path("folder").c_str(), 0700), 0);
+        ASSERT_EQ(::symlink(inputs.Path("b").c_str(), inputs.Path("link").c_str()), 0);
+        for (const auto& [name, at] : {std::pair<const char*, std::uint64_t>{"large1", kLarge},
+                                       {"large2", kLarge - 1}, {"large3", 5}})
+        {
+            const int fd = ::open(inputs.Path(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(kLarge)), 0);
+            if (at < kLarge)
+            {
+                ASSERT_EQ(::pwrite(fd, "x", 1, static_cast<off_t>(at)), 1);
+            }
+            ::close(fd);
+        }
+        std::vector<std::string> args;
+        for (const std::string& arg : c.args)
+            args.push_back(expand(arg));
+
+        int stdoutFd = -1;
+        int reader = -1;
+        if (c.output == EOutput::Full)
+            stdoutFd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        else if (c.output == EOutput::AppendToInput)
+            stdoutFd = ::open(inputs.Path("a").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        else if (c.output == EOutput::ReaderGone || c.output == EOutput::Stalled)
+        {
+            int ends[2];
+            ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+            stdoutFd = ends[1];
+            reader = ends[0];
+            if (c.output == EOutput::ReaderGone)
+            {
+                ::close(reader);
+                reader = -1;
+            }
+        }
+        std::map<std::string, std::string> before = Snapshot(folder);
+        // kiv-cli's standard error (and output to a file) go to the fixture's folder, not among the inputs.
+        const pid_t pid = Start(args, -1, stdoutFd);
+        if (stdoutFd >= 0)
+            ::close(stdoutFd);
+        if (c.during != EDuring::Nothing)
+        {
+            const int capacity = reader >= 0 ? ::fcntl(reader, F_GETPIPE_SZ) : 0;
+            EXPECT_TRUE(WaitUntil(
+                [&]
+                {
+                    int pending = 0;
+                    return reader >= 0 ? ::ioctl(reader, FIONREAD, &pending) == 0 && pending > capacity / 2
+                                       : BytesRead(pid) > (16u << 20);
+                }));
+            if (c.during == EDuring::TruncateSecond)
+            {
+                ASSERT_EQ(::truncate(inputs.Path("large2").c_str(), 1 << 20), 0);
+                before = Snapshot(folder);
+            }
+            else
+            {
+                ::kill(pid, c.during == EDuring::Terminate ? SIGTERM : SIGINT);
+                if (c.during == EDuring::InterruptTwice)
+                {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    ::kill(pid, SIGINT);
+                }
+            }
+        }
+        if (reader >= 0)
+        {
+            char buffer[65536];
+            while (::read(reader, buffer, sizeof buffer) > 0)
+            {
+            }
+            ::close(reader);
+        }
+        const CResult result = Wait(pid);
+        if (c.nSignal != 0)
+            EXPECT_EQ(result.nSignal, c.nSignal);
+        else
+            EXPECT_EQ(result.nStatus, c.nStatus);
+        EXPECT_TRUE(MatchesWithNumbers(result.strErr, expand(c.strErr))) << result.strErr;
+        EXPECT_EQ(Snapshot(folder), before);
+    }
 }
 } // namespace

@@ -22,7 +22,8 @@ protected:
                              {
                                  ++m_nConnects;
                                  return std::make_unique<CRecordingXlApplication>(m_log);
-                             });
+                             })
+            .eOutcome;
     }
     const Calls& Recorded() const { return m_log.calls; }
     Calls Starting(const std::string& prefix) const { return m_log.Starting(prefix); }
@@ -245,7 +246,7 @@ TEST_F(CExportToExcelTest, MoreThan65530RecordsAreRefusedBeforeConnecting)
 TEST_F(CExportToExcelTest, WithoutAnApplicationNothingIsFilled)
 {
     FillPlainStore(3);
-    EXPECT_EQ(ExportToExcel(m_state, [] { return std::unique_ptr<IXlApplication>(); }),
+    EXPECT_EQ(ExportToExcel(m_state, [] { return std::unique_ptr<IXlApplication>(); }).eOutcome,
               EWriteOutcome::Failed);
     ExpectOneMessage("Can't open Excel", "Export error", EIcon::Stop);
     EXPECT_TRUE(m_host.progress.empty());
@@ -279,8 +280,9 @@ TEST_F(CExportToExcelTest, AFailingCallEndsTheExport)
         CXlCallLog log;
         log.strFailAt = c.pszFailAt;
         log.bOutOfMemory = c.bOutOfMemory;
-        EXPECT_EQ(ExportToExcel(state, [&log] { return std::make_unique<CRecordingXlApplication>(log); }),
-                  EWriteOutcome::Failed);
+        EXPECT_EQ(
+            ExportToExcel(state, [&log] { return std::make_unique<CRecordingXlApplication>(log); }).eOutcome,
+            EWriteOutcome::Failed);
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0].strText, c.pszMessage);
         EXPECT_EQ(host.messages[0].strCaption, "Export error");

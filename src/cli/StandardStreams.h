@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// kiv-cli's writes to standard output and standard error, each one checked: a result that does not reach
+// its stream is lost, and a lost result must never look like success.
+
+// Writes text and a line feed to stream and flushes it; false when any of it failed.
+bool WriteLine(std::FILE* stream, const std::string& text);
+// Writes text as it is to stream and flushes it; false when any of it failed.
+bool WriteText(std::FILE* stream, const std::string& text);
+
+// Says on standard error, once, that standard output could not be written: "kiv-cli: Cannot write the
+// file standard output".
+void ReportLostOutput();
+
+// The exit status once both streams are flushed and closed: status itself, or 2 when standard output
+// could not be flushed or closed (said on standard error) or standard error could not. A stream that was
+// closed before the program started and never written to is no failure.
+int CloseStandardStreams(int status);
