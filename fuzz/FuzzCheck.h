@@ -9,7 +9,7 @@
     {                                                                                                        \
         if (!(condition))                                                                                    \
         {                                                                                                    \
-            std::fprintf(stderr, "%s:%d: broken: %s\n", __FILE__, __LINE__, #condition);                    \
+            std::fprintf(stderr, "%s:%d: broken: %s\n", __FILE__, __LINE__, #condition);                     \
             std::abort();                                                                                    \
         }                                                                                                    \
     } while (false)

@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const COptionValues& v = line.values;
     // kiv-cli neither edits nor takes a choice that no list offers.
     FUZZ_CHECK(v.eMode == ECompareMode::Display || v.eMode == ECompareMode::Count);
-    FUZZ_CHECK(v.eInterruption >= EInterruption::FirstDiscrepancy && v.eInterruption <= EInterruption::GivenNumber);
+    FUZZ_CHECK(v.eInterruption >= EInterruption::FirstDiscrepancy &&
+               v.eInterruption <= EInterruption::GivenNumber);
     FUZZ_CHECK(v.eFirstStart >= EStart::Forward && v.eFirstStart <= EStart::Address);
     FUZZ_CHECK(v.eSecondStart >= EStart::Forward && v.eSecondStart <= EStart::Address);
     FUZZ_CHECK(IsDigitText(v.strInterruptionCount, false) && IsDigitText(v.strByteCount, false));

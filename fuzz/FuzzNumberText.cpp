@@ -29,7 +29,8 @@ void CheckField(const NumberText::CField& field, int radix, int maxLength)
     unsigned __int128 value = 0;
     for (char ch : digits)
     {
-        value = value * static_cast<unsigned>(radix) + static_cast<unsigned>(ch <= '9' ? ch - '0' : ch - 'A' + 10);
+        value = value * static_cast<unsigned>(radix) +
+                static_cast<unsigned>(ch <= '9' ? ch - '0' : ch - 'A' + 10);
         if (value > std::numeric_limits<std::uint64_t>::max())
             value = std::numeric_limits<std::uint64_t>::max();
     }

@@ -14,9 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2)
         return 0;
     const int client = data[0] << 8 | data[1];
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data + 2), static_cast<qsizetype>(size - 2));
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char*>(data + 2), static_cast<qsizetype>(size - 2));
     const std::array<int, 2> minimums = {200, 200};
-    const std::array<int, 2> widths = CFileSplitterWnd::ReadWidths(text, {client / 2, client / 2}, minimums, client);
+    const std::array<int, 2> widths =
+        CFileSplitterWnd::ReadWidths(text, {client / 2, client / 2}, minimums, client);
     for (int column = 0; column < 2; ++column)
     {
         FUZZ_CHECK(widths[column] >= minimums[column]);

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!placement.bHasRect)
         return 0;
     FUZZ_CHECK(placement.nWidth > 0 && placement.nHeight > 0);
-    FUZZ_CHECK(placement.nShow >= CWindowPlacement::kNormal && placement.nShow <= CWindowPlacement::kMaximised);
+    FUZZ_CHECK(placement.nShow >= CWindowPlacement::kNormal &&
+               placement.nShow <= CWindowPlacement::kMaximised);
     const CWindowPlacement again = CWindowPlacement::Parse(placement.Format());
     FUZZ_CHECK(again.bHasRect && again.Format() == placement.Format());
 
@@ -26,10 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool overlaps = placement.Overlaps(screen);
         // The same test in a wider type, as a check on the 64-bit arithmetic.
         const __int128 left = placement.nLeft, top = placement.nTop;
-        const bool expected = left < __int128{screen.x()} + screen.width() &&
-                              __int128{screen.x()} < left + placement.nWidth &&
-                              top < __int128{screen.y()} + screen.height() &&
-                              __int128{screen.y()} < top + placement.nHeight;
+        const bool expected =
+            left < __int128{screen.x()} + screen.width() && __int128{screen.x()} < left + placement.nWidth &&
+            top < __int128{screen.y()} + screen.height() && __int128{screen.y()} < top + placement.nHeight;
         FUZZ_CHECK(overlaps == expected);
         FUZZ_CHECK(placement.FitsIn(screen.size()) ==
                    (placement.nWidth <= screen.width() && placement.nHeight <= screen.height()));

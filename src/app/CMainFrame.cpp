@@ -203,11 +203,10 @@ void CMainFrame::ShowAsPlaced()
 CWindowPlacement CMainFrame::CurrentPlacement() const
 {
     const Qt::WindowStates states = windowState();
-    return CWindowPlacement::FromRect(QRect(pos(), size()), states & Qt::WindowMinimized
-                                                                ? CWindowPlacement::kMinimised
-                                                            : states & Qt::WindowMaximized
-                                                                ? CWindowPlacement::kMaximised
-                                                                : CWindowPlacement::kNormal);
+    return CWindowPlacement::FromRect(QRect(pos(), size()),
+                                      states & Qt::WindowMinimized   ? CWindowPlacement::kMinimised
+                                      : states & Qt::WindowMaximized ? CWindowPlacement::kMaximised
+                                                                     : CWindowPlacement::kNormal);
 }
 
 CFileView& CMainFrame::View(ESide side)

@@ -83,7 +83,8 @@ private slots:
         QTest::newRow("larger than the screen") << "0 0 60000 50000 1" << QSize();
         QTest::newRow("two billion pixels square") << "0 0 2000000000 2000000000 1" << QSize();
         QTest::newRow("right and bottom beyond an int") << "2147483000 2147483000 2000 2000 1" << QSize();
-        QTest::newRow("the same with a size that fits") << "2147483000 2147483000 500 400 1" << QSize(500, 400);
+        QTest::newRow("the same with a size that fits")
+            << "2147483000 2147483000 500 400 1" << QSize(500, 400);
         QTest::newRow("the whole int range") << "-2147483648 -2147483648 2147483647 2147483647 1" << QSize();
         QTest::newRow("a place off every screen") << "-9000 -9000 700 500 1" << QSize(700, 500);
     }
@@ -102,8 +103,9 @@ private slots:
             frame->grab(); // paints
             used = QRect(frame->pos(), frame->size());
         }
-        QCOMPARE(Stored(QStringLiteral("MainWinPos/Placement")),
-                 QStringLiteral("%1 %2 %3 %4 1").arg(used.x()).arg(used.y()).arg(used.width()).arg(used.height()));
+        QCOMPARE(
+            Stored(QStringLiteral("MainWinPos/Placement")),
+            QStringLiteral("%1 %2 %3 %4 1").arg(used.x()).arg(used.y()).arg(used.width()).arg(used.height()));
     }
 
     void aWindowNeverShownSavesNothing()
@@ -239,7 +241,8 @@ private slots:
         QTest::newRow("a number cut by text") << "90 80x0 70" << QList<int>({90, 80, 120});
         QTest::newRow("no width and negatives") << "0 -5 -2147483648" << QList<int>({140, 120, 120});
         QTest::newRow("beyond a column's largest") << "16777216 16777215 80" << QList<int>({140, 120, 80});
-        QTest::newRow("thirty digits") << "300000000000000000000000000000 50 60" << QList<int>({140, 120, 120});
+        QTest::newRow("thirty digits")
+            << "300000000000000000000000000000 50 60" << QList<int>({140, 120, 120});
     }
     void storedColumnWidthsAreReadSafely()
     {
@@ -248,7 +251,8 @@ private slots:
         Store(QStringLiteral("Columns_First/Width"), stored);
         auto frame = StartShown();
         const QHeaderView* header = frame->View(kFirstSide).List().horizontalHeader();
-        QCOMPARE(QList<int>({header->sectionSize(0), header->sectionSize(1), header->sectionSize(2)}), widths);
+        QCOMPARE(QList<int>({header->sectionSize(0), header->sectionSize(1), header->sectionSize(2)}),
+                 widths);
     }
 
     void columnWidthsAreRestoredPerList()

@@ -18,8 +18,10 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("mimeType");
         // Both hold a picture's signature, which a look at the content would take for a picture.
-        QTest::newRow("a known extension") << "notes.txt" << "text/plain";
-        QTest::newRow("no extension") << "notes" << "application/octet-stream";
+        QTest::newRow("a known extension") << "notes.txt"
+                                           << "text/plain";
+        QTest::newRow("no extension") << "notes"
+                                      << "application/octet-stream";
     }
     void theTypeComesFromTheNameNotTheContent()
     {

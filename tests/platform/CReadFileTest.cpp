@@ -46,9 +46,9 @@ TEST(CReadFileTest, RefusesWhatIsNotARegularFile)
     ASSERT_EQ(::chmod(unreadable.c_str(), 0), 0);
     const bool bRoot = ::geteuid() == 0; // root reads anything
     // The /proc files report the size 0 and yet have content; /proc/kmsg (root only) would also wait.
-    for (const std::string& path : {dir.Path("missing"), dir.Path(""), fifo, std::string("/dev/zero"), unreadable,
-                                    std::string("/proc/self/status"), std::string("/proc/self/stat"),
-                                    std::string("/proc/kmsg")})
+    for (const std::string& path :
+         {dir.Path("missing"), dir.Path(""), fifo, std::string("/dev/zero"), unreadable,
+          std::string("/proc/self/status"), std::string("/proc/self/stat"), std::string("/proc/kmsg")})
     {
         if (path == unreadable && bRoot)
             continue;
