@@ -49,7 +49,8 @@ std::array<int, 2> CFileSplitterWnd::ReadWidths(const QString& text, std::array<
     {
         const std::int64_t lowest = minimums[column];
         const std::int64_t room = std::int64_t{nClientWidth} - minimums[1 - column];
-        widths[column] = static_cast<int>(std::clamp<std::int64_t>(widths[column], lowest, std::max(lowest, room)));
+        widths[column] =
+            static_cast<int>(std::clamp<std::int64_t>(widths[column], lowest, std::max(lowest, room)));
     }
     return widths;
 }

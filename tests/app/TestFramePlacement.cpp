@@ -232,25 +232,28 @@ private slots:
         QCOMPARE(splitter.sizes()[1], 200);
     }
 
+    // 0 stands for the width the list was made with (the Address column's is measured in its font).
     void storedColumnWidthsAreReadSafely_data()
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QList<int>>("widths");
-        QTest::newRow("words") << "wide" << QList<int>({140, 120, 120});
+        QTest::newRow("words") << "wide" << QList<int>({0, 120, 120});
         QTest::newRow("too few numbers") << "300" << QList<int>({300, 120, 120});
         QTest::newRow("a number cut by text") << "90 80x0 70" << QList<int>({90, 80, 120});
-        QTest::newRow("no width and negatives") << "0 -5 -2147483648" << QList<int>({140, 120, 120});
-        QTest::newRow("beyond a column's largest") << "16777216 16777215 80" << QList<int>({140, 120, 80});
-        QTest::newRow("thirty digits")
-            << "300000000000000000000000000000 50 60" << QList<int>({140, 120, 120});
+        QTest::newRow("no width and negatives") << "0 -5 -2147483648" << QList<int>({0, 120, 120});
+        QTest::newRow("beyond a column's largest") << "16777216 16777215 80" << QList<int>({0, 120, 80});
+        QTest::newRow("thirty digits") << "300000000000000000000000000000 50 60" << QList<int>({0, 120, 120});
     }
     void storedColumnWidthsAreReadSafely()
     {
         QFETCH(QString, stored);
         QFETCH(QList<int>, widths);
+        const int madeWidth = StartShown()->View(kFirstSide).List().horizontalHeader()->sectionSize(0);
         Store(QStringLiteral("Columns_First/Width"), stored);
         auto frame = StartShown();
         const QHeaderView* header = frame->View(kFirstSide).List().horizontalHeader();
+        if (widths[0] == 0)
+            widths[0] = madeWidth;
         QCOMPARE(QList<int>({header->sectionSize(0), header->sectionSize(1), header->sectionSize(2)}),
                  widths);
     }

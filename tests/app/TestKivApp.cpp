@@ -207,16 +207,26 @@ private slots:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("opened"); // empty: the default, the manual's page about Kiv
-        QTest::newRow("https") << "https://home.test/kiv" << "https://home.test/kiv";
-        QTest::newRow("http") << "http://home.test/" << "http://home.test/";
-        QTest::newRow("upper-case scheme") << "HTTPS://home.test/" << "https://home.test/";
-        QTest::newRow("a local file") << "file:///etc/shadow" << "";
-        QTest::newRow("a bare path") << "/etc/shadow" << "";
-        QTest::newRow("a script") << "javascript:alert(1)" << "";
-        QTest::newRow("another scheme") << "ftp://home.test/" << "";
-        QTest::newRow("no host") << "https:///etc/shadow" << "";
-        QTest::newRow("not an address") << "https://home test/" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("https") << "https://home.test/kiv"
+                               << "https://home.test/kiv";
+        QTest::newRow("http") << "http://home.test/"
+                              << "http://home.test/";
+        QTest::newRow("upper-case scheme") << "HTTPS://home.test/"
+                                           << "https://home.test/";
+        QTest::newRow("a local file") << "file:///etc/shadow"
+                                      << "";
+        QTest::newRow("a bare path") << "/etc/shadow"
+                                     << "";
+        QTest::newRow("a script") << "javascript:alert(1)"
+                                  << "";
+        QTest::newRow("another scheme") << "ftp://home.test/"
+                                        << "";
+        QTest::newRow("no host") << "https:///etc/shadow"
+                                 << "";
+        QTest::newRow("not an address") << "https://home test/"
+                                        << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void theHomePageIsOnlyAWebAddress()
     {

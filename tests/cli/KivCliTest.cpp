@@ -934,8 +934,8 @@ TEST_F(CKivCliTest, BadInputsNeverPassForSuccess)
         ASSERT_EQ(::mkfifo(inputs.Path("fifo").c_str(), 0600), 0);
         ASSERT_EQ(::mkdir(inputs.Path("folder").c_str(), 0700), 0);
         ASSERT_EQ(::symlink(inputs.Path("b").c_str(), inputs.Path("link").c_str()), 0);
-        for (const auto& [name, at] : {std::pair<const char*, std::uint64_t>{"large1", kLarge},
-                                       {"large2", kLarge - 1}, {"large3", 5}})
+        for (const auto& [name, at] :
+             {std::pair<const char*, std::uint64_t>{"large1", kLarge}, {"large2", kLarge - 1}, {"large3", 5}})
         {
             const int fd = ::open(inputs.Path(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             ASSERT_GE(fd, 0);
