@@ -105,11 +105,10 @@ void CMainFrame::PlaceWindow()
     // them is left to the desktop, so the window shows, and a size larger than its screen (which would
     // cost memory for every pixel) gives way to the default size.
     const bool bStored = m_placement.bHasRect && m_placement.nShow == CWindowPlacement::kNormal;
-    const QScreen* screen = bStored ? ScreenUnder(m_placement) : nullptr;
-    if (screen)
+    const QScreen* under = bStored ? ScreenUnder(m_placement) : nullptr;
+    if (under)
         move(m_placement.nLeft, m_placement.nTop);
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
+    const QScreen* screen = under ? under : QGuiApplication::primaryScreen();
     if (bStored && screen && m_placement.FitsIn(screen->availableGeometry().size()))
         resize(m_placement.nWidth, m_placement.nHeight);
     else

@@ -86,6 +86,22 @@ std::string ReportNote(std::uint64_t nWritten, std::uint64_t nRows)
            GroupThousands(nRows) + " rows";
 }
 
+// When Ctrl+C stopped the comparison or the report of its nRows rows before the end, says on standard
+// error what was not done and returns true. Nothing is edited then: a repair of what was found so far
+// would pass for a whole one.
+bool NoteInterruption(const CRunEnd& end, const CWriteResult& report, std::uint64_t nRows,
+                      const CCommandLine& line)
+{
+    const std::string unedited = line.edited ? "; nothing was edited" : "";
+    if (end.bInterrupted)
+        WriteLine(stderr, ComparisonNote(end, line.values.bAdditional) + unedited);
+    else if (report.eOutcome == EWriteOutcome::Interrupted && report.nRecords < nRows)
+        WriteLine(stderr, ReportNote(report.nRecords, nRows) + unedited);
+    else
+        return false;
+    return true;
+}
+
 // Writes the master's byte at every discrepancy found; success only when all of them were written.
 int Edit(CComparisonState& state, CConsoleHost& host, const CCommandLine& line)
 {
@@ -125,19 +141,8 @@ int Run(const CCommandLine& line)
         report = WriteReport(state, line);
     if (report.eOutcome == EWriteOutcome::Failed)
         return kTrouble;
-    // After Ctrl+C nothing is edited: a repair of what was found so far would pass for a whole one.
-    const std::string unedited = line.edited ? "; nothing was edited" : "";
-    if (end.bInterrupted)
-    {
-        WriteLine(stderr, ComparisonNote(end, line.values.bAdditional) + unedited);
+    if (NoteInterruption(end, report, state.m_arrDiscrepancies.size(), line))
         return kInterrupted;
-    }
-    const std::uint64_t nRows = state.m_arrDiscrepancies.size();
-    if (report.eOutcome == EWriteOutcome::Interrupted && report.nRecords < nRows)
-    {
-        WriteLine(stderr, ReportNote(report.nRecords, nRows) + unedited);
-        return kInterrupted;
-    }
     if (line.edited)
         return Edit(state, host, line);
     // As cmp: without the additional options, files of different sizes differ even where the shorter
