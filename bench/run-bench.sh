@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Times Kiv's comparison beside GNU cmp on 1 GiB fixtures made in DIR (never inside the repository),
-# page cache warm, and prints median wall times, their ratios and the memory the records take.
+# page cache warm, and prints median wall times, their ratios and the memory the records take; then
+# printing, and the repair of a file with its backup beside cp.
 #
 #   bench/run-bench.sh DIR [RUNS]
 #
-# The fixtures are deleted at the end. Needs GNU cmp (diffutils) and about 3 GiB free in DIR.
+# The fixtures are deleted at the end. Needs GNU cmp (diffutils) and about 6 GiB free in DIR.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 [ $# -ge 1 ] || { echo "usage: $0 DIR [RUNS]" >&2; exit 2; }
@@ -15,10 +16,11 @@ case "$dir/" in "$repo"/*) echo "DIR must lie outside the repository" >&2; exit 
 
 build="$repo/build-bench"
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIV_GUI=ON -DKIV_TESTS=OFF >/dev/null
-targets=(kiv-bench kiv-flip-bytes kiv-cli kiv kiv-print-bench)
+targets=(kiv-bench kiv-flip-bytes kiv-cli kiv kiv-print-bench kiv-edit-bench)
 cmake --build "$build" --target "${targets[@]}" >/dev/null
 
-fixtures=("$dir/kiv-a.bin" "$dir/kiv-same.bin" "$dir/kiv-diff.bin" "$dir/kiv-report.txt" "$dir/cmp-report.txt")
+fixtures=("$dir/kiv-a.bin" "$dir/kiv-same.bin" "$dir/kiv-diff.bin" "$dir/kiv-report.txt" "$dir/cmp-report.txt"
+  "$dir/kiv-edit-work.bin" "$dir/kiv-edit-work.kivbak" "$dir/kiv-edit-work.kivbak.cp")
 trap 'rm -rf "${fixtures[@]}" "$dir/config"' EXIT
 echo "Making the fixtures in $dir ..."
 head -c 1G /dev/urandom >"$dir/kiv-a.bin"
@@ -83,3 +85,7 @@ awk -v w="$(rss "$with")" -v b="$(rss "$without")" \
 
 # Printing has no counterpart in cmp: the preview's first page and the pages per second to PDF.
 QT_QPA_PLATFORM=offscreen "$build/kiv-print-bench" "$runs" 2>/dev/null
+
+# The repair in the window: a copy of the 1,000,000-difference file repaired from the first file, and the
+# backup of a 1 GiB file beside cp of it.
+QT_QPA_PLATFORM=offscreen "$build/kiv-edit-bench" "$a" "$diff" "$dir" "$runs"

@@ -191,9 +191,9 @@ void CGuiHost::EndRowRemoval()
     m_frame.ListPair().EndRowRemoval();
 }
 
-void CGuiHost::ShowUnticked(ESide side, std::uint64_t row)
+void CGuiHost::ShowUnticked(ESide side, std::uint64_t first, std::uint64_t last)
 {
-    m_frame.ListPair().ShowUnticked(side, static_cast<int>(row));
+    m_frame.ListPair().ShowUnticked(side, static_cast<int>(first), static_cast<int>(last));
 }
 
 bool CGuiHost::eventFilter(QObject* watched, QEvent* event)

@@ -47,7 +47,7 @@ public:
     void PrepareForMode(ECompareMode eMode, bool bResetCountField) override;
     void BeginRowRemoval(const CRowRanges& ranges) override;
     void EndRowRemoval() override;
-    void ShowUnticked(ESide side, std::uint64_t row) override;
+    void ShowUnticked(ESide side, std::uint64_t first, std::uint64_t last) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

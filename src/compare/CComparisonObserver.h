@@ -35,7 +35,8 @@ public:
     // names them (positions as before the removal), the call after follows the erase.
     virtual void BeginRowRemoval(const CRowRanges&) {}
     virtual void EndRowRemoval() {}
-    // The record of row of the master list of side was unticked: its check box and the partner's marker
-    // follow, and the row is scrolled into view.
-    virtual void ShowUnticked(ESide, std::uint64_t /*row*/) {}
+    // Records of rows first to last of the master list of side may have been unticked since the last
+    // call: their check boxes and the partner's markers follow, and last is scrolled into view. Called
+    // before the events are drained, not once per row: nothing is painted in between.
+    virtual void ShowUnticked(ESide, std::uint64_t /*first*/, std::uint64_t /*last*/) {}
 };

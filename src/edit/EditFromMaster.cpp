@@ -9,14 +9,20 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace
 {
 // The rows are walked in at most this many steps; after each, the written rows leave the store and the
-// lists together and the events are drained, so the lists never show a written row when the person can
-// look at them, and the removals cost a bounded number of passes over the store, not one per row.
-constexpr std::uint64_t kSteps = 128;
+// lists together (with Fast Refresh: show unticked) and the events are drained, so the lists never show
+// a written row as it was when the person can look at them. Each step costs a repaint of both lists
+// (and without Fast Refresh a pass over the store), so their cost is bounded for any row count, while a
+// step of a million rows is still short enough for Esc to be answered at once.
+constexpr std::uint64_t kSteps = 32;
+
+// The written bytes are read back through windows of at most this many bytes, one read each.
+constexpr std::uint64_t kReadBackWindow = 64 * 1024;
 
 std::string OneLine(std::string description)
 {
@@ -144,6 +150,9 @@ bool CEditRun::WriteTicked(CLongOperation& operation)
     // Rows written since the last batch left, as store positions of now.
     CRowRanges pending;
     std::uint64_t nLeft = 0; // rows that have left the store so far
+    // With Fast Refresh, the first and the last row unticked in this step.
+    std::optional<std::uint64_t> firstUnticked;
+    std::uint64_t nLastUnticked = 0;
     const std::uint64_t nStep = std::max<std::uint64_t>(1, n / kSteps);
     for (std::uint64_t i = 0; i < n; ++i)
     {
@@ -161,7 +170,8 @@ bool CEditRun::WriteTicked(CLongOperation& operation)
             if (m_bFastRefresh)
             {
                 record.m_bChecked = false;
-                m_state.Views().ShowUnticked(m_master, k);
+                firstUnticked = firstUnticked.value_or(k);
+                nLastUnticked = k;
             }
         }
         operation.SetProgress(i, n - 1);
@@ -172,6 +182,9 @@ bool CEditRun::WriteTicked(CLongOperation& operation)
             nLeft += pending.RowCount();
             RemoveRows(pending);
         }
+        else if (firstUnticked)
+            m_state.Views().ShowUnticked(m_master, *std::exchange(firstUnticked, std::nullopt),
+                                         nLastUnticked);
         if (operation.AskToStop(EMessage::InterruptEditing))
             break;
     }
@@ -202,11 +215,21 @@ bool CEditRun::Verify()
     CReadFile check;
     if (!check.Open(m_slot.m_strPath))
         return false;
-    for (const auto& [address, byte] : m_written)
+    std::vector<std::uint8_t> window;
+    for (std::size_t i = 0; i < m_written.size();)
     {
-        std::uint8_t found = 0;
-        if (check.Read(address, &found, 1) != 1 || found != byte)
+        // The bytes written from this address on that fall within one window.
+        const std::uint64_t start = m_written[i].first;
+        std::size_t end = i + 1;
+        while (end < m_written.size() && m_written[end].first >= m_written[end - 1].first &&
+               m_written[end].first - start < kReadBackWindow)
+            ++end;
+        window.resize(m_written[end - 1].first - start + 1);
+        if (check.Read(start, window.data(), window.size()) != static_cast<std::int64_t>(window.size()))
             return false;
+        for (; i < end; ++i)
+            if (window[m_written[i].first - start] != m_written[i].second)
+                return false;
     }
     return true;
 }

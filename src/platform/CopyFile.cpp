@@ -40,11 +40,24 @@ ssize_t CopyThrough(int from, int to, std::size_t count, std::vector<char>& buff
     return got;
 }
 
+// The copy goes to the device while it is made: the write-back of the chunk just copied starts at once
+// and the chunk before it is waited for. The closing fsync then finds little left, the progress follows
+// the device instead of stopping at the end for the whole flush, and the copy never fills the memory
+// with dirty pages. Errors show in the closing fsync.
+void FlushBehind(int to, std::uint64_t previous, std::uint64_t start, std::uint64_t end)
+{
+    ::sync_file_range(to, static_cast<off_t>(start), static_cast<off_t>(end - start), SYNC_FILE_RANGE_WRITE);
+    if (start > previous)
+        ::sync_file_range(to, static_cast<off_t>(previous), static_cast<off_t>(start - previous),
+                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+}
+
 bool CopyAll(int from, int to, std::uint64_t total, const FCopyProgress& progress)
 {
     std::vector<char> buffer;
     bool bKernel = true;
     std::uint64_t done = 0;
+    std::uint64_t previous = 0; // where the chunk before the last one started
     while (done < total)
     {
         const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, total - done));
@@ -57,6 +70,8 @@ bool CopyAll(int from, int to, std::uint64_t total, const FCopyProgress& progres
         // The source ended early: it changed while it was copied.
         if (copied <= 0)
             return false;
+        FlushBehind(to, previous, done, done + static_cast<std::uint64_t>(copied));
+        previous = done;
         done += static_cast<std::uint64_t>(copied);
         if (progress && !progress(done, total))
             return false;

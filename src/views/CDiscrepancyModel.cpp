@@ -199,9 +199,11 @@ void CDiscrepancyModel::RefreshColumn(int column)
         emit dataChanged(index(0, column), index(m_nRows - 1, column));
 }
 
-void CDiscrepancyModel::RefreshMarks(int row)
+void CDiscrepancyModel::RefreshMarks(int first, int last)
 {
-    if (row >= 0 && row < m_nRows)
-        emit dataChanged(index(row, kAddressColumn), index(row, kAddressColumn),
+    first = std::max(first, 0);
+    last = std::min(last, m_nRows - 1);
+    if (first <= last)
+        emit dataChanged(index(first, kAddressColumn), index(last, kAddressColumn),
                          {Qt::CheckStateRole, Qt::DecorationRole});
 }

@@ -64,9 +64,10 @@ public:
     // A shown row is ticked (only a list with check boxes has ticked rows).
     bool HasTickedRow() const;
 
-    // Repaint one column of every row (after a display setting changed), or the marks of one row.
+    // Repaint one column of every row (after a display setting changed), or the marks of rows first to
+    // last (those beyond the shown rows are left out).
     void RefreshColumn(int column);
-    void RefreshMarks(int row);
+    void RefreshMarks(int first, int last);
 
     // The markers shown for an unticked and a ticked master row.
     const QIcon& MarkerIcon(bool ticked) const { return ticked ? m_iconBall : m_iconBlank; }

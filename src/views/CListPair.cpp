@@ -159,16 +159,18 @@ void CListPair::SyncKey(ESide side, QKeyEvent* event)
     Other(side).ReplayKey(event);
 }
 
-void CListPair::ShowUnticked(ESide master, int row)
+void CListPair::ShowUnticked(ESide master, int first, int last)
 {
-    List(master).Model().RefreshMarks(row);
-    List(master).EnsureRowVisible(row);
-    MirrorCheck(master, row);
+    for (CDiscrepancyList* list : {&List(master), &Other(master)})
+    {
+        list->Model().RefreshMarks(first, last);
+        list->EnsureRowVisible(last);
+    }
 }
 
 void CListPair::MirrorCheck(ESide side, int row)
 {
     CDiscrepancyList& other = Other(side);
-    other.Model().RefreshMarks(row);
+    other.Model().RefreshMarks(row, row);
     other.EnsureRowVisible(row);
 }

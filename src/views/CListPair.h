@@ -30,9 +30,9 @@ public:
     // Each list keeps its place and the kept rows' selection (see CDiscrepancyList); nothing resets.
     void BeginRowRemoval(const CRowRanges& ranges);
     void EndRowRemoval();
-    // The record of row of the master list was unticked by the core: both lists repaint its mark and
-    // bring the row into view.
-    void ShowUnticked(ESide master, int row);
+    // Records of rows first to last of the master list may have been unticked by the core: both lists
+    // repaint those rows' marks and bring row last into view.
+    void ShowUnticked(ESide master, int first, int last);
     static constexpr int kGrowInterval = 100;
     // At the end of a run: both lists fit their fixed row height to what a row shows.
     void MeasureRowHeight();

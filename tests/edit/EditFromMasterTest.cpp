@@ -4,6 +4,7 @@
 #include "compare/CCompareFixture.h"
 #include "edit/BackupFile.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
@@ -34,7 +35,10 @@ protected:
         values.eMode = mode;
         m_state.Compare(values);
         m_host.messages.clear();
-        ASSERT_EQ(m_state.m_arrDiscrepancies.size(), 12u);
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < m_good.size(); ++i)
+            differing += m_good[i] != m_bad[i] ? 1 : 0;
+        ASSERT_EQ(m_state.m_arrDiscrepancies.size(), differing);
     }
     void Tick(std::initializer_list<std::size_t> rows)
     {
@@ -101,6 +105,55 @@ TEST_F(CEditFixture, WritesTheTickedRowsAndRemovesThem)
         m_good = ReadAll(m_state.Slot(kFirstSide).m_strPath);
         m_bad = Changed(m_good, {3, 10, 11, 40, 77, 100, 150, 151, 152, 200, 250, 299});
     }
+}
+
+// With Fast Refresh the written rows stay until the end: by every drain each of them has been shown
+// unticked, and the last one written is the one brought into view.
+TEST_F(CEditFixture, FastRefreshShowsEveryWrittenRowUntickedByEachDrain)
+{
+    m_good = Counting(1000);
+    std::vector<std::size_t> positions;
+    for (std::size_t at = 0; at < m_good.size(); at += 5)
+        positions.push_back(at);
+    m_bad = Changed(m_good, positions);
+    CompareForEditing();
+    for (std::size_t row = 0; row < m_state.m_arrDiscrepancies.size(); row += 3)
+        m_state.m_arrDiscrepancies[row].m_bChecked = true;
+    struct CWatch
+    {
+        CComparisonState* pState;
+        CScriptedHost* pHost;
+        bool bShown = true;
+        int nPartway = 0; // drains with some but not all ticked rows written
+    } watch{&m_state, &m_host};
+    m_host.onDrainContext = &watch;
+    m_host.onDrain = [](int, void* p)
+    {
+        auto& w = *static_cast<CWatch*>(p);
+        const auto& store = w.pState->m_arrDiscrepancies;
+        const auto& shown = w.pHost->unticked;
+        std::uint64_t nWritten = 0;
+        std::uint64_t nLast = 0;
+        for (std::uint64_t row = 0; row < store.size(); row += 3)
+        {
+            if (store[row].m_bChecked)
+                continue;
+            ++nWritten;
+            nLast = row;
+            w.bShown = w.bShown && std::any_of(shown.begin(), shown.end(),
+                                               [row](const auto& range)
+                                               { return range.first <= row && row <= range.second; });
+        }
+        if (nWritten > 0)
+            w.bShown = w.bShown && !shown.empty() && shown.back().second == nLast;
+        w.nPartway += nWritten > 0 && nWritten < (store.size() + 2) / 3 ? 1 : 0;
+    };
+    m_host.answers = {EAnswer::Yes, EAnswer::No};
+    EditFromMaster(m_state, kSecondSide, true);
+    EXPECT_TRUE(watch.bShown);
+    EXPECT_GT(watch.nPartway, 1);
+    EXPECT_EQ(m_state.m_arrDiscrepancies.size(), 200u - 67u);
+    ExpectIdle();
 }
 
 // The confirmation text names both files with their descriptions on one line each.

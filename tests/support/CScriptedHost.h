@@ -7,6 +7,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A host for tests, and an observer of the views: answers every question from a script, presses Esc at
@@ -41,6 +42,7 @@ public:
     bool bTipActive[3] = {false, false, false};
     std::optional<ECompareMode> preparedMode;
     int nCountFieldResets = 0;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> unticked; // the rows shown unticked, in order
     // Called at every drain with its number, before Esc is looked at; lets a test act during a run.
     void (*onDrain)(int drain, void* context) = nullptr;
     void* onDrainContext = nullptr;
@@ -101,6 +103,10 @@ public:
         bTipActive[side] = true;
     }
     void DisablePathTip(ESide side) override { bTipActive[side] = false; }
+    void ShowUnticked(ESide, std::uint64_t first, std::uint64_t last) override
+    {
+        unticked.emplace_back(first, last);
+    }
     void PrepareForMode(ECompareMode eMode, bool bResetCountField) override
     {
         preparedMode = eMode;
