@@ -264,6 +264,8 @@ private slots:
         QTest::newRow("Print Direct") << int(kCmdPrintDirect);
         QTest::newRow("Print Preview") << int(kCmdPrintPreview);
         QTest::newRow("Export To Excel") << int(kCmdExportToExcel);
+        QTest::newRow("Edit First File") << int(kCmdEditFirstFile);
+        QTest::newRow("Edit Second File") << int(kCmdEditSecondFile);
     }
     void guardedCommandsDuringARunOnlyAskToInterrupt()
     {
