@@ -151,6 +151,10 @@ void CGuiHost::ShowRows(std::uint64_t count)
     m_frame.ListPair().ShowRows(count);
 }
 
+void CGuiHost::ShowHistogram()
+{
+}
+
 void CGuiHost::SetRunMode(bool on)
 {
     m_frame.ListPair().SetRunMode(on);

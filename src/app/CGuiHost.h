@@ -40,6 +40,7 @@ public:
     void EndWaitCursor() override;
     void ClearLists() override;
     void ShowRows(std::uint64_t count) override;
+    void ShowHistogram() override;
     void SetRunMode(bool on) override;
     void SetPathText(ESide side, const std::string& path) override;
     void SetPathTip(ESide side, const std::string& description) override;

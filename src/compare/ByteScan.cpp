@@ -1,5 +1,7 @@
 #include "compare/ByteScan.h"
 
+#include "compare/CStatsBuilder.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -35,26 +37,23 @@ std::uint64_t MarkNonZeroBytes(std::uint64_t x)
     return x & 0x0101010101010101ull;
 }
 
-// The sum of the eight byte lanes of x.
-std::uint64_t SumLanes(std::uint64_t x)
+// Bit k set when byte k of the range that x was loaded from is non-zero.
+unsigned LaneMask(std::uint64_t x)
 {
-    const std::uint64_t pairs = (x & 0x00FF00FF00FF00FFull) + ((x >> 8) & 0x00FF00FF00FF00FFull);
-    return (pairs * 0x0001000100010001ull) >> 48;
+    std::uint64_t lanes = MarkNonZeroBytes(x);
+    if constexpr (std::endian::native == std::endian::big)
+        lanes = __builtin_bswap64(lanes);
+    // Gathers bit 0 of every byte lane into the top byte, lane k into bit 56 + k.
+    return static_cast<unsigned>((lanes * 0x0102040810204080ull) >> 56);
 }
 
-// Differing positions among whole words; lanes are summed before any of them can pass 255.
-std::uint64_t CountInWords(const std::uint8_t* a, const std::uint8_t* b, std::size_t words)
+// The number of byte lanes of x with exactly one bit set.
+unsigned OneBitLanes(std::uint64_t x)
 {
-    std::uint64_t found = 0;
-    for (std::size_t i = 0; i < words;)
-    {
-        const std::size_t end = std::min(words, i + 255);
-        std::uint64_t lanes = 0;
-        for (; i < end; ++i)
-            lanes += MarkNonZeroBytes(Load(a + i * kWord) ^ Load(b + i * kWord));
-        found += SumLanes(lanes);
-    }
-    return found;
+    std::uint64_t bits = x - ((x >> 1) & 0x5555555555555555ull);
+    bits = (bits & 0x3333333333333333ull) + ((bits >> 2) & 0x3333333333333333ull);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Full; // each lane holds its own bit count
+    return 8 - static_cast<unsigned>(std::popcount(MarkNonZeroBytes(bits ^ 0x0101010101010101ull)));
 }
 } // namespace
 
@@ -75,16 +74,35 @@ std::size_t FindDifference(const std::uint8_t* a, const std::uint8_t* b, std::si
     return count;
 }
 
-std::uint64_t CountDifferences(const std::uint8_t* a, const std::uint8_t* b, std::size_t count)
+CDifferenceStats MeasureDifferences(const std::uint8_t* a, const std::uint8_t* b, std::size_t count)
 {
-    std::uint64_t found = 0;
+    CStatsBuilder builder;
     std::size_t i = 0;
-    for (; count - i >= kChunk; i += kChunk)
-        if (std::memcmp(a + i, b + i, kChunk) != 0)
-            found += CountInWords(a + i, b + i, kChunk / kWord);
-    const std::size_t words = (count - i) / kWord;
-    found += CountInWords(a + i, b + i, words);
-    for (i += words * kWord; i < count; ++i)
-        found += a[i] != b[i] ? 1 : 0;
-    return found;
+    while (i < count)
+    {
+        const std::size_t end = i + std::min(kChunk, count - i);
+        if (end - i == kChunk && std::memcmp(a + i, b + i, kChunk) == 0)
+        {
+            builder.Equal(kChunk);
+            i = end;
+            continue;
+        }
+        for (; end - i >= kWord; i += kWord)
+        {
+            const std::uint64_t x = Load(a + i) ^ Load(b + i);
+            if (x == 0)
+                builder.Equal(kWord);
+            else
+                builder.Eight(LaneMask(x), OneBitLanes(x));
+        }
+        for (; i < end; ++i)
+        {
+            const auto x = static_cast<std::uint8_t>(a[i] ^ b[i]);
+            if (x == 0)
+                builder.Equal(1);
+            else
+                builder.Differ(x);
+        }
+    }
+    return builder.Finish();
 }

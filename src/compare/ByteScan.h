@@ -1,5 +1,7 @@
 #pragma once
 
+#include "compare/CDifferenceStats.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -8,5 +10,5 @@
 // The index of the first position at which a and b differ, or count when they are equal.
 std::size_t FindDifference(const std::uint8_t* a, const std::uint8_t* b, std::size_t count);
 
-// The number of positions at which a and b differ.
-std::uint64_t CountDifferences(const std::uint8_t* a, const std::uint8_t* b, std::size_t count);
+// How many positions of a and b differ, how many of them in one bit only, and their runs.
+CDifferenceStats MeasureDifferences(const std::uint8_t* a, const std::uint8_t* b, std::size_t count);

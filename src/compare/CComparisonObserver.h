@@ -19,6 +19,9 @@ public:
     virtual void ClearLists() {}
     // Both lists now show rows 0 to count - 1 of the store (rows were appended since the last call).
     virtual void ShowRows(std::uint64_t) {}
+    // The histogram of the state changed (emptied, started or grown by a run): the difference map shows
+    // it, during a run at the pace of the rows.
+    virtual void ShowHistogram() {}
     // While on, the lists ignore check-box notifications (a comparison is inserting rows). Switching it
     // off at the end of a run is also when the lists measure their row height.
     virtual void SetRunMode(bool) {}

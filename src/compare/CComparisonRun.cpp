@@ -15,6 +15,8 @@ CRunEnd CComparisonRun::Run()
     if (!Position())
         return {};
     CLongOperation operation(m_state.Host(), m_state.m_busy, "Press Esc key to interrupt a process");
+    m_state.m_histogram.Start({m_nFirstStart, m_nSecondStart, m_nTotal});
+    m_state.Views().ShowHistogram();
     m_firstBuffer.resize(kCompareBlockSize);
     m_secondBuffer.resize(kCompareBlockSize);
     if (!CountOnly())
@@ -86,9 +88,12 @@ bool CComparisonRun::CompareBlocks(CLongOperation& operation)
             return false;
         const CBlockScan scan =
             ScanBlock(m_firstBuffer.data(), m_secondBuffer.data(), count, m_nFirstStart + m_nCompared,
-                      m_nSecondStart + m_nCompared, CountOnly(), CountOnly() ? 0 : nLimit - m_nCounted);
+                      m_nSecondStart + m_nCompared, CountOnly(), CountOnly() ? 0 : nLimit - m_nCounted,
+                      m_state.m_histogram.Layout());
         const bool bLimitReached = Merge(scan);
         ShowNewRows();
+        if (scan.nDifferences != 0)
+            m_state.Views().ShowHistogram();
         operation.Host().SetProgressBytes(m_nCompared, m_nTotal);
         operation.SetProgress(m_nCompared, m_nTotal);
         if (bLimitReached)
@@ -142,6 +147,7 @@ bool CComparisonRun::Merge(const CBlockScan& scan)
     if (scan.arrRecords.empty())
         m_nCounted += scan.nDifferences;
     m_nCompared += scan.nScanned;
+    m_state.m_histogram.Merge(scan.profile);
     return !CountOnly() && m_nCounted >= m_state.m_settings.m_nMaxDiscrepancies;
 }
 

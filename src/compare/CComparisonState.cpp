@@ -14,6 +14,8 @@ void CComparisonState::ClearLists()
 void CComparisonState::DeleteDiscrepancies()
 {
     CDiscrepancyArray().swap(m_arrDiscrepancies);
+    m_histogram.Clear();
+    Views().ShowHistogram();
 }
 
 void CComparisonState::ResetState()

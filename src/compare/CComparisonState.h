@@ -3,6 +3,7 @@
 #include "compare/CBusyState.h"
 #include "compare/CComparisonObserver.h"
 #include "compare/CDiscrepancy.h"
+#include "compare/CDiscrepancyHistogram.h"
 #include "compare/CFileSlot.h"
 #include "compare/CHost.h"
 #include "compare/COptionValues.h"
@@ -36,7 +37,7 @@ public:
 
     // Empties both lists under the wait cursor.
     void ClearLists();
-    // Destroys every record and empties the store.
+    // Destroys every record and empties the store and the histogram.
     void DeleteDiscrepancies();
     // The reset: bar hidden, pane 1 empty, lists and store empty, both files closed, paths and path fields
     // empty, open flags, Esc and m_bHaveResults cleared, both tooltips off. Sizes, descriptions, settings
@@ -66,6 +67,8 @@ public:
 
     // --- The store.
     CDiscrepancyArray m_arrDiscrepancies;
+    // Where the last run's discrepancies lie, in every mode.
+    CDiscrepancyHistogram m_histogram;
 
 private:
     CHost& m_host;

@@ -5,16 +5,22 @@
 #include <cstring>
 
 CBlockScan ScanBlock(const std::uint8_t* first, const std::uint8_t* second, std::size_t count,
-                     std::uint64_t firstBase, std::uint64_t secondBase, bool countOnly, std::uint64_t budget)
+                     std::uint64_t firstBase, std::uint64_t secondBase, bool countOnly, std::uint64_t budget,
+                     const CHistogramLayout& layout)
 {
     CBlockScan scan;
     scan.nScanned = count;
+    const std::uint64_t position = firstBase - layout.nFirstStart;
     // Equal blocks are the common case: one call settles them at memcmp's speed.
     if (std::memcmp(first, second, count) == 0)
+    {
+        scan.profile.stats.nLength = count;
         return scan;
+    }
     if (countOnly)
     {
-        scan.nDifferences = CountDifferences(first, second, count);
+        scan.profile = ProfileBytes(first, second, count, position, layout);
+        scan.nDifferences = scan.profile.stats.nDifferences;
         return scan;
     }
     for (std::size_t i = FindDifference(first, second, count); i < count;)
@@ -33,5 +39,6 @@ CBlockScan ScanBlock(const std::uint8_t* first, const std::uint8_t* second, std:
         ++i;
         i += FindDifference(first + i, second + i, count - i);
     }
+    scan.profile = ProfileRecords(scan.arrRecords, scan.nScanned, position, layout);
     return scan;
 }

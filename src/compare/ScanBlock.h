@@ -1,6 +1,8 @@
 #pragma once
 
+#include "compare/CBlockProfile.h"
 #include "compare/CDiscrepancy.h"
+#include "compare/CHistogramLayout.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,10 +15,13 @@ struct CBlockScan
     std::vector<CDiscrepancy> arrRecords; // empty when counting only
     std::uint64_t nDifferences = 0;      // positions found to differ (the records' count when recording)
     std::size_t nScanned = 0;            // bytes looked at: the block, or up to the record that used up the budget
+    CBlockProfile profile;               // the histogram's part of the bytes looked at
 };
 
 // Scans count bytes of two equally long buffers that hold the files from firstBase and secondBase. When
 // countOnly, it only counts; otherwise it records each differing position until budget records (at least
-// 1) are made, and stops there. Pure: touches nothing but its result, so any thread may run it.
+// 1) are made, and stops there. The profile places the bytes looked at in layout's buckets. Pure: touches
+// nothing but its result, so any thread may run it.
 CBlockScan ScanBlock(const std::uint8_t* first, const std::uint8_t* second, std::size_t count,
-                     std::uint64_t firstBase, std::uint64_t secondBase, bool countOnly, std::uint64_t budget);
+                     std::uint64_t firstBase, std::uint64_t secondBase, bool countOnly, std::uint64_t budget,
+                     const CHistogramLayout& layout);

@@ -171,7 +171,7 @@ TEST(ByteScanTest, MatchesAPlainLoopAtEveryAlignment)
                 }
                 EXPECT_EQ(FindDifference(a.data() + offset, b.data() + offset, length), first)
                     << offset << " " << length << " " << where;
-                EXPECT_EQ(CountDifferences(a.data() + offset, b.data() + offset, length), count)
+                EXPECT_EQ(MeasureDifferences(a.data() + offset, b.data() + offset, length).nDifferences, count)
                     << offset << " " << length << " " << where;
             }
 }
@@ -181,7 +181,7 @@ TEST(ScanBlockTest, BasesBudgetAndCounting)
 {
     const CBytes a = Counting(100);
     const CBytes b = Changed(a, {3, 40, 41, 99});
-    const CBlockScan all = ScanBlock(a.data(), b.data(), a.size(), 1000, 20, false, 10);
+    const CBlockScan all = ScanBlock(a.data(), b.data(), a.size(), 1000, 20, false, 10, {1000, 20, 100});
     ASSERT_EQ(all.arrRecords.size(), 4u);
     EXPECT_EQ(all.arrRecords[1].m_nFirstAddress, 1040u);
     EXPECT_EQ(all.arrRecords[1].m_nSecondAddress, 60u);
@@ -189,12 +189,12 @@ TEST(ScanBlockTest, BasesBudgetAndCounting)
     EXPECT_EQ(all.arrRecords[1].m_nSecondByte, b[40]);
     EXPECT_EQ(all.nScanned, 100u);
 
-    const CBlockScan two = ScanBlock(a.data(), b.data(), a.size(), 0, 0, false, 2);
+    const CBlockScan two = ScanBlock(a.data(), b.data(), a.size(), 0, 0, false, 2, {0, 0, 100});
     EXPECT_EQ(two.arrRecords.size(), 2u);
     EXPECT_EQ(two.nDifferences, 2u);
     EXPECT_EQ(two.nScanned, 41u);
 
-    const CBlockScan counted = ScanBlock(a.data(), b.data(), a.size(), 0, 0, true, 1);
+    const CBlockScan counted = ScanBlock(a.data(), b.data(), a.size(), 0, 0, true, 1, {0, 0, 100});
     EXPECT_TRUE(counted.arrRecords.empty());
     EXPECT_EQ(counted.nDifferences, 4u);
     EXPECT_EQ(counted.nScanned, 100u);

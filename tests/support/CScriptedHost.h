@@ -38,6 +38,7 @@ public:
     bool bRunMode = false;
     int nClearLists = 0;
     std::uint64_t nRows = 0;
+    int nHistogramShown = 0;
     std::string strPath[3], strTip[3];
     bool bTipActive[3] = {false, false, false};
     std::optional<ECompareMode> preparedMode;
@@ -95,6 +96,7 @@ public:
         nRows = 0;
     }
     void ShowRows(std::uint64_t count) override { nRows = count; }
+    void ShowHistogram() override { ++nHistogramShown; }
     void SetRunMode(bool on) override { bRunMode = on; }
     void SetPathText(ESide side, const std::string& path) override { strPath[side] = path; }
     void SetPathTip(ESide side, const std::string& description) override
