@@ -1,13 +1,18 @@
 // Runs the comparison core on two files with a host that shows nothing, then prints the number of
 // records, the count reported and the program's peak memory.
 //
-//   kiv-bench [--count] FIRST SECOND
+//   kiv-bench [--count | --find-shift] FIRST SECOND
 //
-// Without --count the run is in the display mode with the maximum limit (up to 1,000,000 records are
+// Without an option the run is in the display mode with the maximum limit (up to 1,000,000 records are
 // stored); with --count it only counts. Files of different sizes are compared over the shorter length.
+// With --find-shift it then runs Find Shift over the default window from the first discrepancy, five
+// times, and prints the median time of one search.
 #include "compare/CComparisonState.h"
 #include "compare/CWindowlessHost.h"
+#include "compare/FindShift.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -30,12 +35,33 @@ public:
 };
 } // namespace
 
+// The median wall time in milliseconds of five searches from the first discrepancy of the last run.
+double TimeFindShift(CComparisonState& state, std::string& outcome)
+{
+    const CDiscrepancy& first = state.m_arrDiscrepancies.front();
+    double times[5];
+    for (double& time : times)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const CShiftResult result =
+            FindShift(state, first.m_nFirstAddress, first.m_nSecondAddress, kDefaultShiftWindow);
+        time = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        outcome = result.outcome == EShiftOutcome::Found      ? "found"
+                  : result.outcome == EShiftOutcome::NotFound ? "none within the window"
+                                                              : "failed";
+    }
+    std::sort(std::begin(times), std::end(times));
+    return times[2];
+}
+
 int main(int argc, char** argv)
 {
-    const bool bCount = argc == 4 && std::strcmp(argv[1], "--count") == 0;
-    if (argc != (bCount ? 4 : 3))
+    const bool bOption = argc == 4;
+    const bool bCount = bOption && std::strcmp(argv[1], "--count") == 0;
+    const bool bFindShift = bOption && std::strcmp(argv[1], "--find-shift") == 0;
+    if (argc != 3 && !bCount && !bFindShift)
     {
-        std::fprintf(stderr, "usage: kiv-bench [--count] FIRST SECOND\n");
+        std::fprintf(stderr, "usage: kiv-bench [--count | --find-shift] FIRST SECOND\n");
         return 2;
     }
     CNullHost host;
@@ -51,6 +77,18 @@ int main(int argc, char** argv)
     state.Compare(values);
     rusage usage = {};
     ::getrusage(RUSAGE_SELF, &usage);
+    if (bFindShift)
+    {
+        if (state.m_arrDiscrepancies.empty())
+        {
+            std::fprintf(stderr, "kiv-bench: the files do not differ\n");
+            return 2;
+        }
+        std::string outcome;
+        const double ms = TimeFindShift(state, outcome);
+        std::printf("find shift %.1f ms (%s)\n", ms, outcome.c_str());
+        return 0;
+    }
     const std::string& summary = host.m_strLastMessage;
     std::printf("records %zu; max RSS %ld KiB; %s\n", state.m_arrDiscrepancies.size(), usage.ru_maxrss,
                 summary.substr(summary.find('\n') + 1).c_str());

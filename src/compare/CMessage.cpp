@@ -76,8 +76,13 @@ const CMessageInfo kMessages[] = {
      "Confirm Replacement", kYesNo, EIcon::Question},
     {EMessage::InterruptBackup, "Are you sure you want to interrupt backup file creation?", "Kiv", kYesNo,
      EIcon::Question},
+    {EMessage::InterruptShiftSearch, "Interrupt search for a shift?", "Kiv", kYesNo, EIcon::Question},
+    {EMessage::NoRealignment, "No realignment is found within %s bytes.", "Kiv", kOk, EIcon::Information},
+    {EMessage::Realignment, "The files realign at %s of the first file and %s of the second file.", "Kiv", kOk,
+     EIcon::Information},
+    {EMessage::CompareFromRealignment, "%s Compare from these addresses?", "Kiv", kYesNo, EIcon::Question},
 };
-static_assert(std::size(kMessages) == static_cast<std::size_t>(EMessage::InterruptBackup) + 1,
+static_assert(std::size(kMessages) == static_cast<std::size_t>(EMessage::CompareFromRealignment) + 1,
               "one entry per message, in the order of EMessage");
 } // namespace
 

@@ -77,6 +77,11 @@ enum class EMessage
     CannotEditFile,      // the edited path
     ConfirmReplacement,  // the backup path
     InterruptBackup,
+    // Find Shift
+    InterruptShiftSearch,
+    NoRealignment,          // %s: the window's size
+    Realignment,            // %s, %s: the addresses in the first and the second file
+    CompareFromRealignment, // %s: the Realignment text
 };
 
 struct CMessage

@@ -1,0 +1,104 @@
+#include "compare/FindShift.h"
+
+#include "compare/CComparisonState.h"
+#include "compare/CLongOperation.h"
+#include "compare/FindRealignment.h"
+#include "compare/GroupThousands.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+constexpr std::size_t kReadChunk = 1 << 20;
+
+enum class ERead
+{
+    Done,
+    Stopped,
+    Failed
+};
+
+// Reads what the search needs of one file from its address on, in chunks between which Esc is looked at.
+// The file may be shorter by now than when it was opened: that is a read error, as in a comparison.
+ERead ReadWindow(const CFileSlot& slot, std::uint64_t from, std::size_t want,
+                 std::vector<std::uint8_t>& bytes, CLongOperation& operation, std::uint64_t& done,
+                 std::uint64_t total)
+{
+    const std::uint64_t size = slot.m_nSize;
+    bytes.resize(from < size ? static_cast<std::size_t>(std::min<std::uint64_t>(want, size - from)) : 0);
+    for (std::size_t at = 0; at < bytes.size(); at += kReadChunk)
+    {
+        const std::size_t count = std::min(kReadChunk, bytes.size() - at);
+        if (slot.m_hFile.Read(from + at, bytes.data() + at, count) != static_cast<std::int64_t>(count))
+        {
+            operation.Fail(MakeMessage(EMessage::CannotReadFile, slot.m_strPath));
+            return ERead::Failed;
+        }
+        done += count;
+        operation.SetProgress(done, total);
+        if (operation.AskToStop(EMessage::InterruptShiftSearch))
+            return ERead::Stopped;
+    }
+    return ERead::Done;
+}
+} // namespace
+
+CShiftResult FindShift(CComparisonState& state, std::uint64_t firstFrom, std::uint64_t secondFrom,
+                       std::uint64_t window)
+{
+    CShiftResult result;
+    CLongOperation operation(state.Host(), state.m_busy, "Press Esc key to interrupt a process");
+    const std::size_t want = static_cast<std::size_t>(window) + kShiftMatchLength;
+    // The reading is the first half of the bar, the search the second.
+    const std::uint64_t readTotal = 2 * want;
+    std::uint64_t read = 0;
+    std::vector<std::uint8_t> first, second;
+    for (const auto& [side, from, bytes] :
+         {std::tuple{kFirstSide, firstFrom, &first}, std::tuple{kSecondSide, secondFrom, &second}})
+    {
+        const ERead outcome =
+            ReadWindow(state.Slot(side), from, want, *bytes, operation, read, 2 * readTotal);
+        if (outcome != ERead::Done)
+        {
+            result.outcome = outcome == ERead::Failed ? EShiftOutcome::Failed : EShiftOutcome::Interrupted;
+            return result;
+        }
+    }
+    const CRealignmentSearch search = FindRealignment(
+        first.data(), first.size(), second.data(), second.size(), static_cast<std::size_t>(window),
+        kShiftMatchLength,
+        [&](std::uint64_t done, std::uint64_t total)
+        {
+            operation.SetProgress(readTotal + done * readTotal / std::max<std::uint64_t>(total, 1),
+                                  2 * readTotal);
+            return operation.AskToStop(EMessage::InterruptShiftSearch);
+        });
+    if (search.bStopped)
+        result.outcome = EShiftOutcome::Interrupted;
+    else if (search.found)
+    {
+        result.outcome = EShiftOutcome::Found;
+        result.nFirstAddress = firstFrom + search.found->nFirst;
+        result.nSecondAddress = secondFrom + search.found->nSecond;
+    }
+    return result;
+}
+
+CMessage RealignmentMessage(const CShiftResult& result)
+{
+    auto address = [](std::uint64_t value)
+    {
+        char digits[17];
+        std::snprintf(digits, sizeof digits, "%016llX", static_cast<unsigned long long>(value));
+        return std::string(digits);
+    };
+    return MakeMessage(EMessage::Realignment,
+                       {address(result.nFirstAddress), address(result.nSecondAddress)});
+}
+
+CMessage NoRealignmentMessage(std::uint64_t window)
+{
+    return MakeMessage(EMessage::NoRealignment, GroupThousands(window));
+}
