@@ -51,6 +51,9 @@ const CCommandInfo kCommands[] = {
      "Edits the second file, first file - master\nEdits the second file", nullptr, nullptr, kGuarded},
     {kCmdGoTo, "&Go To...", "Ctrl+G", "Goes to the specified address\nGoes to the specified address", nullptr,
      nullptr, kGuarded},
+    {kCmdFindShift, "Find S&hift", "Ctrl+H",
+     "Finds where the files realign after bytes were inserted or removed\nFinds where the files realign",
+     nullptr, nullptr, kGuarded},
     {kCmdExportToExcel, "Export To &Excel...", "",
      "Exports the found discrepancies to Excel\nExports to Excel", nullptr, nullptr, kGuarded},
     {kCmdSaveAs, "Save &As...", "",
@@ -78,6 +81,9 @@ const CCommandInfo kCommands[] = {
      nullptr},
     {kCmdSyncScroll, "&Synchronize Scrollbar", "",
      "Synchronizes scrollbar of viewing lists\nSynchronizes scrollbar of viewing lists", nullptr, nullptr},
+    {kCmdDifferenceMap, "Difference &Map", "",
+     "Shows or hides the map of the discrepancies beside the lists\nShows or hides the difference map",
+     nullptr, nullptr},
     {kCmdHelpTopics, "&Help Topics", "",
      "Shows table of contents of online documentation\nShows table of contents", nullptr, nullptr},
     {kCmdHomePage, "Kiv Home Page", "", "Visit Kiv home page\nVisit Kiv home page", nullptr, nullptr},
@@ -186,9 +192,11 @@ void CCommandTable::FillMenu(QMenu& menu, std::initializer_list<int> ids)
     connect(&menu, &QMenu::aboutToShow, this, &CCommandTable::UpdateAll);
 }
 
-void CCommandTable::AddMenu(QMenuBar& menuBar, const char* title, std::initializer_list<int> ids)
+QMenu& CCommandTable::AddMenu(QMenuBar& menuBar, const char* title, std::initializer_list<int> ids)
 {
-    FillMenu(*menuBar.addMenu(QString::fromLatin1(title)), ids);
+    QMenu& menu = *menuBar.addMenu(QString::fromLatin1(title));
+    FillMenu(menu, ids);
+    return menu;
 }
 
 void CCommandTable::BuildMenus(QMenuBar& menuBar)
@@ -199,8 +207,11 @@ void CCommandTable::BuildMenus(QMenuBar& menuBar)
     AddMenu(menuBar, "&Actions",
             {kCmdOpenFirstFile, kCmdOpenSecondFile, kSeparator, kCmdCompare, kCmdReset, kSeparator,
              kCmdCheckAll, kCmdRemoveCheck, kCmdFastRefresh, kCmdEditFirstFile, kCmdEditSecondFile,
-             kSeparator, kCmdGoTo});
-    AddMenu(menuBar, "&View", kViewItems);
+             kSeparator, kCmdGoTo, kCmdFindShift});
+    // The map is a pane of the window, not a way of showing the lists: the drop-down leaves it out.
+    QMenu& view = AddMenu(menuBar, "&View", kViewItems);
+    view.addSeparator();
+    view.addAction(Action(kCmdDifferenceMap));
     AddMenu(menuBar, "&Help", {kCmdHelpTopics, kSeparator, kCmdHomePage, kCmdAppAbout});
 }
 

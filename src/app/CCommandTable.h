@@ -37,6 +37,8 @@ enum ECommand : int
     kCmdEditSecondFile = 32791,
     kCmdCheckAll = 32792,
     kCmdFastRefresh = 32793,
+    kCmdFindShift = 32794,
+    kCmdDifferenceMap = 32795,
     kCmdFileNew = 57600,
     kCmdFileOpen = 57601,
     kCmdPrintSetup = 57606,
@@ -97,7 +99,7 @@ private:
         FUpdateHandler update;
     };
 
-    void AddMenu(QMenuBar& menuBar, const char* title, std::initializer_list<int> ids);
+    QMenu& AddMenu(QMenuBar& menuBar, const char* title, std::initializer_list<int> ids);
     void FillMenu(QMenu& menu, std::initializer_list<int> ids);
     void OnIdle();
 

@@ -4,6 +4,7 @@
 #include "app/CMainFrame.h"
 #include "app/CMainStatusBar.h"
 #include "options/COptionsBar.h"
+#include "views/CDifferenceMap.h"
 #include "views/CFileView.h"
 #include "views/CListPair.h"
 
@@ -153,6 +154,7 @@ void CGuiHost::ShowRows(std::uint64_t count)
 
 void CGuiHost::ShowHistogram()
 {
+    m_frame.DifferenceMap().ShowHistogram();
 }
 
 void CGuiHost::SetRunMode(bool on)

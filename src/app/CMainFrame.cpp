@@ -13,11 +13,13 @@
 #include "app/ReportExtension.h"
 #include "app/TemporaryWorkbookPath.h"
 #include "compare/FindRow.h"
+#include "compare/FindShift.h"
 #include "edit/EditFromMaster.h"
 #include "options/COptionsBar.h"
 #include "reports/CXlsxApplication.h"
 #include "reports/ExportToExcel.h"
 #include "reports/SaveReport.h"
+#include "views/CDifferenceMap.h"
 #include "views/CDiscrepancyList.h"
 #include "views/CFirstFileView.h"
 #include "views/CListPair.h"
@@ -28,6 +30,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPrinter>
@@ -86,6 +89,7 @@ CMainFrame::CMainFrame()
 
     CreateClient();
     m_pListPair = std::make_unique<CListPair>(m_pFirstView->List(), m_pSecondView->List());
+    CreateDifferenceMap();
     m_pViewCommands = std::make_unique<CViewCommands>(m_state, *m_pListPair, *m_pOptionsBar);
     BindCommands();
     connect(m_pOptionsBar, &COptionsBar::ModeSelectionChanged, m_pCommands,
@@ -131,9 +135,22 @@ void CMainFrame::CreateClient()
     m_pSplitter->SetPaneSize(0, width() / 2);
     m_pSplitter->SetPaneSize(1, width() / 2);
     m_pSplitter->LoadState();
-    layout->addWidget(m_pSplitter, 1);
+    // The difference map stands to the right of the splitter, from the top of the lists down.
+    auto* beside = new QHBoxLayout;
+    beside->setSpacing(2);
+    beside->addWidget(m_pSplitter, 1);
+    m_pMapColumn = new QVBoxLayout;
+    m_pMapColumn->setContentsMargins(0, CFileView::ListTop(), 2, 0);
+    beside->addLayout(m_pMapColumn);
+    layout->addLayout(beside, 1);
     layout->addWidget(m_pOptionsBar);
     setCentralWidget(client);
+}
+
+void CMainFrame::CreateDifferenceMap()
+{
+    m_pDifferenceMap = new CDifferenceMap(m_state, *m_pListPair);
+    m_pMapColumn->addWidget(m_pDifferenceMap);
 }
 
 void CMainFrame::BindCommands()
@@ -163,6 +180,11 @@ void CMainFrame::BindCommands()
         [this](CCmdUI& ui) { OnUpdateListCommands(ui); });
     commands.Bind(
         kCmdExportToExcel, [this] { OnExportToExcel(); }, [this](CCmdUI& ui) { OnUpdateListCommands(ui); });
+    commands.Bind(
+        kCmdFindShift, [this] { OnFindShift(); }, [this](CCmdUI& ui) { OnUpdateFindShift(ui); });
+    commands.Bind(
+        kCmdDifferenceMap, [this] { m_pDifferenceMap->SetShown(!m_pDifferenceMap->IsShown()); },
+        [this](CCmdUI& ui) { ui.SetCheck(m_pDifferenceMap->IsShown()); });
     for (const ESide edited : {kFirstSide, kSecondSide})
         commands.Bind(
             edited == kFirstSide ? kCmdEditFirstFile : kCmdEditSecondFile,
@@ -278,6 +300,28 @@ void CMainFrame::OnGoTo()
     }
     m_pGoToDlg->raise();
     m_pGoToDlg->activateWindow();
+}
+
+void CMainFrame::OnFindShift()
+{
+    if (m_pFirstView->List().RowCount() == 0)
+        return;
+    const CDiscrepancy from = m_state.m_arrDiscrepancies[static_cast<std::size_t>(m_pListPair->PickedRow())];
+    const CShiftResult shift =
+        FindShift(m_state, from.m_nFirstAddress, from.m_nSecondAddress, kDefaultShiftWindow);
+    if (shift.outcome == EShiftOutcome::NotFound)
+        m_host.MessageBox(NoRealignmentMessage(kDefaultShiftWindow));
+    if (shift.outcome != EShiftOutcome::Found ||
+        m_host.MessageBox(MakeMessage(EMessage::CompareFromRealignment, RealignmentMessage(shift).strText)) !=
+            EAnswer::Yes)
+        return;
+    m_pOptionsBar->SetStartAddresses(shift.nFirstAddress, shift.nSecondAddress);
+    OnCompare();
+}
+
+void CMainFrame::OnUpdateFindShift(CCmdUI& ui)
+{
+    OnUpdateListCommands(ui);
 }
 
 void CMainFrame::GoToAddress(int file, std::uint64_t address)

@@ -13,6 +13,7 @@
 
 class CCmdUI;
 class CCommandTable;
+class CDifferenceMap;
 class CFileSplitterWnd;
 class CFileView;
 class CFirstFileView;
@@ -22,6 +23,7 @@ class IFileDialogs;
 class ISpreadsheetLauncher;
 class QPrinter;
 class QToolBar;
+class QVBoxLayout;
 
 // What the widgets of the main window read: the host, the comparison state, the list pair and the view
 // commands. The frame holds it as a virtual base, which C++ builds before the window and its widgets and
@@ -56,6 +58,7 @@ public:
     CMainStatusBar& StatusBar() { return *m_pStatusBar; }
     CFileView& View(ESide side);
     CListPair& ListPair() { return *m_pListPair; }
+    CDifferenceMap& DifferenceMap() { return *m_pDifferenceMap; }
     COptionsBar& OptionsBar() { return *m_pOptionsBar; }
     CCommandTable& Commands() { return *m_pCommands; }
     CFileSplitterWnd& Splitter() { return *m_pSplitter; }
@@ -82,6 +85,8 @@ public:
     void OnUpdateReset(CCmdUI& ui) const;
     void OnUpdateListCommands(CCmdUI& ui);
     void OnGoTo();
+    void OnFindShift();
+    void OnUpdateFindShift(CCmdUI& ui);
     void OnSaveAs();
     // Edit First File (edited kFirstSide) and Edit Second File.
     void OnEditFile(ESide edited);
@@ -107,6 +112,7 @@ protected:
 private:
     void PlaceWindow();
     void CreateClient();
+    void CreateDifferenceMap();
     void BindCommands();
     CWindowPlacement CurrentPlacement() const;
 
@@ -124,6 +130,8 @@ private:
     CFileSplitterWnd* m_pSplitter = nullptr;
     CFirstFileView* m_pFirstView = nullptr;
     CFileView* m_pSecondView = nullptr;
+    CDifferenceMap* m_pDifferenceMap = nullptr;
+    QVBoxLayout* m_pMapColumn = nullptr;
     std::unique_ptr<QPrinter> m_pPrinter;
     CGoToDlg* m_pGoToDlg = nullptr;
     std::string m_strReportPath;

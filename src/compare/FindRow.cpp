@@ -2,14 +2,24 @@
 
 #include <algorithm>
 
+namespace
+{
+std::uint64_t AddressOf(const CDiscrepancy& record, ESide side)
+{
+    return side == kFirstSide ? record.m_nFirstAddress : record.m_nSecondAddress;
+}
+} // namespace
+
+int FindRowAtOrAfter(const CDiscrepancyArray& store, ESide side, std::uint64_t address)
+{
+    const auto found = std::lower_bound(store.begin(), store.end(), address,
+                                        [side](const CDiscrepancy& record, std::uint64_t value)
+                                        { return AddressOf(record, side) < value; });
+    return found == store.end() ? -1 : static_cast<int>(found - store.begin());
+}
+
 int FindRowByAddress(const CDiscrepancyArray& store, ESide side, std::uint64_t address)
 {
-    auto addressOf = [side](const CDiscrepancy& record)
-    { return side == kFirstSide ? record.m_nFirstAddress : record.m_nSecondAddress; };
-    auto found = std::lower_bound(store.begin(), store.end(), address,
-                                  [&](const CDiscrepancy& record, std::uint64_t value)
-                                  { return addressOf(record) < value; });
-    if (found == store.end() || addressOf(*found) != address)
-        return -1;
-    return static_cast<int>(found - store.begin());
+    const int row = FindRowAtOrAfter(store, side, address);
+    return row >= 0 && AddressOf(store[static_cast<std::size_t>(row)], side) == address ? row : -1;
 }

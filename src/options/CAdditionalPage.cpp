@@ -3,7 +3,9 @@
 #include "widgets/CNumberEdit.h"
 
 #include <QComboBox>
+#include <cstdio>
 #include <initializer_list>
+#include <tuple>
 
 namespace
 {
@@ -75,6 +77,19 @@ void CAdditionalPage::SetAdditionalEnabled(bool enabled)
              m_pFirstStartList, m_pFirstStart, m_pSecondStartList, m_pSecondStart, m_pByteCountList})
         control->setEnabled(enabled);
     m_pByteCount->setEnabled(enabled && m_pByteCountList->currentIndex() != kTillFileEnd);
+}
+
+void CAdditionalPage::SetStartAddresses(std::uint64_t first, std::uint64_t second)
+{
+    for (const auto& [list, field, address] : {std::tuple{m_pFirstStartList, m_pFirstStart, first},
+                                               std::tuple{m_pSecondStartList, m_pSecondStart, second}})
+    {
+        list->setCurrentIndex(kGivenAddress);
+        char digits[17];
+        std::snprintf(digits, sizeof digits, "%llX", static_cast<unsigned long long>(address));
+        field->setText(QString::fromStdString(NumberText::Group(digits, 16)));
+    }
+    m_pByteCountList->setCurrentIndex(kTillFileEnd);
 }
 
 void CAdditionalPage::OnSelChangeStart(CNumberEdit& field, int selection)

@@ -3,6 +3,8 @@
 #include "compare/COptionValues.h"
 #include "options/COptionsPage.h"
 
+#include <cstdint>
+
 class CNumberEdit;
 class QComboBox;
 
@@ -23,6 +25,8 @@ public:
     void ReadValues(COptionValues& values) const;
     // Enables or disables the page's lists and fields as the additional options are on or off.
     void SetAdditionalEnabled(bool enabled);
+    // Both files start at a given address (shown in hexadecimal), compared till the end.
+    void SetStartAddresses(std::uint64_t first, std::uint64_t second);
 
     QComboBox& FirstStartList() { return *m_pFirstStartList; }
     CNumberEdit& FirstStartField() { return *m_pFirstStart; }

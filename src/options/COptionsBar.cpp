@@ -6,6 +6,7 @@
 #include "widgets/CNumberEdit.h"
 #include "widgets/DialogUnits.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 
 COptionsBar::COptionsBar(QWidget* parent) : QWidget(parent)
@@ -34,6 +35,12 @@ COptionValues COptionsBar::Values() const
 void COptionsBar::SetInterruptionCountText(const QString& text)
 {
     GeneralPage().CountField().setText(text);
+}
+
+void COptionsBar::SetStartAddresses(std::uint64_t first, std::uint64_t second)
+{
+    GeneralPage().AdditionalCheck().setChecked(true);
+    AdditionalPage().SetStartAddresses(first, second);
 }
 
 ECompareMode COptionsBar::ModeSelection() const

@@ -3,6 +3,7 @@
 #include "compare/COptionValues.h"
 
 #include <QWidget>
+#include <cstdint>
 
 class CGeneralPage;
 class CAdditionalPage;
@@ -22,6 +23,8 @@ public:
     COptionValues Values() const;
     // The interruption count field shows text (option resolution sets "1 000 000").
     void SetInterruptionCountText(const QString& text);
+    // Turns the additional options on and starts both files at the given addresses, till the end.
+    void SetStartAddresses(std::uint64_t first, std::uint64_t second);
     // The current selection of the General page's mode list (-1 for none).
     ECompareMode ModeSelection() const;
 

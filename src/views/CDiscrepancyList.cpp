@@ -206,6 +206,26 @@ void CDiscrepancyList::EndRowRemoval()
     m_bRemoving = false;
 }
 
+void CDiscrepancyList::GoToRow(int row)
+{
+    if (row < 0 || row >= RowCount())
+        return;
+    executeDelayedItemsLayout();
+    selectionModel()->setCurrentIndex(m_pModel->index(row, 0),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // The list scrolls by whole rows: the scroll value is the top row.
+    verticalScrollBar()->setValue(row);
+}
+
+int CDiscrepancyList::LowestSelectedRow() const
+{
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    const auto lowest =
+        std::min_element(rows.begin(), rows.end(),
+                         [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    return lowest == rows.end() ? -1 : lowest->row();
+}
+
 void CDiscrepancyList::SetMarks(CDiscrepancyModel::EMarks marks)
 {
     m_pModel->SetMarks(marks);

@@ -47,6 +47,10 @@ public:
     void SelectFoundRow(int row);
     // Scrolls vertically, if needed, so that row is entirely visible; never relayed.
     void EnsureRowVisible(int row);
+    // The difference map: row becomes the current and only selected row, at the top of the view.
+    void GoToRow(int row);
+    // The lowest selected row, or -1.
+    int LowestSelectedRow() const;
 
     // Rows leaving, around the caller's erasing of their records (see CDiscrepancyModel): the current row
     // and the top row in view stay on their records, or go to the next row kept (the current row to the
@@ -58,6 +62,7 @@ public:
     // While on, ticks and current-row changes are not passed on (a comparison is inserting rows).
     void SetRunMode(bool on) { m_bRunMode = on; }
     void SetSyncScroll(bool on) { m_bSyncScroll = on; }
+    bool SyncScroll() const { return m_bSyncScroll; }
     void SetMarks(CDiscrepancyModel::EMarks marks);
     // Selected rows are highlighted across all columns, not only in the first.
     void SetFullRowSelect(bool on);

@@ -35,6 +35,8 @@ public:
     QString TipText() const;
 
     static int MeasureComboHeight();
+    // Where the list begins, from the top of the view: 2H + 1.
+    static int ListTop() { return 2 * MeasureComboHeight() + 1; }
 
 protected:
     CFileView(CComparisonState& state, ESide side, const QString& caption, const QString& widthSection,

@@ -149,6 +149,21 @@ bool CListPair::HasTickedRow(ESide side)
     return List(side).Model().HasTickedRow();
 }
 
+void CListPair::GoToRow(int row)
+{
+    m_first.GoToRow(row);
+    if (m_first.SyncScroll())
+        m_second.GoToRow(row);
+}
+
+int CListPair::PickedRow()
+{
+    for (const CDiscrepancyList* list : {&m_first, &m_second})
+        if (const int row = list->LowestSelectedRow(); row >= 0)
+            return row;
+    return 0;
+}
+
 void CListPair::SyncVScroll(ESide side, int action, int position)
 {
     Other(side).FollowVScroll(action, position);

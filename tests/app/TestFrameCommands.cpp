@@ -100,7 +100,7 @@ private slots:
                  QStringList({"Open &First File\tCtrl+F", "Open &Second File\tCtrl+S", "-",
                               "&Compare\tCtrl+C", "&Reset\tCtrl+R", "-", "Check &All\tCtrl+A",
                               "Remo&ve Check\tCtrl+V", "Fas&t Refresh", "&Edit First File\tCtrl+E",
-                              "E&dit Second File\tCtrl+D", "-", "&Go To...\tCtrl+G"}));
+                              "E&dit Second File\tCtrl+D", "-", "&Go To...\tCtrl+G", "Find S&hift\tCtrl+H"}));
         const QStringList viewItems = {"&Dec",
                                        "&Hex",
                                        "&Oct",
@@ -112,7 +112,7 @@ private slots:
                                        "Select &Full Row",
                                        "Show Selected &Always",
                                        "&Synchronize Scrollbar"};
-        QCOMPARE(Items(Menu(2)), viewItems);
+        QCOMPARE(Items(Menu(2)), viewItems + QStringList({"-", "Difference &Map"}));
         QCOMPARE(Items(Menu(3)), QStringList({"&Help Topics", "-", "Kiv Home Page", "&About Kiv..."}));
         QCOMPARE(Items(*Frame().Commands().ViewPopup()), viewItems);
 

@@ -2,6 +2,7 @@
 
 #include "FrameTestSupport.h"
 #include "app/CFileSplitterWnd.h"
+#include "views/CDifferenceMap.h"
 #include "views/CDiscrepancyList.h"
 #include "views/CFileView.h"
 
@@ -157,15 +158,19 @@ private slots:
                    std::abs(widths[0] - widths[1]) <= 1;
         };
         QVERIFY(equal());
-        QVERIFY(std::abs(splitter.sizes()[0] - frame->centralWidget()->width() / 2) <= 4);
+        // The splitter takes the width beside the difference map.
+        QVERIFY(splitter.width() >= frame->centralWidget()->width() - frame->DifferenceMap().width() - 8);
+        QVERIFY(std::abs(splitter.sizes()[0] - splitter.width() / 2) <= 4);
         frame->resize(1400, 700);
         QTRY_VERIFY(equal());
 
         Drag(*splitter.handle(1), -100);
         const int left = splitter.sizes()[0];
-        QCOMPARE(left, (1400 - splitter.handleWidth()) / 2 - 100);
+        QCOMPARE(left, (splitter.width() - splitter.handleWidth()) / 2 - 100);
+        // What stands beside the splitter keeps its width.
+        const int beside = 1400 - splitter.width();
         frame->resize(1200, 700);
-        QTRY_COMPARE(splitter.width(), 1200);
+        QTRY_COMPARE(splitter.width(), 1200 - beside);
         QCOMPARE(splitter.sizes()[0], left);
     }
 

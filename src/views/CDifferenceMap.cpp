@@ -1,0 +1,260 @@
+#include "views/CDifferenceMap.h"
+
+#include "compare/CComparisonState.h"
+#include "compare/FindRow.h"
+#include "compare/GroupThousands.h"
+#include "reports/ReportFormat.h"
+#include "views/CDiscrepancyList.h"
+#include "views/CListPair.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTextDocument>
+#include <QToolTip>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr int kWidth = 18;
+const QColor kDamage(208, 32, 24);
+const char* const kSettingKey = "DifferenceMap/Show";
+
+QString Number(std::uint64_t value)
+{
+    return QString::fromStdString(GroupThousands(value));
+}
+
+QString Address(std::uint64_t address)
+{
+    return QString::fromStdString(FormatXmlAddress(address));
+}
+
+QString Discrepancies(std::uint64_t count)
+{
+    return count == 1 ? QStringLiteral("1 discrepancy") : Number(count) + QStringLiteral(" discrepancies");
+}
+
+QColor Blend(const QColor& from, const QColor& to, double t)
+{
+    auto mix = [t](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * t)); };
+    return QColor(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue()));
+}
+} // namespace
+
+CDifferenceMap::CDifferenceMap(const CComparisonState& state, CListPair& lists, QWidget* parent)
+    : QWidget(parent), m_state(state), m_lists(lists)
+{
+    setFixedWidth(kWidth);
+    setMouseTracking(false);
+    m_bShown =
+        QSettings().value(QLatin1String(kSettingKey), QStringLiteral("1")).toString() != QLatin1String("0");
+    setVisible(m_bShown);
+    m_paceTimer.setSingleShot(true);
+    m_paceTimer.callOnTimeout(
+        [this]
+        {
+            m_sincePaint.start();
+            update();
+        });
+    // The frame follows the first list's rows in view.
+    CDiscrepancyList& list = m_lists.List(kFirstSide);
+    connect(list.verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { update(); });
+    connect(list.verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { update(); });
+}
+
+void CDifferenceMap::ShowHistogram()
+{
+    const qint64 waited = m_sincePaint.isValid() ? m_sincePaint.elapsed() : CListPair::kGrowInterval;
+    if (waited >= CListPair::kGrowInterval)
+    {
+        m_paceTimer.stop();
+        m_sincePaint.start();
+        update();
+    }
+    else if (!m_paceTimer.isActive())
+    {
+        m_paceTimer.start(static_cast<int>(CListPair::kGrowInterval - waited));
+    }
+}
+
+void CDifferenceMap::SetShown(bool shown)
+{
+    m_bShown = shown;
+    setVisible(shown);
+    QSettings().setValue(QLatin1String(kSettingKey), shown ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+QRect CDifferenceMap::MapRect() const
+{
+    return rect().adjusted(1, 1, -1, -1);
+}
+
+CDifferenceMap::CSpan CDifferenceMap::SpanAt(int y) const
+{
+    const QRect area = MapRect();
+    const std::uint64_t buckets = m_state.m_histogram.BucketCount();
+    const std::uint64_t rows = static_cast<std::uint64_t>(std::max(1, area.height()));
+    const int row = y - area.top();
+    if (buckets == 0 || row < 0 || row >= area.height())
+        return {1, 0};
+    const auto first = static_cast<std::uint32_t>(static_cast<std::uint64_t>(row) * buckets / rows);
+    const auto end = static_cast<std::uint32_t>((static_cast<std::uint64_t>(row) + 1) * buckets / rows);
+    return {first, std::max(first, end) - (end > first ? 1 : 0)};
+}
+
+std::uint64_t CDifferenceMap::CountOf(const CSpan& span) const
+{
+    std::uint64_t count = 0;
+    for (std::uint32_t bucket = span.nFirst; !span.IsEmpty() && bucket <= span.nLast; ++bucket)
+        count += m_state.m_histogram.Count(bucket);
+    return count;
+}
+
+int CDifferenceMap::RowOfPosition(std::uint64_t position) const
+{
+    const QRect area = MapRect();
+    const double total = static_cast<double>(std::max<std::uint64_t>(1, m_state.m_histogram.Layout().nTotal));
+    return area.top() + static_cast<int>(static_cast<double>(position) * area.height() / total);
+}
+
+QString CDifferenceMap::TipText(int y) const
+{
+    const CDiscrepancyHistogram& histogram = m_state.m_histogram;
+    const CSpan span = SpanAt(y);
+    if (span.IsEmpty())
+        return QString();
+    const CDifferenceStats& stats = histogram.Stats();
+    const CHistogramLayout& layout = histogram.Layout();
+    const std::uint64_t from = layout.BucketStart(span.nFirst);
+    const std::uint64_t to = layout.BucketStart(span.nLast + 1) - 1;
+    QString text =
+        QStringLiteral("Runs of discrepancies: %1\nLongest run: %2 bytes\nOne-bit discrepancies: %3\n\n")
+            .arg(Number(stats.nRuns), Number(stats.nLongest), Number(stats.nOneBit));
+    if (layout.nFirstStart == layout.nSecondStart)
+        text += QStringLiteral("Addresses %1 - %2: ")
+                    .arg(Address(layout.nFirstStart + from), Address(layout.nFirstStart + to));
+    else
+        text += QStringLiteral("First file %1 - %2,\nsecond file %3 - %4: ")
+                    .arg(Address(layout.nFirstStart + from), Address(layout.nFirstStart + to),
+                         Address(layout.nSecondStart + from), Address(layout.nSecondStart + to));
+    if (from >= histogram.Compared())
+        return text + QStringLiteral("not compared");
+    const std::uint64_t count = CountOf(span);
+    return text + (count == 0 ? QStringLiteral("no discrepancies") : Discrepancies(count));
+}
+
+int CDifferenceMap::RowAt(int y) const
+{
+    const CSpan span = SpanAt(y);
+    CDiscrepancyList& list = m_lists.List(kFirstSide);
+    if (span.IsEmpty() || list.RowCount() == 0)
+        return -1;
+    const CHistogramLayout& layout = m_state.m_histogram.Layout();
+    const int row = FindRowAtOrAfter(m_state.m_arrDiscrepancies, kFirstSide,
+                                     layout.nFirstStart + layout.BucketStart(span.nFirst));
+    return row < list.RowCount() ? row : -1;
+}
+
+void CDifferenceMap::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_lists.GoToRow(RowAt(event->position().toPoint().y()));
+}
+
+void CDifferenceMap::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() & Qt::LeftButton)
+        m_lists.GoToRow(RowAt(event->position().toPoint().y()));
+}
+
+// Where a click finds no row, the release shows the tooltip (a press would hide it at once).
+void CDifferenceMap::mouseReleaseEvent(QMouseEvent* event)
+{
+    const int y = event->position().toPoint().y();
+    if (event->button() == Qt::LeftButton && RowAt(y) < 0)
+        ShowTip(y, event->globalPosition().toPoint());
+}
+
+void CDifferenceMap::ShowTip(int y, const QPoint& global)
+{
+    const QString text = TipText(y);
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(global, Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap), this);
+}
+
+bool CDifferenceMap::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    ShowTip(help->pos().y(), help->globalPos());
+    return true;
+}
+
+void CDifferenceMap::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRect area = MapRect();
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    const QColor base = palette().color(QPalette::Base);
+    painter.fillRect(area, base);
+    const CDiscrepancyHistogram& histogram = m_state.m_histogram;
+    if (histogram.IsEmpty())
+        return;
+    std::vector<std::uint64_t> counts(static_cast<std::size_t>(std::max(0, area.height())));
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        counts[i] = CountOf(SpanAt(area.top() + static_cast<int>(i)));
+    const std::uint64_t most = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
+    for (std::size_t i = 0; i < counts.size(); ++i)
+    {
+        if (counts[i] == 0)
+            continue;
+        // At least a third of the colour, so that one discrepancy among millions shows.
+        const double t = 1.0 / 3 + 2.0 / 3 * std::log1p(static_cast<double>(counts[i])) /
+                                       std::log1p(static_cast<double>(most));
+        painter.fillRect(area.left(), area.top() + static_cast<int>(i), area.width(), 1,
+                         Blend(base, kDamage, t));
+    }
+    const int compared = RowOfPosition(histogram.Compared());
+    if (compared < area.bottom() + 1 && histogram.Compared() < histogram.Layout().nTotal)
+        painter.fillRect(QRect(area.left(), compared, area.width(), area.bottom() + 1 - compared),
+                         palette().color(QPalette::Window).darker(110));
+    PaintFrame(painter);
+}
+
+// The rows in view of the first list, from the first one's address to past the last one's.
+void CDifferenceMap::PaintFrame(QPainter& painter) const
+{
+    CDiscrepancyList& list = m_lists.List(kFirstSide);
+    const int rows = list.RowCount();
+    if (rows == 0)
+        return;
+    const int top = std::max(0, list.rowAt(0));
+    int bottom = list.rowAt(list.viewport()->height() - 1);
+    if (bottom < 0)
+        bottom = rows - 1;
+    const CDiscrepancyArray& store = m_state.m_arrDiscrepancies;
+    const std::uint64_t start = m_state.m_histogram.Layout().nFirstStart;
+    const int y1 = RowOfPosition(store[static_cast<std::size_t>(top)].m_nFirstAddress - start);
+    const int y2 =
+        std::max(y1 + 4, RowOfPosition(store[static_cast<std::size_t>(bottom)].m_nFirstAddress - start + 1));
+    // A tint with an outline, so that the marks under it still show.
+    const QRect area = MapRect();
+    const QRect frame(area.left(), y1, area.width(), std::min(y2, area.bottom() + 1) - y1);
+    QColor tint = palette().color(QPalette::Highlight);
+    tint.setAlpha(60);
+    painter.fillRect(frame, tint);
+    painter.setPen(palette().color(QPalette::Highlight));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(frame.adjusted(0, 0, -1, -1));
+    painter.drawLine(frame.left() + 1, frame.top(), frame.left() + 1, frame.bottom());
+    painter.drawLine(frame.right() - 1, frame.top(), frame.right() - 1, frame.bottom());
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+
+class CComparisonState;
+class CListPair;
+
+// The difference map: a narrow strip beside the two lists that draws the histogram of the last run from
+// top (the start of the compared range) to bottom (its end). A pixel row sums its buckets and is shaded
+// by a logarithmic scale of the count, so that a single discrepancy still shows; what the run has not
+// compared yet is greyed; a frame marks the rows in view in the first file's list. A click or a drag goes
+// to the first row at or after the addresses under the pointer (both lists when they scroll together);
+// where no row is there, as in the counting mode, it shows what the tooltip shows: the run's counts of
+// runs, the longest run and one-bit discrepancies, then the address range and the count under the pointer.
+// Empty before a comparison and after Reset. Shown or hidden by the setting "DifferenceMap"/"Show".
+class CDifferenceMap : public QWidget
+{
+    Q_OBJECT
+
+public:
+    CDifferenceMap(const CComparisonState& state, CListPair& lists, QWidget* parent = nullptr);
+
+    // The histogram changed: repaints, during a run at most every CListPair::kGrowInterval milliseconds.
+    void ShowHistogram();
+    // Shows or hides the strip and keeps the choice in the settings.
+    void SetShown(bool shown);
+    bool IsShown() const { return m_bShown; }
+
+    // What the tooltip says for the pixel row y of the widget; empty when there is nothing to say.
+    QString TipText(int y) const;
+    // The row a click at y goes to, or -1.
+    int RowAt(int y) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    struct CSpan
+    {
+        std::uint32_t nFirst; // first and last bucket drawn in one pixel row
+        std::uint32_t nLast;
+        bool IsEmpty() const { return nLast < nFirst; }
+    };
+
+    QRect MapRect() const;
+    // The buckets drawn in pixel row y of the widget (empty when there are none).
+    CSpan SpanAt(int y) const;
+    std::uint64_t CountOf(const CSpan& span) const;
+    // The pixel row of the widget that shows position.
+    int RowOfPosition(std::uint64_t position) const;
+    void ShowTip(int y, const QPoint& global);
+    void PaintFrame(class QPainter& painter) const;
+
+    const CComparisonState& m_state;
+    CListPair& m_lists;
+    bool m_bShown = true;
+    QElapsedTimer m_sincePaint;
+    QTimer m_paceTimer;
+};

@@ -1,0 +1,212 @@
+// The difference map beside the lists and Find Shift, as a person uses them from the main window.
+
+#include "FrameTestSupport.h"
+#include "app/CCommandTable.h"
+#include "options/CAdditionalPage.h"
+#include "options/CGeneralPage.h"
+#include "options/COptionsBar.h"
+#include "views/CDifferenceMap.h"
+#include "views/CDiscrepancyList.h"
+#include "views/CFileView.h"
+#include "widgets/CNumberEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QToolTip>
+#include <memory>
+
+namespace
+{
+constexpr int kSize = 8192;
+
+// 8 192 bytes that differ from kSize times 'A' at the given offsets, in one bit each.
+QByteArray Differing(std::initializer_list<int> offsets)
+{
+    QByteArray bytes(kSize, 'A');
+    for (const int offset : offsets)
+        bytes[offset] = 'C';
+    return bytes;
+}
+
+QByteArray RandomBytes(int size, quint32 seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator random(seed);
+    for (char& byte : bytes)
+        byte = static_cast<char>(random.generate());
+    return bytes;
+}
+} // namespace
+
+class TestDifferenceMap : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<CFrameFixture> m_pFixture;
+
+    CMainFrame& Frame() { return m_pFixture->frame; }
+    CDifferenceMap& Map() { return Frame().DifferenceMap(); }
+    CDiscrepancyList& List(ESide side) { return Frame().View(side).List(); }
+    void Choose(int id) { m_pFixture->Choose(id); }
+    void Compare(const QByteArray& first, const QByteArray& second, int mode = 0)
+    {
+        m_pFixture->dialogs.openAnswers = {WriteFile(m_pFixture->dir, QStringLiteral("one"), first),
+                                           WriteFile(m_pFixture->dir, QStringLiteral("two"), second)};
+        Frame().OptionsBar().GeneralPage().ModeList().setCurrentIndex(mode);
+        m_pFixture->boxes.answers.push_back(QMessageBox::Yes); // files of various sizes, if asked
+        Choose(kCmdOpenFirstFile);
+        Choose(kCmdOpenSecondFile);
+        Choose(kCmdCompare);
+    }
+    // The pixel row of the map that shows the offset of the compared range.
+    int RowOf(int offset) { return 1 + offset * (Map().height() - 2) / kSize; }
+    void Click(int y) { QTest::mouseClick(&Map(), Qt::LeftButton, {}, QPoint(8, y)); }
+    int CurrentRow(ESide side) { return List(side).currentIndex().row(); }
+    QString LastBox() { return m_pFixture->boxes.boxes.back().strText; }
+
+private slots:
+    void init()
+    {
+        m_pFixture = std::make_unique<CFrameFixture>();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_pFixture->frame));
+        QVERIFY(Map().isVisible());
+        QVERIFY(Map().height() > 100);
+    }
+    void cleanup()
+    {
+        QToolTip::hideText();
+        m_pFixture.reset();
+    }
+
+    // A click goes to the first row at or after the addresses under the pointer: the first list alone,
+    // both while they scroll together; a drag follows the pointer.
+    void aClickGoesToTheFirstRowAtOrAfterItsAddress()
+    {
+        Compare(QByteArray(kSize, 'A'), Differing({100, 3000, 3001, 6000}));
+        Click(RowOf(2000));
+        QCOMPARE(CurrentRow(kFirstSide), 1);
+        QCOMPARE(CurrentRow(kSecondSide), -1);
+        Click(RowOf(6000));
+        QCOMPARE(CurrentRow(kFirstSide), 3);
+        // Past the last row there is nothing to go to.
+        Click(RowOf(7000));
+        QCOMPARE(CurrentRow(kFirstSide), 3);
+
+        Choose(kCmdSyncScroll);
+        QTest::mousePress(&Map(), Qt::LeftButton, {}, QPoint(8, RowOf(50)));
+        QCOMPARE(CurrentRow(kFirstSide), 0);
+        QCOMPARE(CurrentRow(kSecondSide), 0);
+        QTest::mouseMove(&Map(), QPoint(8, RowOf(2500)));
+        QMouseEvent drag(QEvent::MouseMove, QPointF(8, RowOf(2500)),
+                         Map().mapToGlobal(QPointF(8, RowOf(2500))), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&Map(), &drag);
+        QCOMPARE(CurrentRow(kFirstSide), 1);
+        QCOMPARE(CurrentRow(kSecondSide), 1);
+        QTest::mouseRelease(&Map(), Qt::LeftButton, {}, QPoint(8, RowOf(2500)));
+    }
+
+    // The tooltip: the run's counts first, then the addresses and the count under the pointer.
+    void theTooltipGivesTheCountsAndTheBucket()
+    {
+        Compare(QByteArray(kSize, 'A'), Differing({100, 101, 102, 6000}));
+        const QString tip = Map().TipText(RowOf(100));
+        QVERIFY2(tip.startsWith(QStringLiteral("Runs of discrepancies: 2\nLongest run: 3 bytes\n"
+                                               "One-bit discrepancies: 4\n\nAddresses ")),
+                 qPrintable(tip));
+        QVERIFY2(tip.endsWith(QStringLiteral(": 3 discrepancies")), qPrintable(tip));
+        QVERIFY(Map().TipText(RowOf(4000)).endsWith(QStringLiteral(": no discrepancies")));
+    }
+
+    // Without rows (the counting mode) a click shows what the tooltip says.
+    void inTheCountingModeAClickShowsTheBucket()
+    {
+        Compare(QByteArray(kSize, 'A'), Differing({100, 6000}), 1);
+        QCOMPARE(List(kFirstSide).RowCount(), 0);
+        QVERIFY(Map().TipText(RowOf(6000)).endsWith(QStringLiteral(": 1 discrepancy")));
+        Click(RowOf(6000));
+        QTRY_VERIFY(QToolTip::isVisible());
+        QVERIFY2(QToolTip::text().contains(QStringLiteral("1 discrepancy")), qPrintable(QToolTip::text()));
+    }
+
+    void emptyBeforeAComparisonAndAfterReset()
+    {
+        QVERIFY(Map().TipText(RowOf(100)).isEmpty());
+        Compare(QByteArray(kSize, 'A'), Differing({100}));
+        QVERIFY(!Map().TipText(RowOf(100)).isEmpty());
+        Choose(kCmdReset);
+        QVERIFY(Map().TipText(RowOf(100)).isEmpty());
+        QCOMPARE(Map().RowAt(RowOf(100)), -1);
+    }
+
+    // "Difference Map" hides and shows the strip, and the next window opens as the last one closed.
+    void theViewItemHidesTheMapAndIsKept()
+    {
+        QAction& item = m_pFixture->Updated(kCmdDifferenceMap);
+        QVERIFY(item.isCheckable() && item.isChecked());
+        Choose(kCmdDifferenceMap);
+        QVERIFY(!Map().isVisible());
+        QVERIFY(!m_pFixture->Updated(kCmdDifferenceMap).isChecked());
+        {
+            CMainFrame next;
+            QVERIFY(!next.DifferenceMap().IsShown());
+        }
+        Choose(kCmdDifferenceMap);
+        QVERIFY(Map().isVisible());
+        CMainFrame next;
+        QVERIFY(next.DifferenceMap().IsShown());
+    }
+
+    // From the question to the new comparison: an insertion-only pair then has no discrepancies.
+    void findShiftComparesFromTheRealignment()
+    {
+        QVERIFY(!m_pFixture->IsEnabled(kCmdFindShift));
+        const QByteArray first = RandomBytes(50000, 14);
+        QByteArray second = first;
+        second.insert(20000, RandomBytes(777, 15));
+        Compare(first, second);
+        QCOMPARE(m_pFixture->Action(kCmdFindShift).shortcut(), QKeySequence(QStringLiteral("Ctrl+H")));
+        m_pFixture->boxes.answers = {QMessageBox::Yes};
+        Choose(kCmdFindShift);
+        const std::vector<CBoxAnswerer::CBox>& boxes = m_pFixture->boxes.boxes;
+        const QString question = QStringLiteral("The files realign at 0000000000004E20 of the first file and "
+                                                "0000000000005129 of the second file. "
+                                                "Compare from these addresses?");
+        QCOMPARE(boxes[boxes.size() - 2].strText, question);
+        QVERIFY(boxes[boxes.size() - 2].bYesNo);
+        QCOMPARE(LastBox(), QStringLiteral("The comparison is completed.\nNo discrepancies are found."));
+        QVERIFY(Frame().OptionsBar().GeneralPage().AdditionalCheck().isChecked());
+        CAdditionalPage& page = Frame().OptionsBar().AdditionalPage();
+        QCOMPARE(page.FirstStartList().currentIndex(), 2);
+        QCOMPARE(page.FirstStartField().text(), QStringLiteral("4E20"));
+        QCOMPARE(page.SecondStartList().currentIndex(), 2);
+        QCOMPARE(page.SecondStartField().text(), QStringLiteral("5129"));
+        QCOMPARE(page.ByteCountList().currentIndex(), 1);
+    }
+
+    // No asks nothing more; files that never realign are told so, and nothing is compared again.
+    void findShiftWithoutARealignmentOrANo()
+    {
+        const QByteArray first = RandomBytes(30000, 16);
+        QByteArray second = first;
+        second.insert(100, "xyz");
+        Compare(first, second);
+        const size_t before = m_pFixture->boxes.boxes.size();
+        m_pFixture->boxes.answers = {QMessageBox::No};
+        Choose(kCmdFindShift);
+        QCOMPARE(m_pFixture->boxes.boxes.size(), before + 1);
+        QVERIFY(!Frame().OptionsBar().GeneralPage().AdditionalCheck().isChecked());
+
+        // The search starts at the selected row: from the last one, the files never realign.
+        List(kFirstSide).GoToRow(List(kFirstSide).RowCount() - 1);
+        Choose(kCmdFindShift);
+        QCOMPARE(LastBox(), QStringLiteral("No realignment is found within 1 048 576 bytes."));
+        QCOMPARE(m_pFixture->boxes.boxes.back().icon, QMessageBox::Information);
+    }
+};
+
+QTEST_MAIN(TestDifferenceMap)
+#include "TestDifferenceMap.moc"
