@@ -1,8 +1,11 @@
 #include "cli/CCommandLine.h"
 
+#include "compare/FindShift.h"
+
 #include <cctype>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace
@@ -11,6 +14,8 @@ namespace
 constexpr std::size_t kDecimalDigits = 19;
 constexpr std::size_t kHexDigits = 16;
 constexpr std::size_t kCountDigits = 7;
+// The digits of the largest window.
+constexpr std::size_t kWindowDigits = 8;
 
 bool Fail(std::string& strError, std::string reason)
 {
@@ -144,6 +149,15 @@ bool ApplyValue(const std::string& name, const std::string& value, CCommandLine&
         else if (!line.bWorkbook)
             return Fail(strError, Invalid("--format", value) + " (text, csv, xml or xlsx expected)");
     }
+    else if (name == "window")
+    {
+        const bool bDigits = !value.empty() && IsDigits(value, false, kWindowDigits);
+        const std::uint64_t window = bDigits ? std::stoull(value) : 0;
+        if (window == 0 || window > kMaxShiftWindow)
+            return Fail(strError, Invalid("--window", value) + " (1 to " + std::to_string(kMaxShiftWindow) +
+                                      " expected)");
+        line.nWindow = window;
+    }
     else if (name == "edit")
     {
         if (value != "first" && value != "second")
@@ -171,6 +185,10 @@ void ApplyFlag(const std::string& name, CCommandLine& line)
         line.bBackup = false;
     else if (name == "yes")
         line.bYes = true;
+    else if (name == "stats")
+        line.bStats = true;
+    else if (name == "find-shift")
+        line.bFindShift = true;
     else
         line.bVersion = true;
 }
@@ -183,10 +201,11 @@ struct COptionName
 };
 
 constexpr COptionName kOptions[] = {
-    {'m', "mode", true},   {'s', "stop", true},     {0, "first-start", true}, {0, "second-start", true},
-    {'n', "bytes", true},  {'r', "radix", true},    {0, "oem", false},        {'f', "format", true},
-    {'o', "output", true}, {'q', "quiet", false},   {'h', "help", false},     {0, "version", false},
-    {0, "edit", true},     {0, "no-backup", false}, {0, "yes", false},
+    {'m', "mode", true},      {'s', "stop", true},     {0, "first-start", true}, {0, "second-start", true},
+    {'n', "bytes", true},     {'r', "radix", true},    {0, "oem", false},        {'f', "format", true},
+    {'o', "output", true},    {'q', "quiet", false},   {'h', "help", false},     {0, "version", false},
+    {0, "edit", true},        {0, "no-backup", false}, {0, "yes", false},        {0, "stats", false},
+    {0, "find-shift", false}, {0, "window", true},
 };
 
 std::optional<COptionName> FindLong(const std::string& name)
@@ -302,6 +321,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, CCommandLine& line, 
     // The count is written to standard output; a report file would stay empty.
     if (line.values.eMode == ECompareMode::Count && !line.strOutput.empty())
         return Fail(strError, "-o has no effect in the counting mode");
+    if (line.bFindShift && line.values.eMode == ECompareMode::Count)
+        return Fail(strError, "--find-shift cannot be used with the counting mode");
+    if (line.bFindShift && line.edited)
+        return Fail(strError, "--find-shift cannot be used with --edit");
+    if (line.bFindShift && !line.strOutput.empty())
+        return Fail(strError, "--find-shift writes no report: --output cannot be used with it");
+    if (line.nWindow != 0 && !line.bFindShift)
+        return Fail(strError, "--window needs --find-shift");
     line.strFirst = operands[0];
     line.strSecond = operands[1];
     return true;
@@ -333,6 +360,16 @@ const char* HelpText()
            "      --no-backup            with --edit, make no backup (default: FILE.kivbak beside it)\n"
            "      --yes                  with --edit, answer Yes to every question; without it kiv-cli\n"
            "                             asks on the terminal, and without a terminal it edits nothing\n"
+           "      --stats                after the summary, print the runs of consecutive discrepancies,\n"
+           "                             the longest run and the discrepancies in one bit, one a line:\n"
+           "                             \"Runs of discrepancies: N\", \"Longest run: N bytes\",\n"
+           "                             \"One-bit discrepancies: N\" (N in plain digits)\n"
+           "      --find-shift           after comparing, look for where the files realign from the first\n"
+           "                             discrepancy (bytes inserted into or removed from one of them);\n"
+           "                             print a line that says where, then the options that compare\n"
+           "                             from there; write no report\n"
+           "      --window N             with --find-shift, search N bytes on (1 to 16777216, default\n"
+           "                             1048576)\n"
            "  -h, --help                 show this help and exit\n"
            "      --version              show the version and exit\n"
            "\n"
@@ -342,7 +379,8 @@ const char* HelpText()
            "shorter one and count as different, as with cmp.\n"
            "The summary goes to standard error, in the count mode to standard output.\n"
            "Exit status: 0 no discrepancies, 1 discrepancies found or sizes different, 2 trouble,\n"
-           "130 interrupted; with --edit 0 when every byte was written, 2 otherwise.\n"
+           "130 interrupted; with --edit 0 when every byte was written, 2 otherwise; with --find-shift\n"
+           "0 when the files realign or do not differ, 1 when they do not realign within the window.\n"
            "Ctrl+C ends the comparison (or the writing of the report) and reports what was found, with\n"
            "a note on standard error of what was not done; nothing is edited then. A second Ctrl+C\n"
            "ends at once.\n";

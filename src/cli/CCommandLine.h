@@ -4,6 +4,7 @@
 #include "compare/ESide.h"
 #include "reports/SaveReport.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ struct CCommandLine
     std::optional<ESide> edited; // --edit: the file that takes the master's bytes
     bool bBackup = true;         // not --no-backup
     bool bYes = false;           // --yes: every question of the edit answered Yes
+    bool bStats = false;         // --stats: the runs, the longest run and the one-bit count after the summary
+    bool bFindShift = false;     // --find-shift: search for a realignment from the first discrepancy
+    std::uint64_t nWindow = 0;   // --window: the bytes searched; 0 when not given
     bool bHelp = false;
     bool bVersion = false;
     std::string strFirst;

@@ -5,6 +5,7 @@
 #include "cli/CConsoleHost.h"
 #include "cli/StandardStreams.h"
 #include "compare/CComparisonState.h"
+#include "compare/FindShift.h"
 #include "compare/GroupThousands.h"
 #include "edit/EditFromMaster.h"
 #include "platform/CFileIdentity.h"
@@ -71,6 +72,14 @@ std::string Address(std::uint64_t address)
     return text;
 }
 
+// Upper-case hexadecimal without leading zeros, as --first-start address:HEX takes it.
+std::string Hex(std::uint64_t value)
+{
+    char text[17];
+    std::snprintf(text, sizeof text, "%" PRIX64, value);
+    return text;
+}
+
 // What Ctrl+C left undone, for standard error; the summary before it is the window's.
 std::string ComparisonNote(const CRunEnd& end, bool bAdditional)
 {
@@ -102,6 +111,49 @@ bool NoteInterruption(const CRunEnd& end, const CWriteResult& report, std::uint6
     return true;
 }
 
+// The stats of the run after its summary, on the summary's stream, in the form --help gives.
+bool PrintStats(const CComparisonState& state, std::FILE* stream)
+{
+    const CDifferenceStats& stats = state.m_histogram.Stats();
+    return WriteLine(stream, "Runs of discrepancies: " + std::to_string(stats.nRuns) +
+                                 "\nLongest run: " + std::to_string(stats.nLongest) +
+                                 " bytes\nOne-bit discrepancies: " + std::to_string(stats.nOneBit));
+}
+
+// From the first discrepancy: where the files realign, then the options that compare from there.
+// nNoShift: the status when the files have no discrepancy to search from.
+int FindShiftAndPrint(CComparisonState& state, std::uint64_t window, int nNoShift)
+{
+    if (state.m_arrDiscrepancies.empty())
+        return nNoShift;
+    const CDiscrepancy& from = state.m_arrDiscrepancies.front();
+    const CShiftResult shift = FindShift(state, from.m_nFirstAddress, from.m_nSecondAddress, window);
+    std::string text;
+    int status = kSame;
+    switch (shift.outcome)
+    {
+    case EShiftOutcome::Found:
+        text = RealignmentMessage(shift).strText + "\n--first-start address:" + Hex(shift.nFirstAddress) +
+               " --second-start address:" + Hex(shift.nSecondAddress);
+        break;
+    case EShiftOutcome::NotFound:
+        text = NoRealignmentMessage(window).strText;
+        status = kDifferent;
+        break;
+    case EShiftOutcome::Interrupted:
+        WriteLine(stderr, "kiv-cli: interrupted; the search for a shift was not finished");
+        return kInterrupted;
+    case EShiftOutcome::Failed:
+        return kTrouble;
+    }
+    if (!WriteLine(stdout, text))
+    {
+        ReportLostOutput();
+        return kTrouble;
+    }
+    return status;
+}
+
 // Writes the master's byte at every discrepancy found; success only when all of them were written.
 int Edit(CComparisonState& state, CConsoleHost& host, const CCommandLine& line)
 {
@@ -117,7 +169,7 @@ int Edit(CComparisonState& state, CConsoleHost& host, const CCommandLine& line)
 int Run(const CCommandLine& line)
 {
     const bool bCount = line.values.eMode == ECompareMode::Count;
-    const bool bReport = !bCount && !line.bQuiet;
+    const bool bReport = !bCount && !line.bQuiet && !line.bFindShift;
     CConsoleHost host(bCount ? stdout : stderr);
     CComparisonState state(host, host);
     state.m_nRadix = line.nRadix;
@@ -136,6 +188,11 @@ int Run(const CCommandLine& line)
     const CRunEnd end = state.Compare(values);
     if (host.HadTrouble())
         return kTrouble;
+    if (line.bStats && !PrintStats(state, bCount ? stdout : stderr))
+    {
+        ReportLostOutput();
+        return kTrouble;
+    }
     CWriteResult report;
     if (bReport)
         report = WriteReport(state, line);
@@ -149,7 +206,10 @@ int Run(const CCommandLine& line)
     // length compares equal.
     const bool bSizesDiffer =
         !line.values.bAdditional && state.Slot(kFirstSide).m_nSize != state.Slot(kSecondSide).m_nSize;
-    return state.m_bHaveResults || bSizesDiffer ? kDifferent : kSame;
+    const int status = state.m_bHaveResults || bSizesDiffer ? kDifferent : kSame;
+    if (line.bFindShift)
+        return FindShiftAndPrint(state, line.nWindow != 0 ? line.nWindow : kDefaultShiftWindow, status);
+    return status;
 }
 
 int Main(const std::vector<std::string>& args)

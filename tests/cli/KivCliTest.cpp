@@ -413,6 +413,12 @@ TEST_F(CKivCliTest, BadUsageGivesAReasonAndThePointerToHelp)
         {"-o"},
         {"-o", ""},
         {"-f", "xlsx"},
+        {"--window", "100"},
+        {"--find-shift", "--window", "0"},
+        {"--find-shift", "--window", "16777217"},
+        {"--find-shift", "-m", "count"},
+        {"--find-shift", "--edit", "first"},
+        {"--find-shift", "-o", "report.txt"},
     };
     for (const std::vector<std::string>& options : cases)
     {
@@ -1015,4 +1021,54 @@ TEST_F(CKivCliTest, BadInputsNeverPassForSuccess)
         EXPECT_EQ(Snapshot(folder), before);
     }
 }
+
+// The stats follow the summary on its stream, in both modes.
+TEST_F(CKivCliTest, StatsFollowTheSummary)
+{
+    CBytes first(100, 'a'), second = first;
+    for (const std::size_t p : {10, 11, 12, 50})
+        second[p] = 'c'; // 'a' and 'c' differ in one bit
+    second[80] = 'z';
+    m_dir.Write("a", first);
+    m_dir.Write("b", second);
+    const std::string stats = "Runs of discrepancies: 3\nLongest run: 3 bytes\nOne-bit discrepancies: 4\n";
+    const CResult display = Run({"--stats", "-q", m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_EQ(display.nStatus, 1);
+    EXPECT_EQ(display.strErr, "The comparison is completed.\nThe number of discrepancies found: 5\n" + stats);
+    const CResult counted = Run({"--stats", "-m", "count", m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_EQ(counted.strOut, "The comparison is completed.\nThe number of discrepancies found: 5\n" + stats);
+}
+
+// Bytes inserted into the second file: the realignment and the options that compare from there, which
+// then find the rest of the files equal.
+TEST_F(CKivCliTest, FindShiftPrintsTheRealignmentAndTheOptions)
+{
+    CBytes first(300000);
+    for (std::size_t i = 0; i < first.size(); ++i)
+        first[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
+    CBytes second = first;
+    second.insert(second.begin() + 0x1234, 300, 0xEE);
+    m_dir.Write("a", first);
+    m_dir.Write("b", second);
+    const CResult found = Run({"--find-shift", m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_EQ(found.nStatus, 0);
+    EXPECT_EQ(found.strOut, "The files realign at 0000000000001234 of the first file and 0000000000001360 of "
+                            "the second file.\n--first-start address:1234 --second-start address:1360\n");
+    EXPECT_EQ(found.strErr.rfind("kiv-cli: Files of various sizes!\nThe comparison is completed.\n"
+                                 "The number of discrepancies found: ",
+                                 0),
+              0u);
+    const CResult again = Run({"--find-shift", "--first-start", "address:1234", "--second-start",
+                               "address:1360", m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_EQ(again.nStatus, 0);
+    EXPECT_EQ(again.strOut, "");
+    EXPECT_EQ(again.strErr, "The comparison is completed.\nNo discrepancies are found.\n");
+
+    // A shift of 300 bytes is not within a window of 299.
+    const CResult none = Run({"--find-shift", "--window", "299", m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_EQ(none.nStatus, 1);
+    EXPECT_EQ(none.strOut, "No realignment is found within 299 bytes.\n");
+    EXPECT_EQ(Run({"--find-shift", "--window=300", m_dir.Path("a"), m_dir.Path("b")}).nStatus, 0);
+}
+
 } // namespace
