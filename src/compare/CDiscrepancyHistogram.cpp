@@ -18,3 +18,13 @@ void CDiscrepancyHistogram::Merge(const CBlockProfile& profile)
         m_arrCounts[profile.nFirstBucket + i] += profile.arrBucketCounts[i];
     m_stats.Append(profile.stats);
 }
+
+void CDiscrepancyHistogram::Recount(const CDiscrepancyArray& records)
+{
+    if (IsEmpty())
+        return;
+    const CHistogramLayout layout = m_layout;
+    const std::uint64_t compared = Compared();
+    Start(layout);
+    Merge(ProfileRecords(records, static_cast<std::size_t>(compared), 0, layout));
+}

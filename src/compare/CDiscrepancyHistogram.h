@@ -20,6 +20,9 @@ public:
     void Clear();
     // Adds the profile of the block that follows what was merged so far.
     void Merge(const CBlockProfile& profile);
+    // Records left the store because their bytes were repaired: counts again, over what was compared,
+    // from the records that remain. Only for a run that kept a record of every discrepancy it compared.
+    void Recount(const CDiscrepancyArray& records);
 
     bool IsEmpty() const { return m_arrCounts.empty(); }
     const CHistogramLayout& Layout() const { return m_layout; }

@@ -87,7 +87,11 @@ void CEditRun::Run()
     }
     CWaitCursor wait(m_host);
     operation.Begin("Editing file... Press Esc key to interrupt a process");
-    if (!WriteTicked(operation) || !m_file.Sync() || !Verify())
+    const bool bWritten = WriteTicked(operation);
+    // The bytes written no longer differ: the histogram counts the discrepancies that are left.
+    m_state.m_histogram.Recount(m_state.m_arrDiscrepancies);
+    m_state.Views().ShowHistogram();
+    if (!bWritten || !m_file.Sync() || !Verify())
     {
         Fail(operation);
         return;

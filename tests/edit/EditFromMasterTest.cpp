@@ -55,6 +55,26 @@ protected:
     }
 };
 
+// The repaired bytes leave the histogram: a run of three loses its middle, which splits it in two.
+TEST_F(CEditFixture, TheHistogramCountsWhatIsLeft)
+{
+    CompareForEditing();
+    const CDiscrepancyHistogram& histogram = m_state.m_histogram;
+    EXPECT_EQ(histogram.Stats().nRuns, 9u);
+    EXPECT_EQ(histogram.Stats().nLongest, 3u);
+    Tick({7, 11});                                // addresses 151 and 299
+    m_host.answers = {EAnswer::Yes, EAnswer::No}; // the substitution, no backup
+    EditFromMaster(m_state, kSecondSide, false);
+    ASSERT_EQ(m_state.m_arrDiscrepancies.size(), 10u);
+    EXPECT_EQ(histogram.Stats().nDifferences, 10u);
+    EXPECT_EQ(histogram.Stats().nRuns, 9u);
+    EXPECT_EQ(histogram.Stats().nLongest, 2u);
+    EXPECT_EQ(histogram.Compared(), 300u);
+    EXPECT_EQ(histogram.Count(150), 1u);
+    EXPECT_EQ(histogram.Count(151), 0u);
+    EXPECT_EQ(histogram.Count(299), 0u);
+}
+
 TEST(BackupPathTest, ReplacesTheExtensionOfTheNameOnly)
 {
     EXPECT_EQ(BackupPath("/data/image.old/dump"), "/data/image.old/dump.kivbak");
