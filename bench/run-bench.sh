@@ -20,7 +20,8 @@ targets=(kiv-bench kiv-flip-bytes kiv-cli kiv kiv-print-bench kiv-edit-bench)
 cmake --build "$build" --target "${targets[@]}" >/dev/null
 
 fixtures=("$dir/kiv-a.bin" "$dir/kiv-same.bin" "$dir/kiv-diff.bin" "$dir/kiv-report.txt" "$dir/cmp-report.txt"
-  "$dir/kiv-edit-work.bin" "$dir/kiv-edit-work.kivbak" "$dir/kiv-edit-work.kivbak.cp")
+  "$dir/kiv-edit-work.bin" "$dir/kiv-edit-work.kivbak" "$dir/kiv-edit-work.kivbak.cp"
+  "$dir/kiv-shift-a.bin" "$dir/kiv-shift-b.bin" "$dir/kiv-shift-c.bin")
 trap 'rm -rf "${fixtures[@]}" "$dir/config"' EXIT
 echo "Making the fixtures in $dir ..."
 head -c 1G /dev/urandom >"$dir/kiv-a.bin"
@@ -82,6 +83,17 @@ echo "counting mode: $without"
 rss() { sed -E 's/.*max RSS ([0-9]+) KiB.*/\1/' <<<"$1"; }
 awk -v w="$(rss "$with")" -v b="$(rss "$without")" \
   'BEGIN { printf "records beyond baseline: %.1f MB (target <= 40 MB)\n", (w - b) * 1024 / 1e6 }'
+
+# Find Shift has no counterpart in cmp: one search over the default window of 1 MiB, from the first
+# discrepancy, after 1,000 bytes were inserted at 32 MiB, and between unrelated files (nothing realigns,
+# so the whole window is searched).
+head -c 64M "$a" >"$dir/kiv-shift-a.bin"
+{ head -c 32M "$a"; head -c 1000 /dev/urandom; tail -c +$((32 * 1024 * 1024 + 1)) "$dir/kiv-shift-a.bin"; } \
+  >"$dir/kiv-shift-b.bin"
+head -c 64M /dev/urandom >"$dir/kiv-shift-c.bin"
+echo "Find Shift over a 1 MiB window, median of 5, warm (target <= 50 ms):"
+echo "  1,000 bytes inserted: $("$build/kiv-bench" --find-shift "$dir/kiv-shift-a.bin" "$dir/kiv-shift-b.bin")"
+echo "  unrelated files:      $("$build/kiv-bench" --find-shift "$dir/kiv-shift-a.bin" "$dir/kiv-shift-c.bin")"
 
 # Printing has no counterpart in cmp: the preview's first page and the pages per second to PDF.
 QT_QPA_PLATFORM=offscreen "$build/kiv-print-bench" "$runs" 2>/dev/null

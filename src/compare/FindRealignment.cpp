@@ -109,26 +109,36 @@ private:
     std::uint64_t m_arrRing[kAhead] = {};
 };
 
-// The first offset of every distinct stretch in the first file's window, by hash: open addressing with
-// one 64-bit word a slot, holding the hash's top bits, a flag and the offset. Stretches that differ but
-// share those bits share a slot, which is then flagged.
+// The first offset of every distinct stretch in one file's window, by hash: open addressing with one
+// 64-bit word a slot, holding the hash's top bits, a flag and the offset. Stretches that differ but share
+// those bits share a slot, which is then flagged. A bit filter in front, far smaller than the slots,
+// answers most lookups of stretches that are not there without touching the slots.
 class CFirstOffsets
 {
 public:
     explicit CFirstOffsets(std::size_t count)
-        : m_nMask(std::bit_ceil(std::max<std::size_t>(16, count + count / 2)) - 1), m_arrSlots(m_nMask + 1, 0)
+        : m_nMask(std::bit_ceil(std::max<std::size_t>(16, count + count / 2)) - 1),
+          m_arrSlots(m_nMask + 1, 0),
+          m_nFilterMask(std::min(kMaxFilterBits, std::bit_ceil(std::max<std::size_t>(64, 16 * count))) - 1),
+          m_arrFilter((m_nFilterMask + 1) / 64, 0)
     {
     }
 
     static constexpr int kOffsetBits = 25; // offsets up to 2^24, plus one
     static constexpr std::uint64_t kShared = std::uint64_t{1} << kOffsetBits;
 
-    void Expect(std::uint64_t mixed) const { Prefetch(&m_arrSlots[mixed & m_nMask]); }
+    void Expect(std::uint64_t mixed) const
+    {
+        Prefetch(&m_arrFilter[FilterBit(mixed) / 64]);
+        Prefetch(&m_arrSlots[Home(mixed)]);
+    }
 
     // Keeps offset unless its stretch's slot holds one already; isSame(kept, offset) tells whether the
     // stretch at the kept offset is the one at offset.
     template <class FSame> void Insert(std::uint64_t mixed, std::uint32_t offset, const FSame& isSame)
     {
+        const std::size_t bit = FilterBit(mixed);
+        m_arrFilter[bit / 64] |= std::uint64_t{1} << (bit % 64);
         std::uint64_t& slot = m_arrSlots[Find(mixed)];
         if (slot == 0)
             slot = (mixed & kKeyMask) | (offset + 1);
@@ -136,8 +146,14 @@ public:
             slot |= kShared;
     }
 
-    // The slot word for mixed; 0 when no stretch of the first file has its bits.
-    std::uint64_t Lookup(std::uint64_t mixed) const { return m_arrSlots[Find(mixed)]; }
+    // The slot word for mixed; 0 when no stretch of the file has its bits.
+    std::uint64_t Lookup(std::uint64_t mixed) const
+    {
+        const std::size_t bit = FilterBit(mixed);
+        if ((m_arrFilter[bit / 64] >> (bit % 64) & 1) == 0)
+            return 0;
+        return m_arrSlots[Find(mixed)];
+    }
     static std::uint32_t OffsetOf(std::uint64_t slot)
     {
         return static_cast<std::uint32_t>((slot & kOffsetMask) - 1);
@@ -146,10 +162,21 @@ public:
 private:
     static constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << kOffsetBits) - 1;
     static constexpr std::uint64_t kKeyMask = ~((kShared << 1) - 1);
+    static constexpr std::size_t kMaxFilterBits = std::size_t{1} << 24;
 
+    // The filter and the slot where the search for mixed begins come from bits that the key does not
+    // hold, mixed again.
+    std::size_t FilterBit(std::uint64_t mixed) const
+    {
+        return static_cast<std::size_t>(mixed) & m_nFilterMask;
+    }
+    std::size_t Home(std::uint64_t mixed) const
+    {
+        return static_cast<std::size_t>(((mixed ^ (mixed >> 29)) * 0xBF58476D1CE4E5B9ull) >> 32) & m_nMask;
+    }
     std::size_t Find(std::uint64_t mixed) const
     {
-        std::size_t at = mixed & m_nMask;
+        std::size_t at = Home(mixed);
         while (m_arrSlots[at] != 0 && (m_arrSlots[at] & kKeyMask) != (mixed & kKeyMask))
             at = (at + 1) & m_nMask;
         return at;
@@ -157,6 +184,8 @@ private:
 
     std::size_t m_nMask;
     std::vector<std::uint64_t> m_arrSlots;
+    std::size_t m_nFilterMask;
+    std::vector<std::uint64_t> m_arrFilter;
 };
 
 // The order of the rule: smallest min(i, j), then smallest |j - i|, then j > i.
