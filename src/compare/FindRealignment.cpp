@@ -268,7 +268,7 @@ bool PairStretches(const CWindow& kept, std::size_t keptCount, const CWindow& st
 
 CRealignmentSearch FindRealignment(const std::uint8_t* first, std::size_t firstSize,
                                    const std::uint8_t* second, std::size_t secondSize, std::size_t window,
-                                   std::size_t length, const FSearchProgress& progress)
+                                   std::size_t length, const FSearchProgress& progress, std::size_t near)
 {
     CRealignmentSearch search;
     const CWindow a{first, Offsets(firstSize, window, length)};
@@ -278,7 +278,6 @@ CRealignmentSearch FindRealignment(const std::uint8_t* first, std::size_t firstS
     // The files mostly realign near where they were found to differ: first the stretches among the first
     // offsets of either file, in tables that stay in the caches. A pair found there is the answer, since
     // every stretch not among them lies further on in both files. Otherwise all of the first file's.
-    const std::size_t near = 1 << 16;
     bool bGoOn = PairStretches(a, std::min(near, a.nOffsets), b, false, length, hash, work, search.found) &&
                  PairStretches(b, std::min(near, b.nOffsets), a, true, length, hash, work, search.found);
     if (bGoOn && !search.found && std::min(a.nOffsets, b.nOffsets) > near)

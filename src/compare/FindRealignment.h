@@ -27,8 +27,10 @@ using FSearchProgress = std::function<bool(std::uint64_t done, std::uint64_t tot
 
 // Searches first[0, firstSize) and second[0, secondSize), each holding its file from its starting point
 // on (window + length bytes are enough; fewer at a file's end). Time and memory are linear in the window:
-// an index of every offset's hash in each file, and a walk over the offsets that verifies every match by
-// comparing the bytes.
+// tables of the hashes at the offsets of one file, and a walk over the other's offsets, every match
+// verified by comparing the bytes. The first near offsets of each file are searched first, in tables
+// small enough for the caches; the answer is the same for any near of at least 1.
 CRealignmentSearch FindRealignment(const std::uint8_t* first, std::size_t firstSize,
                                    const std::uint8_t* second, std::size_t secondSize, std::size_t window,
-                                   std::size_t length, const FSearchProgress& progress);
+                                   std::size_t length, const FSearchProgress& progress,
+                                   std::size_t near = std::size_t{1} << 16);

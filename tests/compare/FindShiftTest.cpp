@@ -38,9 +38,10 @@ std::optional<CRealignment> BruteForce(const CBytes& a, const CBytes& b, std::si
     return std::nullopt;
 }
 
-CRealignmentSearch Search(const CBytes& a, const CBytes& b, std::size_t window, std::size_t length)
+CRealignmentSearch Search(const CBytes& a, const CBytes& b, std::size_t window, std::size_t length,
+                          std::size_t near)
 {
-    return FindRealignment(a.data(), a.size(), b.data(), b.size(), window, length, {});
+    return FindRealignment(a.data(), a.size(), b.data(), b.size(), window, length, {}, near);
 }
 
 CBytes Inserted(CBytes bytes, std::size_t at, const CBytes& insert)
@@ -70,14 +71,18 @@ TEST(FindRealignmentTest, MatchesABruteForceSearch)
         const CBytes b = Random(random, random() % 50, alphabet);
         SCOPED_TRACE(::testing::Message()
                      << "round " << round << " length " << length << " window " << window);
-        const CRealignmentSearch search = Search(a, b, window, length);
         const std::optional<CRealignment> expected = BruteForce(a, b, window, length);
-        EXPECT_FALSE(search.bStopped);
-        ASSERT_EQ(search.found.has_value(), expected.has_value());
-        if (expected)
+        // However few offsets are searched first, the answer is the same.
+        for (const std::size_t near : {std::size_t(1), 1 + random() % 8, std::size_t(1) << 16})
         {
-            EXPECT_EQ(search.found->nFirst, expected->nFirst);
-            EXPECT_EQ(search.found->nSecond, expected->nSecond);
+            const CRealignmentSearch search = Search(a, b, window, length, near);
+            EXPECT_FALSE(search.bStopped);
+            ASSERT_EQ(search.found.has_value(), expected.has_value()) << "near " << near;
+            if (expected)
+            {
+                EXPECT_EQ(search.found->nFirst, expected->nFirst) << "near " << near;
+                EXPECT_EQ(search.found->nSecond, expected->nSecond) << "near " << near;
+            }
         }
     }
 }
