@@ -53,7 +53,9 @@ unsigned OneBitLanes(std::uint64_t x)
     std::uint64_t bits = x - ((x >> 1) & 0x5555555555555555ull);
     bits = (bits & 0x3333333333333333ull) + ((bits >> 2) & 0x3333333333333333ull);
     bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Full; // each lane holds its own bit count
-    return 8 - static_cast<unsigned>(std::popcount(MarkNonZeroBytes(bits ^ 0x0101010101010101ull)));
+    // The lanes that are not 1, summed by a multiplication (each is 0 or 1, so no lane overflows).
+    const std::uint64_t others = MarkNonZeroBytes(bits ^ 0x0101010101010101ull);
+    return 8 - static_cast<unsigned>((others * 0x0101010101010101ull) >> 56);
 }
 } // namespace
 
@@ -77,13 +79,20 @@ std::size_t FindDifference(const std::uint8_t* a, const std::uint8_t* b, std::si
 CDifferenceStats MeasureDifferences(const std::uint8_t* a, const std::uint8_t* b, std::size_t count)
 {
     CStatsBuilder builder;
+    std::uint64_t equal = 0; // equal positions not yet given to the builder
+    auto differ = [&](auto give)
+    {
+        builder.Equal(equal);
+        equal = 0;
+        give();
+    };
     std::size_t i = 0;
     while (i < count)
     {
         const std::size_t end = i + std::min(kChunk, count - i);
         if (end - i == kChunk && std::memcmp(a + i, b + i, kChunk) == 0)
         {
-            builder.Equal(kChunk);
+            equal += kChunk;
             i = end;
             continue;
         }
@@ -91,18 +100,19 @@ CDifferenceStats MeasureDifferences(const std::uint8_t* a, const std::uint8_t* b
         {
             const std::uint64_t x = Load(a + i) ^ Load(b + i);
             if (x == 0)
-                builder.Equal(kWord);
+                equal += kWord;
             else
-                builder.Eight(LaneMask(x), OneBitLanes(x));
+                differ([&] { builder.Eight(LaneMask(x), OneBitLanes(x)); });
         }
         for (; i < end; ++i)
         {
             const auto x = static_cast<std::uint8_t>(a[i] ^ b[i]);
             if (x == 0)
-                builder.Equal(1);
+                ++equal;
             else
-                builder.Differ(x);
+                differ([&] { builder.Differ(x); });
         }
     }
+    builder.Equal(equal);
     return builder.Finish();
 }

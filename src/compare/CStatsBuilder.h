@@ -16,6 +16,7 @@ struct CLaneRuns
     std::uint8_t nTrail;   // set bits from bit 7 down
     std::uint8_t nLongest; // the longest stretch of set bits
     std::uint8_t nStarts;  // stretches of set bits
+    std::uint8_t nCount;   // set bits
 };
 
 constexpr std::array<CLaneRuns, 256> MakeLaneRuns()
@@ -36,7 +37,8 @@ constexpr std::array<CLaneRuns, 256> MakeLaneRuns()
             longest = std::max(longest, current);
         }
         table[mask] = {static_cast<std::uint8_t>(lead), static_cast<std::uint8_t>(trail),
-                       static_cast<std::uint8_t>(longest), static_cast<std::uint8_t>(starts)};
+                       static_cast<std::uint8_t>(longest), static_cast<std::uint8_t>(starts),
+                       static_cast<std::uint8_t>(std::popcount(mask))};
     }
     return table;
 }
@@ -66,23 +68,26 @@ public:
         ++m_nCurrent;
         ++m_nLength;
         ++m_stats.nDifferences;
-        m_stats.nOneBit += std::has_single_bit(x) ? 1 : 0;
+        // x is not 0: one bit when clearing the lowest leaves nothing (no popcount, which the processors
+        // built for may lack).
+        m_stats.nOneBit += (x & (x - 1)) == 0 ? 1 : 0;
     }
 
     // Eight positions; bit k of mask is set when the k-th differs, nOneBit of them differ in one bit.
     void Eight(unsigned mask, unsigned nOneBit)
     {
         m_nLength += 8;
-        m_stats.nDifferences += static_cast<unsigned>(std::popcount(mask));
         m_stats.nOneBit += nOneBit;
         if (mask == 0xFF)
         {
+            m_stats.nDifferences += 8;
             if (m_nCurrent == 0)
                 ++m_stats.nRuns;
             m_nCurrent += 8;
             return;
         }
         const StatsBuilderDetail::CLaneRuns& runs = StatsBuilderDetail::kLaneRuns[mask];
+        m_stats.nDifferences += runs.nCount;
         // The open run goes on through the group's leading differences and ends inside the group.
         const bool bContinued = m_nCurrent > 0 && (mask & 1) != 0;
         m_stats.nRuns += runs.nStarts - (bContinued ? 1 : 0);
