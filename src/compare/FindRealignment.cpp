@@ -62,19 +62,20 @@ inline void Prefetch(const void* p)
 #endif
 }
 
-// The hashes of the stretches at offsets 0 to count - 1 of a window, asked for in order and made a few
-// offsets ahead, so that the table slot each one needs can be fetched before it is used.
+// The hashes of the stretches at offsets from to count - 1 of a window, asked for in order and made a
+// few offsets ahead, so that the table slot each one needs can be fetched before it is used.
 class CHashStream
 {
 public:
     static constexpr std::size_t kAhead = 16;
 
-    CHashStream(const std::uint8_t* data, std::size_t count, std::size_t length, const CRollingHash& hash)
+    CHashStream(const std::uint8_t* data, std::size_t from, std::size_t count, std::size_t length,
+                const CRollingHash& hash)
         : m_pData(data), m_nCount(count), m_nLength(length), m_hash(hash)
     {
-        if (count != 0)
-            m_nNext = m_hash.Of(data, length);
-        for (std::size_t p = 0; p < kAhead && p < count; ++p)
+        if (from < count)
+            m_nNext = m_hash.Of(data + from, length);
+        for (std::size_t p = from; p < from + kAhead && p < count; ++p)
             Advance(p);
     }
 
@@ -214,51 +215,104 @@ struct CWindow
     std::size_t nOffsets;
 };
 
-// Pairs the first keptCount offsets of kept (its stretches kept at their first offsets) with every offset
-// of streamed, and offers each pair to best. Of all pairs of one stretch, its first offsets in both files
-// are the best by the rule, and a later offset of the streamed file never does better than the first;
-// so the best pair offered is the best pair of every stretch found among the kept offsets. bSwapped: the
-// kept file is the second one. False when the work was stopped.
-bool PairStretches(const CWindow& kept, std::size_t keptCount, const CWindow& streamed, bool bSwapped,
-                   std::size_t length, const CRollingHash& hash, CWork& work,
-                   std::optional<CRealignment>& best)
+bool Equal(const std::uint8_t* x, const std::uint8_t* y, std::size_t length)
 {
-    auto equal = [length](const std::uint8_t* x, const std::uint8_t* y)
-    { return std::memcmp(x, y, length) == 0; };
-    CFirstOffsets table(keptCount);
-    CHashStream keptHashes(kept.pData, keptCount, length, hash);
-    for (std::size_t k = 0; k < keptCount; ++k)
+    return std::memcmp(x, y, length) == 0;
+}
+
+// The stretches at the first count offsets of one file's window, each kept at its first offset.
+class CKept
+{
+public:
+    CKept(const CWindow& window, std::size_t count, std::size_t length, const CRollingHash& hash)
+        : m_pData(window.pData), m_nCount(count), m_nLength(length), m_table(count)
     {
-        const std::uint64_t mixed = keptHashes.At(k);
-        if (const std::uint64_t* ahead = keptHashes.Ahead(k))
-            table.Expect(*ahead);
-        table.Insert(mixed, static_cast<std::uint32_t>(k),
-                     [&](std::uint32_t at, std::uint32_t offset)
-                     { return equal(kept.pData + at, kept.pData + offset); });
-    }
-    CHashStream streamedHashes(streamed.pData, streamed.nOffsets, length, hash);
-    for (std::size_t s = 0; s < streamed.nOffsets; ++s)
-    {
-        const std::uint64_t mixed = streamedHashes.At(s);
-        if (const std::uint64_t* ahead = streamedHashes.Ahead(s))
-            table.Expect(*ahead);
-        const std::uint64_t slot = table.Lookup(mixed);
-        const std::uint8_t* stretch = streamed.pData + s;
-        std::optional<std::size_t> k;
-        if (slot != 0 && (slot & CFirstOffsets::kShared) == 0)
-            k = CFirstOffsets::OffsetOf(slot);
-        else if (slot != 0)
+        CHashStream hashes(m_pData, 0, count, length, hash);
+        for (std::size_t k = 0; k < count; ++k)
         {
-            // Different stretches share the slot: the first offset whose stretch is really this one.
-            for (std::size_t at = 0; at < keptCount && !k; ++at)
-                if (equal(kept.pData + at, stretch))
-                    k = at;
+            const std::uint64_t mixed = hashes.At(k);
+            if (const std::uint64_t* ahead = hashes.Ahead(k))
+                m_table.Expect(*ahead);
+            m_table.Insert(mixed, static_cast<std::uint32_t>(k),
+                           [this](std::uint32_t at, std::uint32_t offset)
+                           { return Equal(m_pData + at, m_pData + offset, m_nLength); });
         }
-        // Few pairs are ever the best so far; each is checked byte by byte, since the streamed stretch
-        // may only share the slot's bits.
-        const CRealignment pair = bSwapped ? CRealignment{s, k.value_or(0)} : CRealignment{k.value_or(0), s};
-        if (k && IsBetter(pair, best) && equal(kept.pData + *k, stretch))
-            best = pair;
+    }
+
+    void Expect(std::uint64_t mixed) const { m_table.Expect(mixed); }
+
+    // The first kept offset of the stretch with hash mixed at stretch (in the other file), if any: checked
+    // byte by byte when different stretches share its slot, else only likely (the stretch may just share
+    // the slot's bits).
+    std::optional<std::size_t> Find(std::uint64_t mixed, const std::uint8_t* stretch) const
+    {
+        const std::uint64_t slot = m_table.Lookup(mixed);
+        if (slot == 0)
+            return std::nullopt;
+        if ((slot & CFirstOffsets::kShared) == 0)
+            return CFirstOffsets::OffsetOf(slot);
+        for (std::size_t k = 0; k < m_nCount; ++k)
+            if (Equal(m_pData + k, stretch, m_nLength))
+                return k;
+        return std::nullopt;
+    }
+    bool IsAt(std::size_t k, const std::uint8_t* stretch) const
+    {
+        return Equal(m_pData + k, stretch, m_nLength);
+    }
+
+private:
+    const std::uint8_t* m_pData;
+    std::size_t m_nCount;
+    std::size_t m_nLength;
+    CFirstOffsets m_table;
+};
+
+// One file's offsets, walked against the stretches kept of the other file. bSwapped: the walked file is
+// the first.
+struct CWalk
+{
+    const CWindow& walked;
+    const CKept& kept;
+    bool bSwapped;
+};
+
+// Walks the offsets from to end of the walks together and offers every pair of a walked offset and the
+// kept offset of its stretch to best. Of all pairs of one stretch, its first offsets in both files are
+// the best by the rule, and a later offset of the walked file never does better than the first: so best
+// ends as the best pair of every stretch kept. A best pair that starts at offset 0 of one file is beaten
+// only by another such pair nearer to it: walking one file, by one at a walked offset below its other
+// offset; walking both files, which keep their offset 0, by none still to come. The walk then ends.
+// False when the work was stopped.
+bool Walk(std::initializer_list<CWalk> walks, std::size_t from, std::size_t end, std::size_t length,
+          const CRollingHash& hash, CWork& work, std::optional<CRealignment>& best)
+{
+    std::vector<CHashStream> hashes;
+    for (const CWalk& walk : walks)
+        hashes.emplace_back(walk.walked.pData, from, walk.walked.nOffsets, length, hash);
+    for (std::size_t s = from; s < end; ++s)
+    {
+        std::size_t w = 0;
+        for (const CWalk& walk : walks)
+        {
+            CHashStream& stream = hashes[w++];
+            if (s >= walk.walked.nOffsets)
+                continue;
+            const std::uint64_t mixed = stream.At(s);
+            if (const std::uint64_t* ahead = stream.Ahead(s))
+                walk.kept.Expect(*ahead);
+            const std::uint8_t* stretch = walk.walked.pData + s;
+            const std::optional<std::size_t> k = walk.kept.Find(mixed, stretch);
+            if (!k)
+                continue;
+            const CRealignment pair = walk.bSwapped ? CRealignment{s, *k} : CRealignment{*k, s};
+            // Few pairs are ever the best so far; each is checked byte by byte.
+            if (IsBetter(pair, best) && walk.kept.IsAt(*k, stretch))
+                best = pair;
+        }
+        if (best && std::min(best->nFirst, best->nSecond) == 0 &&
+            (walks.size() > 1 || s >= std::max(best->nFirst, best->nSecond)))
+            return true;
         if (work.Step())
             return false;
     }
@@ -266,6 +320,12 @@ bool PairStretches(const CWindow& kept, std::size_t keptCount, const CWindow& st
 }
 } // namespace
 
+// The files mostly realign near where they were found to differ. First the stretches whose first offsets
+// in both files lie below near, in tables small enough for the caches. A best pair there at offset 0 of
+// either file is the answer: a pair of a stretch further on in one file is further apart. A best pair at
+// m and m of both files (damage that shifted nothing) is beaten only by a stretch that starts below m in
+// one file and at near or later in the other: tables of the first m offsets, and the rest of both files
+// walked, settle that. Without any pair, every stretch of the first file against the second's.
 CRealignmentSearch FindRealignment(const std::uint8_t* first, std::size_t firstSize,
                                    const std::uint8_t* second, std::size_t secondSize, std::size_t window,
                                    std::size_t length, const FSearchProgress& progress, std::size_t near)
@@ -273,18 +333,31 @@ CRealignmentSearch FindRealignment(const std::uint8_t* first, std::size_t firstS
     CRealignmentSearch search;
     const CWindow a{first, Offsets(firstSize, window, length)};
     const CWindow b{second, Offsets(secondSize, window, length)};
-    CWork work(progress, a.nOffsets + 2 * b.nOffsets);
+    const std::size_t end = std::max(a.nOffsets, b.nOffsets);
+    CWork work(progress, 2 * end);
     const CRollingHash hash(length);
-    // The files mostly realign near where they were found to differ: first the stretches among the first
-    // offsets of either file, in tables that stay in the caches. A pair found there is the answer, since
-    // every stretch not among them lies further on in both files. Otherwise all of the first file's.
-    bool bGoOn = PairStretches(a, std::min(near, a.nOffsets), b, false, length, hash, work, search.found) &&
-                 PairStretches(b, std::min(near, b.nOffsets), a, true, length, hash, work, search.found);
-    if (bGoOn && !search.found && std::min(a.nOffsets, b.nOffsets) > near)
-        bGoOn = PairStretches(a, a.nOffsets, b, false, length, hash, work, search.found);
+    std::optional<CRealignment>& best = search.found;
+    bool bGoOn = true;
+    {
+        const CKept aNear(a, std::min(near, a.nOffsets), length, hash);
+        const CKept bNear(b, std::min(near, b.nOffsets), length, hash);
+        bGoOn = Walk({{b, aNear, false}, {a, bNear, true}}, 0, std::min(near, end), length, hash, work, best);
+    }
+    if (bGoOn && best && std::min(best->nFirst, best->nSecond) != 0 && near < end)
+    {
+        const std::size_t m = std::min(best->nFirst, best->nSecond);
+        const CKept aHead(a, std::min(m, a.nOffsets), length, hash);
+        const CKept bHead(b, std::min(m, b.nOffsets), length, hash);
+        bGoOn = Walk({{b, aHead, false}, {a, bHead, true}}, near, end, length, hash, work, best);
+    }
+    else if (bGoOn && !best && near < end)
+    {
+        const CKept aAll(a, a.nOffsets, length, hash);
+        bGoOn = Walk({{b, aAll, false}}, 0, end, length, hash, work, best);
+    }
     if (!bGoOn)
     {
-        search.found.reset();
+        best.reset();
         search.bStopped = true;
     }
     return search;
