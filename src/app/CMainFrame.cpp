@@ -136,13 +136,10 @@ void CMainFrame::CreateClient()
     m_pSplitter->SetPaneSize(1, width() / 2);
     m_pSplitter->LoadState();
     // The difference map stands to the right of the splitter, from the top of the lists down.
-    auto* beside = new QHBoxLayout;
-    beside->setSpacing(2);
-    beside->addWidget(m_pSplitter, 1);
-    m_pMapColumn = new QVBoxLayout;
-    m_pMapColumn->setContentsMargins(0, CFileView::ListTop(), 2, 0);
-    beside->addLayout(m_pMapColumn);
-    layout->addLayout(beside, 1);
+    m_pBeside = new QHBoxLayout;
+    m_pBeside->setSpacing(2);
+    m_pBeside->addWidget(m_pSplitter, 1);
+    layout->addLayout(m_pBeside, 1);
     layout->addWidget(m_pOptionsBar);
     setCentralWidget(client);
 }
@@ -150,7 +147,9 @@ void CMainFrame::CreateClient()
 void CMainFrame::CreateDifferenceMap()
 {
     m_pDifferenceMap = new CDifferenceMap(m_state, *m_pListPair);
-    m_pMapColumn->addWidget(m_pDifferenceMap);
+    m_pDifferenceMap->SetTopMargin(CFileView::ListTop());
+    m_pBeside->addWidget(m_pDifferenceMap);
+    m_pDifferenceMap->setVisible(m_pDifferenceMap->IsShown());
 }
 
 void CMainFrame::BindCommands()

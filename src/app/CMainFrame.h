@@ -23,7 +23,7 @@ class IFileDialogs;
 class ISpreadsheetLauncher;
 class QPrinter;
 class QToolBar;
-class QVBoxLayout;
+class QHBoxLayout;
 
 // What the widgets of the main window read: the host, the comparison state, the list pair and the view
 // commands. The frame holds it as a virtual base, which C++ builds before the window and its widgets and
@@ -131,7 +131,7 @@ private:
     CFirstFileView* m_pFirstView = nullptr;
     CFileView* m_pSecondView = nullptr;
     CDifferenceMap* m_pDifferenceMap = nullptr;
-    QVBoxLayout* m_pMapColumn = nullptr;
+    QHBoxLayout* m_pBeside = nullptr; // the splitter and the difference map
     std::unique_ptr<QPrinter> m_pPrinter;
     CGoToDlg* m_pGoToDlg = nullptr;
     std::string m_strReportPath;

@@ -53,7 +53,7 @@ CDifferenceMap::CDifferenceMap(const CComparisonState& state, CListPair& lists, 
     setMouseTracking(false);
     m_bShown =
         QSettings().value(QLatin1String(kSettingKey), QStringLiteral("1")).toString() != QLatin1String("0");
-    setVisible(m_bShown);
+    hide();
     m_paceTimer.setSingleShot(true);
     m_paceTimer.callOnTimeout(
         [this]
@@ -89,9 +89,20 @@ void CDifferenceMap::SetShown(bool shown)
     QSettings().setValue(QLatin1String(kSettingKey), shown ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
+void CDifferenceMap::SetTopMargin(int pixels)
+{
+    m_nTopMargin = pixels;
+    update();
+}
+
+QRect CDifferenceMap::Strip() const
+{
+    return rect().adjusted(0, m_nTopMargin, 0, 0);
+}
+
 QRect CDifferenceMap::MapRect() const
 {
-    return rect().adjusted(1, 1, -1, -1);
+    return Strip().adjusted(1, 1, -1, -1);
 }
 
 CDifferenceMap::CSpan CDifferenceMap::SpanAt(int y) const
@@ -136,10 +147,10 @@ QString CDifferenceMap::TipText(int y) const
         QStringLiteral("Runs of discrepancies: %1\nLongest run: %2 bytes\nOne-bit discrepancies: %3\n\n")
             .arg(Number(stats.nRuns), Number(stats.nLongest), Number(stats.nOneBit));
     if (layout.nFirstStart == layout.nSecondStart)
-        text += QStringLiteral("Addresses %1 - %2: ")
+        text += QStringLiteral("%1 - %2\n")
                     .arg(Address(layout.nFirstStart + from), Address(layout.nFirstStart + to));
     else
-        text += QStringLiteral("First file %1 - %2,\nsecond file %3 - %4: ")
+        text += QStringLiteral("First file %1 - %2\nSecond file %3 - %4\n")
                     .arg(Address(layout.nFirstStart + from), Address(layout.nFirstStart + to),
                          Address(layout.nSecondStart + from), Address(layout.nSecondStart + to));
     if (from >= histogram.Compared())
@@ -203,7 +214,7 @@ void CDifferenceMap::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QRect area = MapRect();
     painter.setPen(palette().color(QPalette::Mid));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.drawRect(Strip().adjusted(0, 0, -1, -1));
     const QColor base = palette().color(QPalette::Base);
     painter.fillRect(area, base);
     const CDiscrepancyHistogram& histogram = m_state.m_histogram;

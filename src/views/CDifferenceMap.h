@@ -25,14 +25,19 @@ public:
 
     // The histogram changed: repaints, during a run at most every CListPair::kGrowInterval milliseconds.
     void ShowHistogram();
-    // Shows or hides the strip and keeps the choice in the settings.
+    // Shows or hides the strip and keeps the choice in the settings. Built hidden; the owner shows it
+    // once it is placed when IsShown() says so.
     void SetShown(bool shown);
     bool IsShown() const { return m_bShown; }
+    // The strip begins this many pixels below the widget's top (where the lists begin).
+    void SetTopMargin(int pixels);
 
     // What the tooltip says for the pixel row y of the widget; empty when there is nothing to say.
     QString TipText(int y) const;
     // The row a click at y goes to, or -1.
     int RowAt(int y) const;
+    // The pixel row of the widget that shows position (from the start of the compared range).
+    int RowOfPosition(std::uint64_t position) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -49,18 +54,19 @@ private:
         bool IsEmpty() const { return nLast < nFirst; }
     };
 
+    // The strip with its frame, and inside the frame.
+    QRect Strip() const;
     QRect MapRect() const;
     // The buckets drawn in pixel row y of the widget (empty when there are none).
     CSpan SpanAt(int y) const;
     std::uint64_t CountOf(const CSpan& span) const;
-    // The pixel row of the widget that shows position.
-    int RowOfPosition(std::uint64_t position) const;
     void ShowTip(int y, const QPoint& global);
     void PaintFrame(class QPainter& painter) const;
 
     const CComparisonState& m_state;
     CListPair& m_lists;
     bool m_bShown = true;
+    int m_nTopMargin = 0;
     QElapsedTimer m_sincePaint;
     QTimer m_paceTimer;
 };

@@ -2,6 +2,7 @@
 
 #include "FrameTestSupport.h"
 #include "app/CCommandTable.h"
+#include "app/CFileSplitterWnd.h"
 #include "options/CAdditionalPage.h"
 #include "options/CGeneralPage.h"
 #include "options/COptionsBar.h"
@@ -62,7 +63,7 @@ private:
         Choose(kCmdCompare);
     }
     // The pixel row of the map that shows the offset of the compared range.
-    int RowOf(int offset) { return 1 + offset * (Map().height() - 2) / kSize; }
+    int RowOf(int offset) { return Map().RowOfPosition(static_cast<std::uint64_t>(offset)); }
     void Click(int y) { QTest::mouseClick(&Map(), Qt::LeftButton, {}, QPoint(8, y)); }
     int CurrentRow(ESide side) { return List(side).currentIndex().row(); }
     QString LastBox() { return m_pFixture->boxes.boxes.back().strText; }
@@ -113,12 +114,17 @@ private slots:
     void theTooltipGivesTheCountsAndTheBucket()
     {
         Compare(QByteArray(kSize, 'A'), Differing({100, 101, 102, 6000}));
-        const QString tip = Map().TipText(RowOf(100));
-        QVERIFY2(tip.startsWith(QStringLiteral("Runs of discrepancies: 2\nLongest run: 3 bytes\n"
-                                               "One-bit discrepancies: 4\n\nAddresses ")),
-                 qPrintable(tip));
-        QVERIFY2(tip.endsWith(QStringLiteral(": 3 discrepancies")), qPrintable(tip));
-        QVERIFY(Map().TipText(RowOf(4000)).endsWith(QStringLiteral(": no discrepancies")));
+        const QStringList tip = Map().TipText(RowOf(100)).split(QLatin1Char('\n'));
+        QCOMPARE(tip.size(), 6);
+        QCOMPARE(tip.mid(0, 4), QStringList({"Runs of discrepancies: 2", "Longest run: 3 bytes",
+                                             "One-bit discrepancies: 4", ""}));
+        // The addresses that the pixel row shows, the three discrepancies among them.
+        const QStringList range = tip[4].split(QStringLiteral(" - "));
+        QCOMPARE(range.size(), 2);
+        QVERIFY2(range[0].toULongLong(nullptr, 16) <= 100 && range[1].toULongLong(nullptr, 16) >= 102,
+                 qPrintable(tip[4]));
+        QCOMPARE(tip[5], QStringLiteral("3 discrepancies"));
+        QVERIFY(Map().TipText(RowOf(4000)).endsWith(QStringLiteral("\nno discrepancies")));
     }
 
     // Without rows (the counting mode) a click shows what the tooltip says.
@@ -126,7 +132,7 @@ private slots:
     {
         Compare(QByteArray(kSize, 'A'), Differing({100, 6000}), 1);
         QCOMPARE(List(kFirstSide).RowCount(), 0);
-        QVERIFY(Map().TipText(RowOf(6000)).endsWith(QStringLiteral(": 1 discrepancy")));
+        QVERIFY(Map().TipText(RowOf(6000)).endsWith(QStringLiteral("\n1 discrepancy")));
         Click(RowOf(6000));
         QTRY_VERIFY(QToolTip::isVisible());
         QVERIFY2(QToolTip::text().contains(QStringLiteral("1 discrepancy")), qPrintable(QToolTip::text()));
@@ -147,8 +153,12 @@ private slots:
     {
         QAction& item = m_pFixture->Updated(kCmdDifferenceMap);
         QVERIFY(item.isCheckable() && item.isChecked());
+        const int height = Frame().Splitter().height();
         Choose(kCmdDifferenceMap);
         QVERIFY(!Map().isVisible());
+        // The lists keep their height.
+        QTest::qWait(50);
+        QCOMPARE(Frame().Splitter().height(), height);
         QVERIFY(!m_pFixture->Updated(kCmdDifferenceMap).isChecked());
         {
             CMainFrame next;
