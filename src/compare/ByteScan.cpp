@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -37,16 +40,46 @@ std::uint64_t MarkNonZeroBytes(std::uint64_t x)
     return x & 0x0101010101010101ull;
 }
 
+// Bit k set when bits 8k to 8k + 7 of x are not all 0.
+unsigned NonZeroLanes(std::uint64_t x)
+{
+    // Gathers bit 0 of every byte lane into the top byte, lane k into bit 56 + k.
+    return static_cast<unsigned>((MarkNonZeroBytes(x) * 0x0102040810204080ull) >> 56);
+}
+
 // Bit k set when byte k of the range that x was loaded from is non-zero.
 unsigned LaneMask(std::uint64_t x)
 {
-    std::uint64_t lanes = MarkNonZeroBytes(x);
     if constexpr (std::endian::native == std::endian::big)
-        lanes = __builtin_bswap64(lanes);
-    // Gathers bit 0 of every byte lane into the top byte, lane k into bit 56 + k.
-    return static_cast<unsigned>((lanes * 0x0102040810204080ull) >> 56);
+        x = __builtin_bswap64(x);
+    return NonZeroLanes(x);
 }
 
+// Bit k set when byte k of the 64 bytes at a and at b differ.
+std::uint64_t DifferingBytes(const std::uint8_t* a, const std::uint8_t* b)
+{
+#if defined(__SSE2__)
+    __m128i equal[4];
+    for (int k = 0; k < 4; ++k)
+        equal[k] = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * k)),
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * k)));
+    // Equal bytes are the common case: one test settles them.
+    const __m128i all = _mm_and_si128(_mm_and_si128(equal[0], equal[1]), _mm_and_si128(equal[2], equal[3]));
+    if (_mm_movemask_epi8(all) == 0xFFFF)
+        return 0;
+    std::uint64_t same = 0;
+    for (int k = 0; k < 4; ++k)
+        same |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(equal[k])))
+                << (16 * k);
+    return ~same;
+#else
+    std::uint64_t differing = 0;
+    for (std::size_t k = 0; k < 8; ++k)
+        differing |= static_cast<std::uint64_t>(LaneMask(Load(a + k * kWord) ^ Load(b + k * kWord)))
+                     << (8 * k);
+    return differing;
+#endif
+}
 // The number of byte lanes of x with exactly one bit set.
 unsigned OneBitLanes(std::uint64_t x)
 {
@@ -80,38 +113,56 @@ CDifferenceStats MeasureDifferences(const std::uint8_t* a, const std::uint8_t* b
 {
     CStatsBuilder builder;
     std::uint64_t equal = 0; // equal positions not yet given to the builder
-    auto differ = [&](auto give)
+    // Eight positions from at, of which those in mask differ.
+    auto eight = [&](std::size_t at, unsigned mask)
     {
         builder.Equal(equal);
         equal = 0;
-        give();
+        builder.Eight(mask, OneBitLanes(Load(a + at) ^ Load(b + at)));
     };
     std::size_t i = 0;
-    while (i < count)
+    for (; count - i >= kChunk; i += kChunk)
     {
-        const std::size_t end = i + std::min(kChunk, count - i);
-        if (end - i == kChunk && std::memcmp(a + i, b + i, kChunk) == 0)
+        if (std::memcmp(a + i, b + i, kChunk) == 0)
         {
             equal += kChunk;
-            i = end;
             continue;
         }
-        for (; end - i >= kWord; i += kWord)
+        // Which bytes differ, 64 at a time and without a branch per byte or word; only the groups of
+        // eight that hold one reach the builder.
+        for (std::size_t q = i; q < i + kChunk; q += 64)
         {
-            const std::uint64_t x = Load(a + i) ^ Load(b + i);
-            if (x == 0)
-                equal += kWord;
-            else
-                differ([&] { builder.Eight(LaneMask(x), OneBitLanes(x)); });
+            const std::uint64_t differing = DifferingBytes(a + q, b + q);
+            std::size_t next = 0; // the first group not yet counted
+            for (unsigned groups = NonZeroLanes(differing); groups != 0; groups &= groups - 1)
+            {
+                const auto g = static_cast<std::size_t>(std::countr_zero(groups));
+                equal += (g - next) * kWord;
+                eight(q + g * kWord, static_cast<unsigned>(differing >> (8 * g)) & 0xFF);
+                next = g + 1;
+            }
+            equal += (8 - next) * kWord;
         }
-        for (; i < end; ++i)
+    }
+    for (; count - i >= kWord; i += kWord)
+    {
+        const std::uint64_t x = Load(a + i) ^ Load(b + i);
+        if (x == 0)
+            equal += kWord;
+        else
+            eight(i, LaneMask(x));
+    }
+    for (; i < count; ++i)
+    {
+        const auto x = static_cast<std::uint8_t>(a[i] ^ b[i]);
+        if (x == 0)
         {
-            const auto x = static_cast<std::uint8_t>(a[i] ^ b[i]);
-            if (x == 0)
-                ++equal;
-            else
-                differ([&] { builder.Differ(x); });
+            ++equal;
+            continue;
         }
+        builder.Equal(equal);
+        equal = 0;
+        builder.Differ(x);
     }
     builder.Equal(equal);
     return builder.Finish();
