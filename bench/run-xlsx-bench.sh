@@ -7,15 +7,7 @@
 #
 #   bench/run-xlsx-bench.sh DIR [RUNS]
 set -euo pipefail
-repo="$(cd "$(dirname "$0")/.." && pwd)"
-[ $# -ge 1 ] || { echo "usage: $0 DIR [RUNS]" >&2; exit 2; }
-mkdir -p "$1"
-dir="$(cd "$1" && pwd)"
-runs="${2:-5}"
-case "$dir/" in "$repo"/*) echo "DIR must lie outside the repository" >&2; exit 2 ;; esac
-
-build="$repo/build-bench"
-cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIV_GUI=ON -DKIV_TESTS=OFF >/dev/null
+source "$(dirname "$0")/bench-setup.sh"
 cmake --build "$build" --target kiv-flip-bytes kiv-cli kiv >/dev/null
 
 a="$dir/xlsx-a.bin" b="$dir/xlsx-b.bin" tmp="$dir/xlsx-tmp"
