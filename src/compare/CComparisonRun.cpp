@@ -2,6 +2,7 @@
 
 #include "compare/CComparisonState.h"
 #include "compare/CLongOperation.h"
+#include "compare/CScanPool.h"
 #include "compare/GroupThousands.h"
 #include "compare/ScanBlock.h"
 
@@ -17,14 +18,10 @@ CRunEnd CComparisonRun::Run()
     CLongOperation operation(m_state.Host(), m_state.m_busy, "Press Esc key to interrupt a process");
     m_state.m_histogram.Start({m_nFirstStart, m_nSecondStart, m_nTotal});
     m_state.Views().ShowHistogram();
-    m_firstBuffer.resize(kCompareBlockSize);
-    m_secondBuffer.resize(kCompareBlockSize);
     if (!CountOnly())
         m_state.m_arrDiscrepancies.reserve(std::min(m_state.m_settings.m_nMaxDiscrepancies, m_nTotal));
     m_state.Views().SetRunMode(true);
     const bool bCompleted = CompareBlocks(operation);
-    m_firstBuffer = {};
-    m_secondBuffer = {};
     if (!bCompleted)
         return {};
     m_state.Host().SetStatusText(0, std::string());
@@ -77,67 +74,72 @@ bool CComparisonRun::PositionFile(EStart nStartMode, std::uint64_t nValue, const
     return true;
 }
 
+// A read that failed or came short ends the run and resets Kiv.
 bool CComparisonRun::CompareBlocks(CLongOperation& operation)
 {
-    const std::uint64_t nLimit = m_state.m_settings.m_nMaxDiscrepancies;
+    const std::optional<ESide> failed = MergeBlocks(operation);
+    if (!failed)
+        return true;
+    m_state.Views().SetRunMode(false);
+    operation.Fail(MakeMessage(EMessage::CannotReadFile, m_state.Slot(*failed).m_strPath));
+    m_state.ResetState();
+    return false;
+}
+
+// The pool is gone (its workers joined) before anything closes the files.
+std::optional<ESide> CComparisonRun::MergeBlocks(CLongOperation& operation)
+{
+    const CComparisonState& st = m_state;
+    const CScanSource source{&st.Slot(kFirstSide).m_hFile,
+                             &st.Slot(kSecondSide).m_hFile,
+                             m_nFirstStart,
+                             m_nSecondStart,
+                             m_nTotal,
+                             m_bSecondGoverns,
+                             CountOnly(),
+                             m_state.m_histogram.Layout()};
+    CScanPool pool(source, CompareThreads(st.m_nCompareThreads), Budget());
+    const auto askToStop = [&operation] { return operation.AskToStop(EMessage::InterruptComparison); };
     while (m_nCompared < m_nTotal)
     {
-        const std::size_t count =
-            static_cast<std::size_t>(std::min<std::uint64_t>(kCompareBlockSize, m_nTotal - m_nCompared));
-        if (!ReadBoth(count, operation))
-            return false;
-        const CBlockScan scan =
-            ScanBlock(m_firstBuffer.data(), m_secondBuffer.data(), count, m_nFirstStart + m_nCompared,
-                      m_nSecondStart + m_nCompared, CountOnly(), CountOnly() ? 0 : nLimit - m_nCounted,
-                      m_state.m_histogram.Layout());
-        const bool bLimitReached = Merge(scan);
+        const std::optional<CBlockResult> result = pool.Next(askToStop);
+        if (!result)
+        {
+            m_bInterrupted = true; // Yes while a block was still awaited
+            break;
+        }
+        if (result->failedSide)
+            return result->failedSide;
+        const bool bLimitReached = Merge(result->scan);
+        pool.SetBudget(Budget());
         ShowNewRows();
-        if (scan.nDifferences != 0)
+        if (result->scan.nDifferences != 0)
             m_state.Views().ShowHistogram();
         operation.Host().SetProgressBytes(m_nCompared, m_nTotal);
         operation.SetProgress(m_nCompared, m_nTotal);
         if (bLimitReached)
             break;
-        if (operation.AskToStop(EMessage::InterruptComparison))
+        if (askToStop())
         {
             // Yes after the last block stops nothing.
             m_bInterrupted = m_nCompared < m_nTotal;
             break;
         }
     }
-    return true;
+    return std::nullopt;
 }
 
-// The governing file is read first. A file that yields fewer bytes than asked for has changed on disk
-// since it was opened: that is a read error like a failed read, which ends the run and resets Kiv.
-bool CComparisonRun::ReadBoth(std::size_t count, CLongOperation& operation)
+// Records a block may still make before the limit (none in the counting mode, which keeps none).
+std::uint64_t CComparisonRun::Budget() const
 {
-    struct CSide
-    {
-        const CFileSlot& slot;
-        std::uint64_t nOffset;
-        std::uint8_t* pBuffer;
-    };
-    CSide first{m_state.Slot(kFirstSide), m_nFirstStart + m_nCompared, m_firstBuffer.data()};
-    CSide second{m_state.Slot(kSecondSide), m_nSecondStart + m_nCompared, m_secondBuffer.data()};
-    const CSide* order[2] = {&first, &second};
-    if (m_bSecondGoverns)
-        std::swap(order[0], order[1]);
-    for (const CSide* side : order)
-    {
-        if (side->slot.m_hFile.Read(side->nOffset, side->pBuffer, count) != static_cast<std::int64_t>(count))
-        {
-            m_state.Views().SetRunMode(false);
-            operation.Fail(MakeMessage(EMessage::CannotReadFile, side->slot.m_strPath));
-            m_state.ResetState();
-            return false;
-        }
-    }
-    return true;
+    const std::uint64_t nLimit = m_state.m_settings.m_nMaxDiscrepancies;
+    return CountOnly() ? 0 : nLimit - std::min(m_nCounted, nLimit);
 }
 
 bool CComparisonRun::Merge(const CBlockScan& scan)
 {
+    if (!CountOnly() && scan.arrRecords.size() > Budget())
+        return Merge(CutToBudget(scan));
     CDiscrepancyArray& store = m_state.m_arrDiscrepancies;
     for (CDiscrepancy record : scan.arrRecords)
     {
@@ -149,6 +151,21 @@ bool CComparisonRun::Merge(const CBlockScan& scan)
     m_nCompared += scan.nScanned;
     m_state.m_histogram.Merge(scan.profile);
     return !CountOnly() && m_nCounted >= m_state.m_settings.m_nMaxDiscrepancies;
+}
+
+// A block scanned ahead of the merge had a budget from before the blocks in front of it were counted, so
+// it may hold records beyond the limit. The cut is the scan that the budget left now would have made: the
+// records within it, the bytes up to the last of them, and their profile.
+CBlockScan CComparisonRun::CutToBudget(const CBlockScan& scan) const
+{
+    CBlockScan cut;
+    cut.arrRecords.assign(scan.arrRecords.begin(),
+                          scan.arrRecords.begin() + static_cast<std::ptrdiff_t>(Budget()));
+    cut.nDifferences = cut.arrRecords.size();
+    cut.nScanned =
+        static_cast<std::size_t>(cut.arrRecords.back().m_nFirstAddress - (m_nFirstStart + m_nCompared) + 1);
+    cut.profile = ProfileRecords(cut.arrRecords, cut.nScanned, m_nCompared, m_state.m_histogram.Layout());
+    return cut;
 }
 
 bool CComparisonRun::CountOnly() const

@@ -1,21 +1,17 @@
 #pragma once
 
 #include "compare/CRunEnd.h"
+#include "compare/CScanSource.h"
 #include "compare/CompareModes.h"
 #include "platform/CReadFile.h"
 
-#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
-#include <vector>
 
 class CComparisonState;
 class CLongOperation;
-struct CBlockScan;
 struct CFileSlot;
-
-// Bytes read from each file per block; Esc is looked at and rows are shown between blocks.
-inline constexpr std::size_t kCompareBlockSize = 128 * 1024;
 
 // One comparison run over the resolved settings of the state, from positioning the files to the summary.
 // The lists and the store have been emptied and the settings resolved before it starts. Every way out
@@ -32,10 +28,14 @@ private:
                       std::uint64_t& nRemaining);
     // Compares the whole range block by block; false after a read error (already reported and reset).
     bool CompareBlocks(CLongOperation& operation);
-    bool ReadBoth(std::size_t count, CLongOperation& operation);
-    // Numbers and stores the block's records, counts its differences and moves the position past it;
-    // true when the limit was reached.
+    // Merges the blocks' results in block order until the end, the limit or a Yes to the question; the
+    // side of a failed read, if one came first. The blocks are read on the threads of the setting.
+    std::optional<ESide> MergeBlocks(CLongOperation& operation);
+    std::uint64_t Budget() const;
+    // Numbers and stores the block's records up to the limit, counts its differences and moves the
+    // position past them; true when the limit was reached.
     bool Merge(const CBlockScan& scan);
+    CBlockScan CutToBudget(const CBlockScan& scan) const;
     bool CountOnly() const;
     void ShowNewRows();
     void Finish();
@@ -49,6 +49,4 @@ private:
     std::uint64_t m_nCounted = 0;
     std::uint64_t m_nRowsShown = 0;
     bool m_bInterrupted = false; // stopped by a person before the end of the range
-    std::vector<std::uint8_t> m_firstBuffer;
-    std::vector<std::uint8_t> m_secondBuffer;
 };

@@ -65,6 +65,9 @@ public:
     int m_nRadix = 10; // 2, 8, 10 or 16
     bool m_bOemDecode = false;
 
+    // --- Threads that read and scan the blocks of a comparison (see CompareThreads); 0 is the default.
+    unsigned m_nCompareThreads = 0;
+
     // --- The store.
     CDiscrepancyArray m_arrDiscrepancies;
     // Where the last run's discrepancies lie, in every mode.

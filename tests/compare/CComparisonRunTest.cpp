@@ -314,32 +314,60 @@ TEST_F(CComparisonRunTest, GuardedCommandDuringTheRunPostsEscape)
     ExpectIdle();
 }
 
-// A file that shrinks under a running comparison is a read error naming that file, and the reset that
-// follows leaves every command usable.
-class CShrinkTest : public CCompareFixture, public ::testing::WithParamInterface<ESide>
+// A file that shrinks under a running comparison is a read error naming that file (the governing one when
+// both shrink), and the reset that follows leaves every command usable. The files shrink after the first
+// block, beyond what the workers of 8 threads may have read ahead by then (16 blocks).
+struct CShrinkCase
+{
+    const char* pszName;
+    bool bFirstShrinks;
+    bool bSecondShrinks;
+    std::size_t nFirstExtra; // a longer first file makes the second govern
+    ESide named;
+};
+
+class CShrinkTest : public CCompareFixture, public ::testing::WithParamInterface<CShrinkCase>
 {
 };
 
 TEST_P(CShrinkTest, ReadErrorResetsAndLeavesTheStateUsable)
 {
-    OpenPair(CBytes(3 * kBlock, 0), CBytes(3 * kBlock, 1));
-    const std::string shrinking =
-        GetParam() == kFirstSide ? m_state.Slot(kFirstSide).m_strPath : m_state.Slot(kSecondSide).m_strPath;
+    const CShrinkCase& c = GetParam();
+    struct CContext
+    {
+        std::vector<std::string> shrinking;
+    } context;
     m_host.onDrain = [](int drain, void* p)
     {
         if (drain == 1)
-            ::truncate(static_cast<std::string*>(p)->c_str(), kBlock + 10);
+            for (const std::string& path : static_cast<CContext*>(p)->shrinking)
+                ::truncate(path.c_str(), 18 * kBlock + 10);
     };
-    m_host.onDrainContext = const_cast<std::string*>(&shrinking);
-    m_state.Compare(Display());
-    ASSERT_EQ(m_host.messages.size(), 1u);
-    EXPECT_EQ(m_host.messages[0].strText, "Cannot read the file " + shrinking);
-    EXPECT_EQ(m_host.messages[0].strCaption, "Error Reading File");
-    EXPECT_EQ(m_host.messages[0].icon, EIcon::Stop);
-    EXPECT_FALSE(m_state.Slot(kFirstSide).m_bOpen || m_state.Slot(kSecondSide).m_bOpen);
-    EXPECT_TRUE(m_state.m_arrDiscrepancies.empty());
-    EXPECT_EQ(m_host.nRows, 0u);
-    ExpectIdle();
+    m_host.onDrainContext = &context;
+    for (unsigned nThreads : {1u, 2u, 8u})
+    {
+        SCOPED_TRACE(nThreads);
+        m_host.messages.clear();
+        m_host.nDrains = 0;
+        m_host.answers = {EAnswer::Yes}; // to the question about various sizes
+        OpenPair(CBytes(24 * kBlock + c.nFirstExtra, 0), Changed(CBytes(24 * kBlock, 0), {5, 9 * kBlock}));
+        context.shrinking.clear();
+        if (c.bFirstShrinks)
+            context.shrinking.push_back(m_state.Slot(kFirstSide).m_strPath);
+        if (c.bSecondShrinks)
+            context.shrinking.push_back(m_state.Slot(kSecondSide).m_strPath);
+        const std::string named = c.named == kFirstSide ? m_state.Slot(kFirstSide).m_strPath : m_state.Slot(kSecondSide).m_strPath;
+        m_state.m_nCompareThreads = nThreads;
+        m_state.Compare(Display());
+        ASSERT_FALSE(m_host.messages.empty());
+        EXPECT_EQ(m_host.messages.back().strText, "Cannot read the file " + named);
+        EXPECT_EQ(m_host.messages.back().strCaption, "Error Reading File");
+        EXPECT_EQ(m_host.messages.back().icon, EIcon::Stop);
+        EXPECT_FALSE(m_state.Slot(kFirstSide).m_bOpen || m_state.Slot(kSecondSide).m_bOpen);
+        EXPECT_TRUE(m_state.m_arrDiscrepancies.empty());
+        EXPECT_EQ(m_host.nRows, 0u);
+        ExpectIdle();
+    }
 
     m_host.onDrain = nullptr;
     OpenPair(CBytes(10, 0), Changed(CBytes(10, 0), {4}));
@@ -348,7 +376,13 @@ TEST_P(CShrinkTest, ReadErrorResetsAndLeavesTheStateUsable)
     EXPECT_EQ(LastText(), "The comparison is completed.\nThe number of discrepancies found: 1");
 }
 
-INSTANTIATE_TEST_SUITE_P(Sides, CShrinkTest, ::testing::Values(kFirstSide, kSecondSide));
+INSTANTIATE_TEST_SUITE_P(Sides, CShrinkTest,
+                         ::testing::Values(CShrinkCase{"First", true, false, 0, kFirstSide},
+                                           CShrinkCase{"Second", false, true, 0, kSecondSide},
+                                           CShrinkCase{"BothFirstGoverns", true, true, 0, kFirstSide},
+                                           CShrinkCase{"BothSecondGoverns", true, true, 5, kSecondSide}),
+                         [](const ::testing::TestParamInfo<CShrinkCase>& info)
+                         { return info.param.pszName; });
 
 TEST_F(CComparisonRunTest, StartBeyondTheFileAsItIsNowIsAnInvalidShift)
 {

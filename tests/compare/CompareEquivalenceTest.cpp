@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 namespace
@@ -50,21 +51,28 @@ CExpected ByteLoop(const CBytes& a, const CBytes& b, std::uint64_t s1, std::uint
 CBytes Random(std::mt19937_64& random, std::size_t size)
 {
     CBytes bytes(size);
-    for (auto& byte : bytes)
-        byte = static_cast<std::uint8_t>(random());
+    for (std::size_t i = 0; i < size; i += 8)
+    {
+        const std::uint64_t word = random();
+        std::memcpy(bytes.data() + i, &word, std::min<std::size_t>(8, size - i));
+    }
     return bytes;
 }
 
-// A copy with differences: sparse single bytes, dense runs, or every byte.
+// A copy with differences: sparse single bytes, dense runs, every byte, or every so many bytes (so that
+// limits fall in later blocks).
 CBytes Disturb(std::mt19937_64& random, const CBytes& base, int nKind)
 {
     CBytes bytes = base;
     if (bytes.empty())
         return bytes;
-    const std::size_t n = nKind == 0 ? 1 + random() % 20 : nKind == 1 ? 1 + random() % 400 : bytes.size();
+    const std::size_t nStep = nKind == 3 ? 1 + random() % 5000 : 1;
+    const std::size_t n = nKind == 0   ? 1 + random() % 20
+                          : nKind == 1 ? 1 + random() % 400
+                                       : bytes.size() / nStep;
     for (std::size_t k = 0; k < n; ++k)
     {
-        const std::size_t p = nKind == 2 ? k : random() % bytes.size();
+        const std::size_t p = nKind >= 2 ? k * nStep : random() % bytes.size();
         bytes[p] = static_cast<std::uint8_t>(bytes[p] ^ (1 + random() % 255));
     }
     if (nKind == 1) // a dense run across a word
@@ -73,22 +81,27 @@ CBytes Disturb(std::mt19937_64& random, const CBytes& base, int nKind)
     return bytes;
 }
 
-class CCompareEquivalenceTest : public CCompareFixture
+// Run on 1, 2, 3 and 8 threads: the workers read ahead of the merge, which must not show.
+class CCompareEquivalenceTest : public CCompareFixture, public ::testing::WithParamInterface<unsigned>
 {
 };
 
-TEST_F(CCompareEquivalenceTest, RandomFilesAroundBlockBoundaries)
+TEST_P(CCompareEquivalenceTest, RandomFilesAroundBlockBoundaries)
 {
     std::mt19937_64 random(20261218);
+    // Up to 37 blocks: more than the 16 that 8 threads may have in flight; every other round has many.
     const std::size_t sizes[] = {1,   7,    8,    9,          63,     255,        256,
                                  257, 4095, 4096, kBlock - 1, kBlock, kBlock + 1, 2 * kBlock + 13};
+    const std::size_t manyBlocks[] = {5 * kBlock + 1, 17 * kBlock, 37 * kBlock - 5};
+    m_state.m_nCompareThreads = GetParam();
     for (int round = 0; round < 60; ++round)
     {
-        const std::size_t size1 = sizes[random() % std::size(sizes)];
+        const std::size_t size1 = round % 2 == 0 ? sizes[random() % std::size(sizes)]
+                                                 : manyBlocks[random() % std::size(manyBlocks)];
         const std::size_t size2 = random() % 3 == 0 ? sizes[random() % std::size(sizes)] : size1;
         const CBytes base = Random(random, std::max(size1, size2));
         const CBytes a(base.begin(), base.begin() + static_cast<std::ptrdiff_t>(size1));
-        CBytes b = Disturb(random, base, static_cast<int>(random() % 3));
+        CBytes b = Disturb(random, base, static_cast<int>(random() % 4));
         b.resize(size2);
         const bool bAdditional = random() % 2 == 0;
         const bool bCount = random() % 4 == 0;
@@ -97,7 +110,7 @@ TEST_F(CCompareEquivalenceTest, RandomFilesAroundBlockBoundaries)
         const bool bGivenCount = bAdditional && random() % 2 == 0;
         const std::uint64_t nByteCount = random() % (kBlock + 100);
         const int nInterruption = static_cast<int>(random() % 3);
-        const std::uint64_t nGiven = 1 + random() % 500;
+        const std::uint64_t nGiven = 1 + random() % 2000;
         SCOPED_TRACE(::testing::Message() << "round " << round << " sizes " << size1 << "/" << size2
                                           << " starts " << s1 << "/" << s2 << " count " << bCount);
 
@@ -145,6 +158,8 @@ TEST_F(CCompareEquivalenceTest, RandomFilesAroundBlockBoundaries)
         EXPECT_EQ(m_host.progress.back(), PercentOf(e.nCompared, total));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Threads, CCompareEquivalenceTest, ::testing::Values(1u, 2u, 3u, 8u));
 
 TEST(ByteScanTest, MatchesAPlainLoopAtEveryAlignment)
 {

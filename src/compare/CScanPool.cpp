@@ -1,0 +1,79 @@
+#include "compare/CScanPool.h"
+
+#include <algorithm>
+
+unsigned CompareThreads(unsigned nSetting)
+{
+    if (nSetting != 0)
+        return std::min(nSetting, kMaxCompareThreads);
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+}
+
+CScanPool::CScanPool(const CScanSource& source, unsigned nThreads, std::uint64_t nBudget)
+    : m_source(source), m_nBudget(nBudget), m_nEnd(source.BlockCount())
+{
+    const std::uint64_t nWorkers = std::min<std::uint64_t>(nThreads, m_nEnd);
+    if (nWorkers <= 1)
+    {
+        m_firstBuffer.resize(kCompareBlockSize);
+        m_secondBuffer.resize(kCompareBlockSize);
+        return;
+    }
+    m_slots.resize(2 * nWorkers);
+    m_workers.reserve(nWorkers);
+    for (std::uint64_t i = 0; i < nWorkers; ++i)
+        m_workers.emplace_back([this](const std::stop_token& token) { Work(token); });
+}
+
+CScanPool::~CScanPool()
+{
+    // All stop before the first is joined, so that none goes on reading meanwhile.
+    for (std::jthread& worker : m_workers)
+        worker.request_stop();
+}
+
+std::optional<CBlockResult> CScanPool::Next(const std::function<bool()>& onWait)
+{
+    if (m_workers.empty())
+        return m_source.ReadAndScan(m_nNextTake++, m_firstBuffer.data(), m_secondBuffer.data(),
+                                    m_nBudget.load(std::memory_order_relaxed));
+    std::unique_lock lock(m_mutex);
+    std::optional<CBlockResult>& slot = m_slots[m_nNextTake % m_slots.size()];
+    while (!m_ready.wait_for(lock, kWaitSlice, [&slot] { return slot.has_value(); }))
+    {
+        lock.unlock();
+        const bool bStop = onWait();
+        lock.lock();
+        if (bStop)
+            return std::nullopt;
+    }
+    std::optional<CBlockResult> result = std::move(slot);
+    slot.reset();
+    ++m_nNextTake;
+    lock.unlock();
+    m_claimable.notify_one();
+    return result;
+}
+
+void CScanPool::Work(const std::stop_token& token)
+{
+    std::vector<std::uint8_t> first(kCompareBlockSize);
+    std::vector<std::uint8_t> second(kCompareBlockSize);
+    std::unique_lock lock(m_mutex);
+    while (m_claimable.wait(lock, token, [this] { return CanClaim(); }) && !token.stop_requested() &&
+           m_nNextClaim < m_nEnd)
+    {
+        const std::uint64_t nBlock = m_nNextClaim++;
+        lock.unlock();
+        CBlockResult result = m_source.ReadAndScan(nBlock, first.data(), second.data(),
+                                                   m_nBudget.load(std::memory_order_relaxed));
+        lock.lock();
+        if (result.failedSide)
+            m_nEnd = std::min(m_nEnd, nBlock + 1);
+        m_slots[nBlock % m_slots.size()] = std::move(result);
+        if (nBlock == m_nNextTake)
+            m_ready.notify_one();
+        if (m_nNextClaim >= m_nEnd)
+            m_claimable.notify_all(); // the others end too
+    }
+}

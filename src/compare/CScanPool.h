@@ -1,0 +1,66 @@
+#pragma once
+
+#include "compare/CScanSource.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+// The most threads a comparison uses; larger settings are cut to it.
+inline constexpr unsigned kMaxCompareThreads = 64;
+
+// The threads a comparison uses for the setting nSetting: 0 means the number of online processors, at
+// most 8.
+unsigned CompareThreads(unsigned nSetting);
+
+// Reads and scans the blocks of a source and hands their results back in block order. With one thread the
+// caller's thread reads and scans each block when it asks for it. With more, worker threads read ahead
+// into their own pair of buffers: at most 2 x threads blocks are being read or wait to be taken, so the
+// buffers and the records not yet taken stay bounded; a worker waits while the taker is behind. The
+// destructor stops the workers and joins them.
+class CScanPool
+{
+public:
+    // The longest the caller waits for a block before it is offered to drain.
+    static constexpr std::chrono::milliseconds kWaitSlice{50};
+
+    CScanPool(const CScanSource& source, unsigned nThreads, std::uint64_t nBudget);
+    ~CScanPool();
+    CScanPool(const CScanPool&) = delete;
+    CScanPool& operator=(const CScanPool&) = delete;
+
+    // The number of records a block may still make; scans started after this stop there.
+    void SetBudget(std::uint64_t nBudget) { m_nBudget.store(nBudget, std::memory_order_relaxed); }
+
+    // The result of the next block, which must exist. While it waits, it calls onWait every kWaitSlice;
+    // when onWait returns true it gives up and returns nothing. Blocks after a failed one are not read.
+    std::optional<CBlockResult> Next(const std::function<bool()>& onWait);
+
+private:
+    void Work(const std::stop_token& token);
+    bool CanClaim() const { return m_nNextClaim >= m_nEnd || m_nNextClaim < m_nNextTake + m_slots.size(); }
+
+    const CScanSource m_source;
+    std::atomic<std::uint64_t> m_nBudget;
+    std::uint64_t m_nNextTake = 0;
+
+    // Without workers: the caller's buffers.
+    std::vector<std::uint8_t> m_firstBuffer;
+    std::vector<std::uint8_t> m_secondBuffer;
+
+    // With workers; guarded by m_mutex.
+    std::mutex m_mutex;
+    std::condition_variable_any m_claimable; // a block may be claimed, or there are none left
+    std::condition_variable m_ready;         // the next block to take is ready
+    std::uint64_t m_nNextClaim = 0;
+    std::uint64_t m_nEnd = 0;                         // blocks to read: all, or up to a failed one
+    std::vector<std::optional<CBlockResult>> m_slots; // block n's result at n % size, until taken
+    std::vector<std::jthread> m_workers;              // last: joined before the rest goes
+};

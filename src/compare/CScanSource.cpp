@@ -1,0 +1,31 @@
+#include "compare/CScanSource.h"
+
+#include <algorithm>
+#include <utility>
+
+CBlockResult CScanSource::ReadAndScan(std::uint64_t nBlock, std::uint8_t* firstBuffer,
+                                      std::uint8_t* secondBuffer, std::uint64_t budget) const
+{
+    const std::uint64_t nOffset = nBlock * kCompareBlockSize;
+    const std::size_t count =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kCompareBlockSize, nTotal - nOffset));
+    struct CSide
+    {
+        ESide side;
+        const CReadFile* pFile;
+        std::uint64_t nStart;
+        std::uint8_t* pBuffer;
+    };
+    CSide order[2] = {{kFirstSide, pFirst, nFirstStart, firstBuffer},
+                      {kSecondSide, pSecond, nSecondStart, secondBuffer}};
+    if (bSecondGoverns)
+        std::swap(order[0], order[1]);
+    for (const CSide& side : order)
+    {
+        if (side.pFile->Read(side.nStart + nOffset, side.pBuffer, count) != static_cast<std::int64_t>(count))
+            return {{}, side.side};
+    }
+    return {ScanBlock(firstBuffer, secondBuffer, count, nFirstStart + nOffset, nSecondStart + nOffset,
+                      bCountOnly, budget, layout),
+            std::nullopt};
+}

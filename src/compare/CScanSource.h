@@ -1,0 +1,42 @@
+#pragma once
+
+#include "compare/ESide.h"
+#include "compare/ScanBlock.h"
+#include "platform/CReadFile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+// Bytes read from each file per block; Esc is looked at and rows are shown between blocks.
+inline constexpr std::size_t kCompareBlockSize = 128 * 1024;
+
+// What reading and scanning one block gave: its scan, or the side whose read failed or came short (the
+// scan is then empty).
+struct CBlockResult
+{
+    CBlockScan scan;
+    std::optional<ESide> failedSide;
+};
+
+// The two ranges a run compares: total bytes of each file from its start, in blocks of kCompareBlockSize.
+// Reading a block touches nothing but the buffers it is given, so any thread may read any block.
+struct CScanSource
+{
+    const CReadFile* pFirst = nullptr;
+    const CReadFile* pSecond = nullptr;
+    std::uint64_t nFirstStart = 0;
+    std::uint64_t nSecondStart = 0;
+    std::uint64_t nTotal = 0;
+    bool bSecondGoverns = false; // the second file is read first and named when both reads fail
+    bool bCountOnly = false;
+    CHistogramLayout layout; // where the scans place their profiles
+
+    std::uint64_t BlockCount() const { return (nTotal + kCompareBlockSize - 1) / kCompareBlockSize; }
+
+    // Reads block nBlock of both files into the buffers (kCompareBlockSize bytes each), the governing file
+    // first, and scans it with budget. A file that yields fewer bytes than asked for has changed on disk
+    // since it was opened: that is a failed read like an error.
+    CBlockResult ReadAndScan(std::uint64_t nBlock, std::uint8_t* firstBuffer, std::uint8_t* secondBuffer,
+                             std::uint64_t budget) const;
+};

@@ -1,0 +1,173 @@
+// Comparisons on several threads: the workers read ahead of the merge, and none of that may show in the
+// records, the count, the progress or what is left running.
+#include "compare/CScanPool.h"
+
+#include "CCompareFixture.h"
+#include "compare/CLongOperation.h"
+
+#include <dirent.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+constexpr std::size_t kBlock = kCompareBlockSize;
+
+// The threads of this process now.
+int ThreadCount()
+{
+    int count = 0;
+    DIR* tasks = ::opendir("/proc/self/task");
+    while (const dirent* entry = ::readdir(tasks))
+        count += entry->d_name[0] != '.' ? 1 : 0;
+    ::closedir(tasks);
+    return count;
+}
+
+// Counting bytes changed every step bytes from byte 7.
+CBytes Periodic(std::size_t size, std::size_t step)
+{
+    std::vector<std::size_t> positions;
+    for (std::size_t p = 7; p < size; p += step)
+        positions.push_back(p);
+    return Changed(Counting(size), positions);
+}
+
+class CScanPoolTest : public CCompareFixture
+{
+protected:
+    struct COutcome
+    {
+        std::vector<CDiscrepancy> records;
+        std::string strSummary;
+        int nLastProgress = -1;
+    };
+
+    COutcome Run(unsigned nThreads, const COptionValues& values, std::vector<int> escapeAtDrain)
+    {
+        m_host = CScriptedHost();
+        m_host.escapeAtDrain = std::move(escapeAtDrain);
+        m_host.answers = {EAnswer::Yes};
+        m_state.m_nCompareThreads = nThreads;
+        m_state.Compare(values);
+        ExpectIdle();
+        return {m_state.m_arrDiscrepancies, m_host.strPane1, m_host.progress.back()};
+    }
+
+    static void ExpectSame(const COutcome& got, const COutcome& expected)
+    {
+        EXPECT_EQ(got.strSummary, expected.strSummary);
+        EXPECT_EQ(got.nLastProgress, expected.nLastProgress);
+        ASSERT_EQ(got.records.size(), expected.records.size());
+        for (std::size_t i = 0; i < got.records.size(); ++i)
+            ASSERT_TRUE(got.records[i].m_nFirstAddress == expected.records[i].m_nFirstAddress &&
+                        got.records[i].m_nIndex == expected.records[i].m_nIndex)
+                << "record " << i;
+    }
+};
+
+// Esc at the fifth drain, answered Yes: the run stops after the fifth block however many blocks the workers
+// have read beyond it.
+TEST_F(CScanPoolTest, EscapeStopsAtTheSameBlockOnEveryThreadCount)
+{
+    const CBytes first = Counting(40 * kBlock);
+    OpenPair(first, Periodic(first.size(), 1000));
+    for (ECompareMode eMode : {ECompareMode::Display, ECompareMode::Count})
+    {
+        SCOPED_TRACE(static_cast<int>(eMode));
+        COptionValues values = Display();
+        values.eMode = eMode;
+        const COutcome single = Run(1, values, {5});
+        EXPECT_EQ(single.nLastProgress, PercentOf(5 * kBlock, 40 * kBlock));
+        EXPECT_EQ(single.strSummary, "The number of discrepancies found: 656");
+        for (unsigned nThreads : {2u, 3u, 8u})
+        {
+            SCOPED_TRACE(nThreads);
+            ExpectSame(Run(nThreads, values, {5}), single);
+        }
+    }
+}
+
+// A limit reached in the 16th block, while later blocks were scanned with more room than was left: exactly
+// the first N records, and the progress stops after the last of them.
+TEST_F(CScanPoolTest, LimitReachedInsideTheReadAheadKeepsExactlyTheFirstRecords)
+{
+    const CBytes first = Counting(40 * kBlock);
+    OpenPair(first, Periodic(first.size(), 100));
+    COptionValues values = Display();
+    values.eInterruption = EInterruption::GivenNumber;
+    values.strInterruptionCount = "20000";
+    for (unsigned nThreads : {1u, 2u, 8u})
+    {
+        SCOPED_TRACE(nThreads);
+        const COutcome outcome = Run(nThreads, values, {});
+        ASSERT_EQ(outcome.records.size(), 20000u);
+        EXPECT_EQ(outcome.records.back().m_nFirstAddress, 7 + 19999 * 100u);
+        EXPECT_EQ(outcome.records.back().m_nIndex, 19999);
+        EXPECT_EQ(outcome.strSummary, "The number of discrepancies found: 20 000");
+        EXPECT_EQ(outcome.nLastProgress, PercentOf(7 + 19999 * 100 + 1, first.size()));
+        EXPECT_EQ(m_host.nRows, 20000u);
+    }
+}
+
+// Whether it completes, is interrupted, reaches its limit or fails, a run has joined its workers when it
+// returns.
+TEST_F(CScanPoolTest, NoWorkerOutlivesTheRun)
+{
+    struct CContext
+    {
+        std::string shrinking;
+        int nThreadsDuring = 0;
+    } context;
+    m_host.onDrain = nullptr;
+    const int nBefore = ThreadCount();
+    struct CCase
+    {
+        const char* pszName;
+        EInterruption eInterruption;
+        std::vector<int> escapeAtDrain;
+        bool bShrink;
+    };
+    const EInterruption eMaximum = EInterruption::Maximum;
+    for (const CCase& c :
+         {CCase{"completed", eMaximum, {}, false}, CCase{"interrupted", eMaximum, {3}, false},
+          CCase{"limit", EInterruption::FirstDiscrepancy, {}, false}, CCase{"failed", eMaximum, {}, true}})
+    {
+        SCOPED_TRACE(c.pszName);
+        const CBytes first = Counting(24 * kBlock);
+        OpenPair(first, Changed(first, {20 * kBlock}));
+        m_host = CScriptedHost();
+        m_host.escapeAtDrain = c.escapeAtDrain;
+        m_host.answers = {EAnswer::Yes};
+        context = {c.bShrink ? m_state.Slot(kSecondSide).m_strPath : std::string(), 0};
+        m_host.onDrain = [](int drain, void* p)
+        {
+            auto* context = static_cast<CContext*>(p);
+            if (drain != 1)
+                return;
+            context->nThreadsDuring = ThreadCount();
+            if (!context->shrinking.empty())
+                ::truncate(context->shrinking.c_str(), 18 * kBlock);
+        };
+        m_host.onDrainContext = &context;
+        m_state.m_nCompareThreads = 8;
+        COptionValues values = Display();
+        values.eInterruption = c.eInterruption;
+        m_state.Compare(values);
+        if (c.eInterruption == eMaximum)
+            EXPECT_EQ(context.nThreadsDuring, nBefore + 8);
+        EXPECT_EQ(ThreadCount(), nBefore);
+        EXPECT_EQ(m_host.messages.back().strText.rfind(c.bShrink ? "Cannot read" : "The comparison", 0), 0u);
+        ExpectIdle();
+    }
+}
+
+TEST(CompareThreadsTest, DefaultIsTheOnlineProcessorsAtMostEightAndASettingWins)
+{
+    const unsigned nOnline = std::max(1u, std::thread::hardware_concurrency());
+    EXPECT_EQ(CompareThreads(0), std::min(nOnline, 8u));
+    EXPECT_EQ(CompareThreads(1), 1u);
+    EXPECT_EQ(CompareThreads(12), 12u);
+    EXPECT_EQ(CompareThreads(1000), kMaxCompareThreads);
+}
+} // namespace
