@@ -35,6 +35,7 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QSettings>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -265,8 +266,10 @@ void CMainFrame::OnOpenFile(ESide side)
         m_state.OpenFile(side, ToBytes(*path));
 }
 
+// The thread count is read at every Compare, so an edited setting applies to the next run.
 void CMainFrame::OnCompare()
 {
+    m_state.m_nCompareThreads = QSettings().value(QStringLiteral("Settings/CompareThreads"), 0).toUInt();
     m_state.Compare(m_pOptionsBar->Values());
 }
 

@@ -1,5 +1,6 @@
 #include "cli/CCommandLine.h"
 
+#include "compare/CompareThreads.h"
 #include "compare/FindShift.h"
 
 #include <cctype>
@@ -164,6 +165,13 @@ bool ApplyValue(const std::string& name, const std::string& value, CCommandLine&
             return Fail(strError, Invalid("--edit", value) + " (first or second expected)");
         line.edited = value == "first" ? kFirstSide : kSecondSide;
     }
+    else if (name == "threads")
+    {
+        if (value.empty() || !IsDigits(value, false, 2) || std::stoul(value) > kMaxCompareThreads)
+            return Fail(strError, Invalid("--threads", value) + " (0 to " +
+                                      std::to_string(kMaxCompareThreads) + " expected)");
+        line.nThreads = static_cast<unsigned>(std::stoul(value));
+    }
     else // output
     {
         if (value.empty())
@@ -205,7 +213,7 @@ constexpr COptionName kOptions[] = {
     {'n', "bytes", true},     {'r', "radix", true},    {0, "oem", false},        {'f', "format", true},
     {'o', "output", true},    {'q', "quiet", false},   {'h', "help", false},     {0, "version", false},
     {0, "edit", true},        {0, "no-backup", false}, {0, "yes", false},        {0, "stats", false},
-    {0, "find-shift", false}, {0, "window", true},
+    {0, "find-shift", false}, {0, "window", true},     {0, "threads", true},
 };
 
 std::optional<COptionName> FindLong(const std::string& name)
@@ -370,6 +378,8 @@ const char* HelpText()
            "                             from there; write no report\n"
            "      --window N             with --find-shift, search N bytes on (1 to 16777216, default\n"
            "                             1048576)\n"
+           "      --threads N            read and scan with N threads (0, the default: one for each\n"
+           "                             processor, at most 8; 1 reads and scans in turn)\n"
            "  -h, --help                 show this help and exit\n"
            "      --version              show the version and exit\n"
            "\n"

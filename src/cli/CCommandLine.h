@@ -29,6 +29,7 @@ struct CCommandLine
     std::uint64_t nWindow = 0;   // --window: the bytes searched; 0 when not given
     bool bHelp = false;
     bool bVersion = false;
+    unsigned nThreads = 0; // threads of the comparison; 0 is the default
     std::string strFirst;
     std::string strSecond;
 };

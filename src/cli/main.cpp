@@ -173,6 +173,7 @@ int Run(const CCommandLine& line)
     CConsoleHost host(bCount ? stdout : stderr);
     CComparisonState state(host, host);
     state.m_nRadix = line.nRadix;
+    state.m_nCompareThreads = line.nThreads;
     state.m_bOemDecode = line.bOem;
     if (!state.OpenFile(kFirstSide, line.strFirst) || !state.OpenFile(kSecondSide, line.strSecond))
         return kTrouble;

@@ -3,6 +3,7 @@
 #include "compare/CComparisonState.h"
 #include "compare/CLongOperation.h"
 #include "compare/CScanPool.h"
+#include "compare/CompareThreads.h"
 #include "compare/GroupThousands.h"
 #include "compare/ScanBlock.h"
 

@@ -2,13 +2,6 @@
 
 #include <algorithm>
 
-unsigned CompareThreads(unsigned nSetting)
-{
-    if (nSetting != 0)
-        return std::min(nSetting, kMaxCompareThreads);
-    return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-}
-
 CScanPool::CScanPool(const CScanSource& source, unsigned nThreads, std::uint64_t nBudget)
     : m_source(source), m_nBudget(nBudget), m_nEnd(source.BlockCount())
 {

@@ -13,13 +13,6 @@
 #include <thread>
 #include <vector>
 
-// The most threads a comparison uses; larger settings are cut to it.
-inline constexpr unsigned kMaxCompareThreads = 64;
-
-// The threads a comparison uses for the setting nSetting: 0 means the number of online processors, at
-// most 8.
-unsigned CompareThreads(unsigned nSetting);
-
 // Reads and scans the blocks of a source and hands their results back in block order. With one thread the
 // caller's thread reads and scans each block when it asks for it. With more, worker threads read ahead
 // into their own pair of buffers: at most 2 x threads blocks are being read or wait to be taken, so the

@@ -203,6 +203,19 @@ private slots:
         }
     }
 
+    // The window's thread count comes from the settings at each Compare; every count gives the same rows.
+    void theThreadSettingAppliesToTheNextCompare()
+    {
+        OpenLongPair();
+        for (const unsigned nThreads : {3u, 1u, 0u})
+        {
+            QSettings().setValue(QStringLiteral("Settings/CompareThreads"), nThreads);
+            Choose(kCmdCompare);
+            QCOMPARE(Frame().State().m_nCompareThreads, nThreads);
+            QCOMPARE(Rows(kFirstSide), kLongDifferences);
+        }
+    }
+
     void escDuringALongRunAsksToInterrupt_data()
     {
         QTest::addColumn<QList<int>>("answers"); // 1 Yes, 0 No, one per Esc pressed

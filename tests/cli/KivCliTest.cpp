@@ -352,6 +352,29 @@ TEST_F(CKivCliTest, BytesEndComparesTillTheShorterEnd)
     }
 }
 
+// Any thread count gives the same report and summary as one thread, here over 24 blocks.
+TEST_F(CKivCliTest, EveryThreadCountGivesTheSameReport)
+{
+    CBytes first(3 * 1024 * 1024, 'a');
+    CBytes second = first;
+    for (std::size_t i = 17; i < second.size(); i += 1009)
+        second[i] = 'b';
+    m_dir.Write("a", first);
+    m_dir.Write("b", second);
+    const CResult single = Run({"--threads", "1", "-s", "2000", m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_EQ(single.nStatus, 1);
+    EXPECT_EQ(single.strErr, "The comparison is completed.\nThe number of discrepancies found: 2 000\n");
+    for (const char* pszThreads : {"0", "3", "16"})
+    {
+        SCOPED_TRACE(pszThreads);
+        const CResult many =
+            Run({"--threads=" + std::string(pszThreads), "-s", "2000", m_dir.Path("a"), m_dir.Path("b")});
+        EXPECT_EQ(many.nStatus, 1);
+        EXPECT_EQ(many.strOut, single.strOut);
+        EXPECT_EQ(many.strErr, single.strErr);
+    }
+}
+
 TEST_F(CKivCliTest, DifferentSizesCompareTheShorterLength)
 {
     WritePair();
@@ -419,6 +442,10 @@ TEST_F(CKivCliTest, BadUsageGivesAReasonAndThePointerToHelp)
         {"--find-shift", "-m", "count"},
         {"--find-shift", "--edit", "first"},
         {"--find-shift", "-o", "report.txt"},
+        {"--threads", "65"},
+        {"--threads", "-1"},
+        {"--threads=x"},
+        {"--threads", ""},
     };
     for (const std::vector<std::string>& options : cases)
     {
@@ -455,8 +482,8 @@ TEST_F(CKivCliTest, WorkbookForScripts)
 {
     WritePair();
     m_dir.Write("w.xlsx", CBytes(10, 'x'));
-    const CResult result =
-        Run({"-f", "xlsx", "-o", m_dir.Path("w.xlsx"), "-r", "16", "--oem", m_dir.Path("a"), m_dir.Path("b")});
+    const CResult result = Run(
+        {"-f", "xlsx", "-o", m_dir.Path("w.xlsx"), "-r", "16", "--oem", m_dir.Path("a"), m_dir.Path("b")});
     EXPECT_EQ(result.nStatus, 1);
     EXPECT_EQ(result.strOut, "");
     EXPECT_EQ(result.strErr, "The comparison is completed.\nThe number of discrepancies found: 3\n");
@@ -488,7 +515,8 @@ TEST_F(CKivCliTest, WorkbookOfTooManyDiscrepanciesIsRefused)
     m_dir.Write("b", CBytes(65531, 'b'));
     const CResult result = Run({"-f", "xlsx", "-o", m_dir.Path("w.xlsx"), m_dir.Path("a"), m_dir.Path("b")});
     EXPECT_EQ(result.nStatus, 2);
-    EXPECT_NE(result.strErr.find("kiv-cli: Too many discrepancies for sending to Excel\n"), std::string::npos);
+    EXPECT_NE(result.strErr.find("kiv-cli: Too many discrepancies for sending to Excel\n"),
+              std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(m_dir.Path("w.xlsx")));
 }
 

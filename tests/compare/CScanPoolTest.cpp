@@ -4,6 +4,7 @@
 
 #include "CCompareFixture.h"
 #include "compare/CLongOperation.h"
+#include "compare/CompareThreads.h"
 
 #include <dirent.h>
 #include <thread>
