@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Kiv and runs every test: the whole suite, then the whole suite again under ASan and UBSan
-# (the GUI's tests offscreen, with tests/lsan-suppressions.txt for leaks inside Qt and fontconfig).
+# (the GUI's tests offscreen, with tests/lsan-suppressions.txt for leaks inside Qt and fontconfig),
+# the core's tests under ThreadSanitizer, and the parsers of outside text under libFuzzer.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
@@ -13,6 +14,13 @@ cmake --build build -j "$jobs"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIV_GUI=ON -DKIV_SANITIZE=ON
 cmake --build build-sanitize -j "$jobs"
 (cd build-sanitize && ctest --output-on-failure -j "$jobs" --timeout 900)
+
+# The comparison's workers under ThreadSanitizer; the runs over a file that shrinks, 50 times more.
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_GUI=OFF -DKIV_TSAN=ON
+cmake --build build-tsan -j "$jobs"
+(cd build-tsan && ctest --output-on-failure -j "$jobs" --timeout 900)
+build-tsan/tests/test_compare --gtest_filter='*Shrink*:*ScanPool*' --gtest_repeat=50 --gtest_brief=1
 
 # The parsers of outside text under clang's libFuzzer, a fixed number of inputs each.
 scripts/run-fuzz.sh

@@ -1,7 +1,7 @@
-# Sourced by the benchmark scripts: checks "DIR [RUNS]", where DIR must lie outside the repository, and
+# Sourced by the benchmark scripts: checks "DIR [RUNS]" (a script may set usage to name its options), where DIR must lie outside the repository, and
 # configures the release build of the benchmarks. Sets repo, dir, runs and build.
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-[ $# -ge 1 ] || { echo "usage: $0 DIR [RUNS]" >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: $0 ${usage:-DIR [RUNS]}" >&2; exit 2; }
 mkdir -p "$1"
 dir="$(cd "$1" && pwd)"
 runs="${2:-5}"

@@ -1,12 +1,13 @@
 // Runs the comparison core on two files with a host that shows nothing, then prints the number of
 // records, the count reported and the program's peak memory.
 //
-//   kiv-bench [--count | --find-shift] FIRST SECOND
+//   kiv-bench [--count | --find-shift] [--threads N] FIRST SECOND
 //
 // Without an option the run is in the display mode with the maximum limit (up to 1,000,000 records are
 // stored); with --count it only counts. Files of different sizes are compared over the shorter length.
 // With --find-shift it then runs Find Shift over the default window from the first discrepancy, five
-// times, and prints the median time of one search.
+// times, and prints the median time of one search. --threads sets the comparison's threads as the
+// window's setting does (0, the default: one for each online processor, at most 8).
 #include "compare/CComparisonState.h"
 #include "compare/CWindowlessHost.h"
 #include "compare/FindShift.h"
@@ -14,9 +15,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <string>
 #include <sys/resource.h>
+#include <vector>
 
 namespace
 {
@@ -56,17 +58,31 @@ double TimeFindShift(CComparisonState& state, std::string& outcome)
 
 int main(int argc, char** argv)
 {
-    const bool bOption = argc == 4;
-    const bool bCount = bOption && std::strcmp(argv[1], "--count") == 0;
-    const bool bFindShift = bOption && std::strcmp(argv[1], "--find-shift") == 0;
-    if (argc != 3 && !bCount && !bFindShift)
+    bool bCount = false;
+    bool bFindShift = false;
+    unsigned nThreads = 0;
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i)
     {
-        std::fprintf(stderr, "usage: kiv-bench [--count | --find-shift] FIRST SECOND\n");
+        const std::string arg = argv[i];
+        if (arg == "--count" && !bFindShift)
+            bCount = true;
+        else if (arg == "--find-shift" && !bCount)
+            bFindShift = true;
+        else if (arg == "--threads" && i + 1 < argc)
+            nThreads = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        else
+            files.push_back(arg);
+    }
+    if (files.size() != 2)
+    {
+        std::fprintf(stderr, "usage: kiv-bench [--count | --find-shift] [--threads N] FIRST SECOND\n");
         return 2;
     }
     CNullHost host;
     CComparisonState state(host);
-    if (!state.OpenFile(kFirstSide, argv[argc - 2]) || !state.OpenFile(kSecondSide, argv[argc - 1]))
+    state.m_nCompareThreads = nThreads;
+    if (!state.OpenFile(kFirstSide, files[0]) || !state.OpenFile(kSecondSide, files[1]))
     {
         std::fprintf(stderr, "kiv-bench: %s\n", host.m_strLastMessage.c_str());
         return 2;

@@ -1,30 +1,52 @@
 #!/usr/bin/env bash
-# Times Kiv's comparison beside GNU cmp on 1 GiB fixtures made in DIR (never inside the repository),
-# page cache warm, and prints median wall times, their ratios and the memory the records take; then
-# printing, and the repair of a file with its backup beside cp.
+# Times Kiv's comparison beside GNU cmp and beside `cat FIRST SECOND > /dev/null` (the floor of reading
+# both files once) on fixtures made in DIR (never inside the repository), and prints median wall times,
+# their ratios, the memory the records take and the machine's processor count; then printing, and the
+# repair of a file with its backup beside cp.
 #
-#   bench/run-bench.sh DIR [RUNS]
+#   bench/run-bench.sh DIR [RUNS]          1 GiB pairs, page cache warm
+#   bench/run-bench.sh --cold DIR [RUNS]   a 4 GiB pair, page cache dropped before every run (as root)
 #
-# The fixtures are deleted at the end. Needs GNU cmp (diffutils) and about 6 GiB free in DIR.
+# The fixtures are deleted at the end. Needs GNU cmp (diffutils) and about 6 GiB (--cold: 8 GiB) free in
+# DIR. Runs are taken in turns, so that every command sees the same load on the machine.
 set -euo pipefail
+cold=0
+if [ "${1:-}" = --cold ]; then
+  cold=1
+  shift
+fi
+usage="[--cold] DIR [RUNS]"
 source "$(dirname "$0")/bench-setup.sh"
+if [ "$cold" = 1 ] && [ ! -w /proc/sys/vm/drop_caches ]; then
+  echo "--cold must run as root (it writes /proc/sys/vm/drop_caches)" >&2
+  exit 2
+fi
 targets=(kiv-bench kiv-flip-bytes kiv-cli kiv kiv-print-bench kiv-edit-bench)
 cmake --build "$build" --target "${targets[@]}" >/dev/null
+cpus=$(nproc)
+threads=$((cpus < 8 ? cpus : 8))
 
 fixtures=("$dir/kiv-a.bin" "$dir/kiv-same.bin" "$dir/kiv-diff.bin" "$dir/kiv-report.txt" "$dir/cmp-report.txt"
   "$dir/kiv-edit-work.bin" "$dir/kiv-edit-work.kivbak" "$dir/kiv-edit-work.kivbak.cp"
   "$dir/kiv-shift-a.bin" "$dir/kiv-shift-b.bin" "$dir/kiv-shift-c.bin")
 trap 'rm -rf "${fixtures[@]}" "$dir/config"' EXIT
-echo "Making the fixtures in $dir ..."
-head -c 1G /dev/urandom >"$dir/kiv-a.bin"
-cp "$dir/kiv-a.bin" "$dir/kiv-same.bin"
-cp "$dir/kiv-a.bin" "$dir/kiv-diff.bin"
-"$build/kiv-flip-bytes" "$dir/kiv-diff.bin" 1000000
-cat "$dir/kiv-a.bin" "$dir/kiv-same.bin" "$dir/kiv-diff.bin" >/dev/null
+a="$dir/kiv-a.bin" same="$dir/kiv-same.bin" diff="$dir/kiv-diff.bin"
+size=1G
+[ "$cold" = 1 ] && size=4G
+echo "Making the fixtures ($size) in $dir ..."
+head -c "$size" /dev/urandom >"$a"
+cp "$a" "$same"
+if [ "$cold" = 0 ]; then
+  cp "$a" "$diff"
+  "$build/kiv-flip-bytes" "$diff" 1000000
+  cat "$a" "$same" "$diff" >/dev/null
+fi
+sync
 
-# Wall time in microseconds of one run of a shell command.
+# Wall time in microseconds of one run of a shell command; with --cold, the page cache is dropped first.
 wall() {
   local start end
+  [ "$cold" = 1 ] && { sync; echo 3 >/proc/sys/vm/drop_caches; }
   start=$(date +%s%N)
   bash -c "$1" >/dev/null 2>&1 || true
   end=$(date +%s%N)
@@ -34,36 +56,64 @@ wall() {
 # The median in seconds of the numbers on standard input.
 median() { sort -n | awk '{ t[NR] = $1 } END { printf "%.3f", t[int((NR + 1) / 2)] / 1e6 }'; }
 
-# compare NAME TARGET KIV_COMMAND CMP_COMMAND: one warm-up each, then RUNS runs taken in turns, so that
-# both see the same load on the machine.
-compare() {
-  local kiv=() cmp=() k c
-  wall "$3" >/dev/null
-  wall "$4" >/dev/null
+# measure COMMAND...: the median wall time of each command, in turns over RUNS rounds (after one warm-up
+# round when the cache is warm), printed on one line.
+measure() {
+  local -a times=()
+  local i j c
+  if [ "$cold" = 0 ]; then
+    for c in "$@"; do wall "$c" >/dev/null; done
+  fi
   for ((i = 0; i < runs; i++)); do
-    kiv+=("$(wall "$3")")
-    cmp+=("$(wall "$4")")
+    j=0
+    for c in "$@"; do
+      times[j]="${times[j]:-} $(wall "$c")"
+      j=$((j + 1))
+    done
   done
-  k=$(printf '%s\n' "${kiv[@]}" | median)
-  c=$(printf '%s\n' "${cmp[@]}" | median)
-  awk -v n="$1" -v k="$k" -v c="$c" -v t="$2" \
-    'BEGIN { printf "%-46s kiv %7.3f s   cmp %7.3f s   ratio %.3f (target <= %s)\n", n, k, c, k / c, t }'
+  for ((j = 0; j < $#; j++)); do
+    printf '%s ' "$(printf '%s\n' ${times[j]} | median)"
+  done
+  echo
 }
 
-a="$dir/kiv-a.bin" same="$dir/kiv-same.bin" diff="$dir/kiv-diff.bin"
-echo "Median of $runs runs each, taken in turns, page cache warm:"
-compare "(a) identical 1 GiB pair" 0.4 "'$build/kiv-bench' '$a' '$same'" "cmp '$a' '$same'"
-compare "(b) 1,000,000 differences, display mode" 0.2 "'$build/kiv-bench' '$a' '$diff'" \
-  "cmp -l '$a' '$diff' | cat >/dev/null"
-compare "(c) 1,000,000 differences, counting mode" 0.2 "'$build/kiv-bench' --count '$a' '$diff'" \
-  "cmp -l '$a' '$diff' | wc -l"
-compare "(d) kiv-cli text report, 1,000,000 differences" 0.5 \
-  "'$build/kiv-cli' -o '$dir/kiv-report.txt' '$a' '$diff'" "cmp -l '$a' '$diff' >'$dir/cmp-report.txt'"
+# line NAME TIME_A TIME_B LABEL_A LABEL_B TARGET: the two times and the ratio of the first to the second.
+line() {
+  awk -v n="$1" -v x="$2" -v y="$3" -v p="$4" -v q="$5" -v t="$6" \
+    'BEGIN { printf "%-44s %s %7.3f s  %s %7.3f s  ratio %.3f (target %s)\n", n, p, x, q, y, x / y, t }'
+}
+
+kb="'$build/kiv-bench'"
+echo "$cpus processors online; Kiv's default is $threads threads. Medians of $runs runs each."
+if [ "$cold" = 1 ]; then
+  echo "Page cache dropped before every run, identical 4 GiB pair:"
+  read -r k c k1 <<<"$(measure "$kb '$a' '$same'" "cmp '$a' '$same'" "$kb --threads 1 '$a' '$same'")"
+  line "(cold) Kiv ($threads threads) against cmp" "$k" "$c" kiv cmp "as low as the device allows"
+  line "(cold) Kiv ($threads threads) against 1 thread" "$k" "$k1" kiv kiv-1 "as low as the device allows"
+  line "(cold) Kiv (1 thread) against cmp" "$k1" "$c" kiv-1 cmp "-"
+  exit 0
+fi
+
+echo "Page cache warm:"
+read -r k c f <<<"$(measure "$kb '$a' '$same'" "cmp '$a' '$same'" "cat '$a' '$same' >/dev/null")"
+line "(a) identical 1 GiB pair" "$k" "$c" kiv cmp "<= 0.30"
+line "(a) identical 1 GiB pair, against cat" "$k" "$f" kiv cat "<= 0.35"
+read -r k c <<<"$(measure "$kb '$a' '$diff'" "cmp -l '$a' '$diff' | cat >/dev/null")"
+line "(b) 1,000,000 differences, display mode" "$k" "$c" kiv cmp "<= 0.25"
+read -r k c <<<"$(measure "$kb --count '$a' '$diff'" "cmp -l '$a' '$diff' | wc -l")"
+line "(c) 1,000,000 differences, counting mode" "$k" "$c" kiv cmp "<= 0.25"
+read -r k c <<<"$(measure "'$build/kiv-cli' -o '$dir/kiv-report.txt' '$a' '$diff'" \
+  "cmp -l '$a' '$diff' >'$dir/cmp-report.txt'")"
+line "(d) kiv-cli text report, 1,000,000 differences" "$k" "$c" kiv cmp "<= 0.5"
+read -r k1 k2 c <<<"$(measure "$kb --threads 1 '$a' '$same'" "$kb --threads 2 '$a' '$same'" \
+  "cmp '$a' '$same'")"
+line "(f) identical pair, 1 thread" "$k1" "$c" kiv-1 cmp "as before threads"
+line "(f) identical pair, 1 thread against 2" "$k1" "$k2" kiv-1 kiv-2 ">= 1.6"
 
 # The window, started, comparing and closing unattended (offscreen), against kiv-cli on the same pair.
 gui() { echo "QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME='$dir/config' KIV_AUTO_QUIT=1 KIV_AUTO_COMPARE='$1:$2' '$build/kiv'"; }
-compare "(e) window vs kiv-cli, 1,000,000 differences" "1.5 (vs kiv-cli)" "$(gui "$a" "$diff")" \
-  "'$build/kiv-cli' -q '$a' '$diff'"
+read -r w k <<<"$(measure "$(gui "$a" "$diff")" "'$build/kiv-cli' -q '$a' '$diff'")"
+line "(e) window vs kiv-cli, 1,000,000 differences" "$w" "$k" kiv kiv-cli "<= 1.5"
 guirss() { bash -c "$(gui "$1" "$2")" 2>&1 | sed -nE 's/.*max RSS ([0-9]+) KiB.*/\1/p'; }
 awk -v w="$(guirss "$a" "$diff")" -v b="$(guirss "$a" "$same")" \
   'BEGIN { printf "window: 1,000,000 rows beyond baseline: %.1f MB (target <= 60 MB)\n", (w - b) * 1024 / 1e6 }'

@@ -229,8 +229,11 @@ TEST_F(CComparisonRunTest, ProgressIsSetOnlyWhenThePercentChanges)
     EXPECT_EQ(p.back(), 100);
 }
 
+// The drains counted from the first block on: one thread, so that no drain falls in a wait for a block
+// (Esc on more threads: CScanPoolTest).
 TEST_F(CComparisonRunTest, EscapeAnsweredNoGoesOnAndYesEndsWithTheCountSoFar)
 {
+    m_state.m_nCompareThreads = 1;
     OpenPair(CBytes(4 * kBlock, 0), CBytes(4 * kBlock, 1));
     COptionValues values = Display();
     values.eMode = ECompareMode::Count;
@@ -267,6 +270,7 @@ TEST_F(CComparisonRunTest, ARunStoppedByYesSaysWhereItStopped)
          AdditionalValues(EStart::Forward, "16", EStart::Address, "20", EByteCount::ToEnd, ""), 1, true,
          16 + kBlock, 32 + kBlock},
     };
+    m_state.m_nCompareThreads = 1; // drains counted from the first block on, as above
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.pszName);
@@ -283,6 +287,7 @@ TEST_F(CComparisonRunTest, ARunStoppedByYesSaysWhereItStopped)
 
 TEST_F(CComparisonRunTest, GuardedCommandDuringTheRunPostsEscape)
 {
+    m_state.m_nCompareThreads = 1; // as above
     OpenPair(CBytes(3 * kBlock, 0), CBytes(3 * kBlock, 1));
     const std::string otherPath = m_dir.Write("other.bin", CBytes(5, 0));
     struct CContext
@@ -356,7 +361,8 @@ TEST_P(CShrinkTest, ReadErrorResetsAndLeavesTheStateUsable)
             context.shrinking.push_back(m_state.Slot(kFirstSide).m_strPath);
         if (c.bSecondShrinks)
             context.shrinking.push_back(m_state.Slot(kSecondSide).m_strPath);
-        const std::string named = c.named == kFirstSide ? m_state.Slot(kFirstSide).m_strPath : m_state.Slot(kSecondSide).m_strPath;
+        const std::string named =
+            c.named == kFirstSide ? m_state.Slot(kFirstSide).m_strPath : m_state.Slot(kSecondSide).m_strPath;
         m_state.m_nCompareThreads = nThreads;
         m_state.Compare(Display());
         ASSERT_FALSE(m_host.messages.empty());

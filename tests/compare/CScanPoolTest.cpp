@@ -44,16 +44,30 @@ protected:
         int nLastProgress = -1;
     };
 
-    COutcome Run(unsigned nThreads, const COptionValues& values, std::vector<int> escapeAtDrain)
+    // Runs on nThreads; with nEscapeAt, Esc is pressed at the first drain that finds the progress there
+    // (a drain while the run waits for a block comes before that block's progress).
+    COutcome Run(unsigned nThreads, const COptionValues& values, int nEscapeAt = -1)
     {
         m_host = CScriptedHost();
-        m_host.escapeAtDrain = std::move(escapeAtDrain);
         m_host.answers = {EAnswer::Yes};
+        m_nEscapeAt = nEscapeAt;
+        m_host.onDrain = [](int, void* p)
+        {
+            auto* test = static_cast<CScanPoolTest*>(p);
+            if (test->m_nEscapeAt >= 0 && test->m_host.progress.back() >= test->m_nEscapeAt)
+            {
+                test->m_nEscapeAt = -1;
+                test->m_host.PostEscape();
+            }
+        };
+        m_host.onDrainContext = this;
         m_state.m_nCompareThreads = nThreads;
         m_state.Compare(values);
         ExpectIdle();
         return {m_state.m_arrDiscrepancies, m_host.strPane1, m_host.progress.back()};
     }
+
+    int m_nEscapeAt = -1;
 
     static void ExpectSame(const COutcome& got, const COutcome& expected)
     {
@@ -67,8 +81,8 @@ protected:
     }
 };
 
-// Esc at the fifth drain, answered Yes: the run stops after the fifth block however many blocks the workers
-// have read beyond it.
+// Esc once five blocks of 40 are done, answered Yes: the run stops after the fifth block however many
+// blocks the workers have read beyond it.
 TEST_F(CScanPoolTest, EscapeStopsAtTheSameBlockOnEveryThreadCount)
 {
     const CBytes first = Counting(40 * kBlock);
@@ -78,13 +92,14 @@ TEST_F(CScanPoolTest, EscapeStopsAtTheSameBlockOnEveryThreadCount)
         SCOPED_TRACE(static_cast<int>(eMode));
         COptionValues values = Display();
         values.eMode = eMode;
-        const COutcome single = Run(1, values, {5});
-        EXPECT_EQ(single.nLastProgress, PercentOf(5 * kBlock, 40 * kBlock));
+        const int nFiveBlocks = PercentOf(5 * kBlock, 40 * kBlock);
+        const COutcome single = Run(1, values, nFiveBlocks);
+        EXPECT_EQ(single.nLastProgress, nFiveBlocks);
         EXPECT_EQ(single.strSummary, "The number of discrepancies found: 656");
         for (unsigned nThreads : {2u, 3u, 8u})
         {
             SCOPED_TRACE(nThreads);
-            ExpectSame(Run(nThreads, values, {5}), single);
+            ExpectSame(Run(nThreads, values, nFiveBlocks), single);
         }
     }
 }
@@ -101,7 +116,7 @@ TEST_F(CScanPoolTest, LimitReachedInsideTheReadAheadKeepsExactlyTheFirstRecords)
     for (unsigned nThreads : {1u, 2u, 8u})
     {
         SCOPED_TRACE(nThreads);
-        const COutcome outcome = Run(nThreads, values, {});
+        const COutcome outcome = Run(nThreads, values);
         ASSERT_EQ(outcome.records.size(), 20000u);
         EXPECT_EQ(outcome.records.back().m_nFirstAddress, 7 + 19999 * 100u);
         EXPECT_EQ(outcome.records.back().m_nIndex, 19999);
@@ -120,7 +135,10 @@ TEST_F(CScanPoolTest, NoWorkerOutlivesTheRun)
         std::string shrinking;
         int nThreadsDuring = 0;
     } context;
-    m_host.onDrain = nullptr;
+    // A first run lets the runtime start the threads it keeps (a sanitizer has one of its own).
+    OpenPair(Counting(4 * kBlock), Counting(4 * kBlock));
+    m_state.m_nCompareThreads = 8;
+    m_state.Compare(Display());
     const int nBefore = ThreadCount();
     struct CCase
     {
@@ -156,7 +174,9 @@ TEST_F(CScanPoolTest, NoWorkerOutlivesTheRun)
         values.eInterruption = c.eInterruption;
         m_state.Compare(values);
         if (c.eInterruption == eMaximum)
+        {
             EXPECT_EQ(context.nThreadsDuring, nBefore + 8);
+        }
         EXPECT_EQ(ThreadCount(), nBefore);
         EXPECT_EQ(m_host.messages.back().strText.rfind(c.bShrink ? "Cannot read" : "The comparison", 0), 0u);
         ExpectIdle();
