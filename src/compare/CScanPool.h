@@ -33,7 +33,7 @@ public:
     void SetBudget(std::uint64_t nBudget) { m_nBudget.store(nBudget, std::memory_order_relaxed); }
 
     // The result of the next block, which must exist. While it waits, it calls onWait every kWaitSlice;
-    // when onWait returns true it gives up and returns nothing. Blocks after a failed one are not read.
+    // when onWait returns true it gives up and returns nothing. No block after a failed one is claimed.
     std::optional<CBlockResult> Next(const std::function<bool()>& onWait);
 
 private:
