@@ -12,7 +12,8 @@ CScanPool::CScanPool(const CScanSource& source, unsigned nThreads, std::uint64_t
         m_secondBuffer.resize(kCompareBlockSize);
         return;
     }
-    m_slots.resize(2 * nWorkers);
+    m_slots.resize(16 * nWorkers);
+    m_nHeavyLimit = 2 * nWorkers;
     m_workers.reserve(nWorkers);
     for (std::uint64_t i = 0; i < nWorkers; ++i)
         m_workers.emplace_back([this](const std::stop_token& token) { Work(token); });
@@ -43,9 +44,18 @@ std::optional<CBlockResult> CScanPool::Next(const std::function<bool()>& onWait)
     std::optional<CBlockResult> result = std::move(slot);
     slot.reset();
     ++m_nNextTake;
+    if (!result->scan.arrRecords.empty())
+        --m_nHeavy;
     lock.unlock();
     m_claimable.notify_one();
     return result;
+}
+
+bool CScanPool::CanClaim() const
+{
+    if (m_nNextClaim >= m_nEnd)
+        return true; // to end
+    return m_nNextClaim < m_nNextTake + m_slots.size() && m_nHeavy < m_nHeavyLimit;
 }
 
 void CScanPool::Work(const std::stop_token& token)
@@ -57,10 +67,13 @@ void CScanPool::Work(const std::stop_token& token)
            m_nNextClaim < m_nEnd)
     {
         const std::uint64_t nBlock = m_nNextClaim++;
+        ++m_nHeavy;
         lock.unlock();
         CBlockResult result = m_source.ReadAndScan(nBlock, first.data(), second.data(),
                                                    m_nBudget.load(std::memory_order_relaxed));
         lock.lock();
+        if (result.scan.arrRecords.empty())
+            --m_nHeavy;
         if (result.failedSide)
             m_nEnd = std::min(m_nEnd, nBlock + 1);
         m_slots[nBlock % m_slots.size()] = std::move(result);

@@ -14,9 +14,11 @@
 #include <vector>
 
 // Reads and scans the blocks of a source and hands their results back in block order. With one thread the
-// caller's thread reads and scans each block when it asks for it. With more, worker threads read ahead
-// into their own pair of buffers: at most 2 x threads blocks are being read or wait to be taken, so the
-// buffers and the records not yet taken stay bounded; a worker waits while the taker is behind. The
+// caller's thread reads and scans each block when it asks for it. With more, worker threads read ahead,
+// each into its own pair of buffers. Blocks being read and results with records that wait to be taken
+// are at most 2 x threads blocks together, so the records not yet taken stay bounded as the buffers are;
+// results without records (equal blocks, counts) may run up to 16 x threads blocks ahead, so that a worker
+// the system holds back does not stop the others at once. A worker waits while the taker is behind. The
 // destructor stops the workers and joins them.
 class CScanPool
 {
@@ -38,7 +40,7 @@ public:
 
 private:
     void Work(const std::stop_token& token);
-    bool CanClaim() const { return m_nNextClaim >= m_nEnd || m_nNextClaim < m_nNextTake + m_slots.size(); }
+    bool CanClaim() const;
 
     const CScanSource m_source;
     std::atomic<std::uint64_t> m_nBudget;
@@ -55,5 +57,7 @@ private:
     std::uint64_t m_nNextClaim = 0;
     std::uint64_t m_nEnd = 0;                         // blocks to read: all, or up to a failed one
     std::vector<std::optional<CBlockResult>> m_slots; // block n's result at n % size, until taken
-    std::vector<std::jthread> m_workers;              // last: joined before the rest goes
+    std::uint64_t m_nHeavy = 0;                       // blocks being read, and results with records
+    std::uint64_t m_nHeavyLimit = 0;
+    std::vector<std::jthread> m_workers; // last: joined before the rest goes
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compare/CComparisonState.h"
+#include "compare/CScanSource.h"
 #include "support/CScriptedHost.h"
 #include "support/CTempDir.h"
 #include "support/OptionValues.h"
@@ -66,6 +67,15 @@ inline CBytes Counting(std::size_t size)
 inline CBytes Changed(CBytes bytes, const std::vector<std::size_t>& positions)
 {
     for (std::size_t p : positions)
+        bytes[p] = static_cast<std::uint8_t>(~bytes[p]);
+    return bytes;
+}
+
+// A copy of bytes with byte 5 of every comparison block changed: every block holds a record, so workers
+// read at most 2 x threads blocks ahead of the merge.
+inline CBytes OneInEveryBlock(CBytes bytes)
+{
+    for (std::size_t p = 5; p < bytes.size(); p += kCompareBlockSize)
         bytes[p] = static_cast<std::uint8_t>(~bytes[p]);
     return bytes;
 }

@@ -321,7 +321,8 @@ TEST_F(CComparisonRunTest, GuardedCommandDuringTheRunPostsEscape)
 
 // A file that shrinks under a running comparison is a read error naming that file (the governing one when
 // both shrink), and the reset that follows leaves every command usable. The files shrink after the first
-// block, beyond what the workers of 8 threads may have read ahead by then (16 blocks).
+// block, beyond what the workers of 8 threads may have read ahead by then (16 blocks, as every block holds
+// a record).
 struct CShrinkCase
 {
     const char* pszName;
@@ -355,7 +356,7 @@ TEST_P(CShrinkTest, ReadErrorResetsAndLeavesTheStateUsable)
         m_host.messages.clear();
         m_host.nDrains = 0;
         m_host.answers = {EAnswer::Yes}; // to the question about various sizes
-        OpenPair(CBytes(24 * kBlock + c.nFirstExtra, 0), Changed(CBytes(24 * kBlock, 0), {5, 9 * kBlock}));
+        OpenPair(CBytes(24 * kBlock + c.nFirstExtra, 0), OneInEveryBlock(CBytes(24 * kBlock, 0)));
         context.shrinking.clear();
         if (c.bFirstShrinks)
             context.shrinking.push_back(m_state.Slot(kFirstSide).m_strPath);

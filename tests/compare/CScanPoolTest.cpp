@@ -154,7 +154,7 @@ TEST_F(CScanPoolTest, NoWorkerOutlivesTheRun)
     {
         SCOPED_TRACE(c.pszName);
         const CBytes first = Counting(24 * kBlock);
-        OpenPair(first, Changed(first, {20 * kBlock}));
+        OpenPair(first, OneInEveryBlock(first));
         m_host = CScriptedHost();
         m_host.escapeAtDrain = c.escapeAtDrain;
         m_host.answers = {EAnswer::Yes};
@@ -180,6 +180,39 @@ TEST_F(CScanPoolTest, NoWorkerOutlivesTheRun)
         EXPECT_EQ(ThreadCount(), nBefore);
         EXPECT_EQ(m_host.messages.back().strText.rfind(c.bShrink ? "Cannot read" : "The comparison", 0), 0u);
         ExpectIdle();
+    }
+}
+
+// Before anything is taken, two workers read 4 blocks that hold records (2 x threads), or 32 that hold
+// none (16 x threads), and no more: the second file, cut after the next block, fails at the one after it.
+TEST_F(CScanPoolTest, ReadsAheadNoFurtherThanItsBounds)
+{
+    struct CCase
+    {
+        const char* pszName;
+        bool bRecords;
+        std::uint64_t nAhead;
+    };
+    for (const CCase& c : {CCase{"records", true, 4}, CCase{"none", false, 32}})
+    {
+        SCOPED_TRACE(c.pszName);
+        const CBytes first = Counting(40 * kBlock);
+        OpenPair(first, c.bRecords ? OneInEveryBlock(first) : first);
+        const CFileSlot& second = m_state.Slot(kSecondSide);
+        const CScanSource source{
+            &m_state.Slot(kFirstSide).m_hFile, &second.m_hFile, 0, 0, first.size(), false, false};
+        CScanPool pool(source, 2, kMaxDiscrepancies);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ASSERT_EQ(::truncate(second.m_strPath.c_str(), static_cast<off_t>((c.nAhead + 1) * kBlock)), 0);
+        for (std::uint64_t nBlock = 0; nBlock <= c.nAhead; ++nBlock)
+        {
+            const std::optional<CBlockResult> result = pool.Next([] { return false; });
+            ASSERT_TRUE(result && !result->failedSide) << "block " << nBlock;
+            EXPECT_EQ(result->scan.arrRecords.size(), c.bRecords ? 1u : 0u);
+        }
+        const std::optional<CBlockResult> failed = pool.Next([] { return false; });
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(failed->failedSide, std::optional<ESide>(kSecondSide));
     }
 }
 
