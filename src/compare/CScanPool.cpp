@@ -33,7 +33,10 @@ std::optional<CBlockResult> CScanPool::Next(const std::function<bool()>& onWait)
                                     m_nBudget.load(std::memory_order_relaxed));
     std::unique_lock lock(m_mutex);
     std::optional<CBlockResult>& slot = m_slots[m_nNextTake % m_slots.size()];
-    while (!m_ready.wait_for(lock, kWaitSlice, [&slot] { return slot.has_value(); }))
+    // When it must wait, it waits for as many blocks as there are workers: one wake-up for them all.
+    if (!slot)
+        m_nWakeAt = std::min(m_nNextTake + m_workers.size(), m_nEnd) - 1;
+    while (!m_ready.wait_for(lock, kWaitSlice, [this] { return RunReady(); }))
     {
         lock.unlock();
         const bool bStop = onWait();
@@ -41,12 +44,13 @@ std::optional<CBlockResult> CScanPool::Next(const std::function<bool()>& onWait)
         if (bStop)
             return std::nullopt;
     }
-    std::optional<CBlockResult> result = std::move(slot);
+    CBlockResult result = std::move(*slot);
     slot.reset();
     ++m_nNextTake;
-    if (!result->scan.arrRecords.empty())
+    if (!result.scan.arrRecords.empty())
         --m_nHeavy;
     lock.unlock();
+    // A worker woken by an earlier take may not have claimed yet: each take wakes one, waiting or not.
     m_claimable.notify_one();
     return result;
 }
@@ -56,6 +60,16 @@ bool CScanPool::CanClaim() const
     if (m_nNextClaim >= m_nEnd)
         return true; // to end
     return m_nNextClaim < m_nNextTake + m_slots.size() && m_nHeavy < m_nHeavyLimit;
+}
+
+// The results from the next block to take up to m_nWakeAt (or up to a failed block) are all there.
+bool CScanPool::RunReady() const
+{
+    const std::uint64_t nLast = std::min(m_nWakeAt, m_nEnd - 1);
+    for (std::uint64_t nBlock = m_nNextTake; nBlock <= nLast; ++nBlock)
+        if (!m_slots[nBlock % m_slots.size()])
+            return false;
+    return m_slots[m_nNextTake % m_slots.size()].has_value();
 }
 
 void CScanPool::Work(const std::stop_token& token)
@@ -77,7 +91,7 @@ void CScanPool::Work(const std::stop_token& token)
         if (result.failedSide)
             m_nEnd = std::min(m_nEnd, nBlock + 1);
         m_slots[nBlock % m_slots.size()] = std::move(result);
-        if (nBlock == m_nNextTake)
+        if (nBlock >= m_nNextTake && nBlock <= m_nWakeAt && RunReady())
             m_ready.notify_one();
         if (m_nNextClaim >= m_nEnd)
             m_claimable.notify_all(); // the others end too

@@ -41,6 +41,7 @@ public:
 private:
     void Work(const std::stop_token& token);
     bool CanClaim() const;
+    bool RunReady() const;
 
     const CScanSource m_source;
     std::atomic<std::uint64_t> m_nBudget;
@@ -59,5 +60,6 @@ private:
     std::vector<std::optional<CBlockResult>> m_slots; // block n's result at n % size, until taken
     std::uint64_t m_nHeavy = 0;                       // blocks being read, and results with records
     std::uint64_t m_nHeavyLimit = 0;
+    std::uint64_t m_nWakeAt = 0;         // the taker waits for the results up to this block
     std::vector<std::jthread> m_workers; // last: joined before the rest goes
 };
