@@ -45,16 +45,16 @@ private:
 
     const CScanSource m_source;
     std::atomic<std::uint64_t> m_nBudget;
-    std::uint64_t m_nNextTake = 0;
 
     // Without workers: the caller's buffers.
     std::vector<std::uint8_t> m_firstBuffer;
     std::vector<std::uint8_t> m_secondBuffer;
 
-    // With workers; guarded by m_mutex.
+    // With workers, guarded by m_mutex (m_nNextTake is the caller's alone without them).
     std::mutex m_mutex;
     std::condition_variable_any m_claimable; // a block may be claimed, or there are none left
-    std::condition_variable m_ready;         // the next block to take is ready
+    std::condition_variable m_ready;         // the results the taker waits for are there
+    std::uint64_t m_nNextTake = 0;
     std::uint64_t m_nNextClaim = 0;
     std::uint64_t m_nEnd = 0;                         // blocks to read: all, or up to a failed one
     std::vector<std::optional<CBlockResult>> m_slots; // block n's result at n % size, until taken
