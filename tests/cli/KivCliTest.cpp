@@ -607,7 +607,8 @@ TEST_F(CKivCliTest, CtrlCWhileWriting)
 TEST_F(CKivCliTest, CtrlCWhileComparing)
 {
     WriteLongPair();
-    const pid_t pid = Start({m_dir.Path("a"), m_dir.Path("b")});
+    // One thread, so that what was read was compared: more threads read ahead of the comparison.
+    const pid_t pid = Start({"--threads", "1", m_dir.Path("a"), m_dir.Path("b")});
     EXPECT_TRUE(WaitUntil([&] { return BytesRead(pid) > (16u << 20); })); // the comparison runs
     ::kill(pid, SIGINT);
     const CResult result = Wait(pid);
