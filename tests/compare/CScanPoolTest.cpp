@@ -25,6 +25,21 @@ int ThreadCount()
     return count;
 }
 
+// The same once it is steady: a thread that was joined may still be listed for a moment after it ended.
+int SteadyThreadCount()
+{
+    int count = ThreadCount();
+    for (int i = 0; i < 100; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const int now = ThreadCount();
+        if (now == count)
+            break;
+        count = now;
+    }
+    return count;
+}
+
 // Counting bytes changed every step bytes from byte 7.
 CBytes Periodic(std::size_t size, std::size_t step)
 {
@@ -139,7 +154,7 @@ TEST_F(CScanPoolTest, NoWorkerOutlivesTheRun)
     OpenPair(Counting(4 * kBlock), Counting(4 * kBlock));
     m_state.m_nCompareThreads = 8;
     m_state.Compare(Display());
-    const int nBefore = ThreadCount();
+    const int nBefore = SteadyThreadCount();
     struct CCase
     {
         const char* pszName;
@@ -175,9 +190,9 @@ TEST_F(CScanPoolTest, NoWorkerOutlivesTheRun)
         m_state.Compare(values);
         if (c.eInterruption == eMaximum)
         {
-            EXPECT_EQ(context.nThreadsDuring, nBefore + 8);
+            EXPECT_GE(context.nThreadsDuring, nBefore + 8);
         }
-        EXPECT_EQ(ThreadCount(), nBefore);
+        EXPECT_EQ(SteadyThreadCount(), nBefore);
         EXPECT_EQ(m_host.messages.back().strText.rfind(c.bShrink ? "Cannot read" : "The comparison", 0), 0u);
         ExpectIdle();
     }
@@ -199,8 +214,14 @@ TEST_F(CScanPoolTest, ReadsAheadNoFurtherThanItsBounds)
         const CBytes first = Counting(40 * kBlock);
         OpenPair(first, c.bRecords ? OneInEveryBlock(first) : first);
         const CFileSlot& second = m_state.Slot(kSecondSide);
-        const CScanSource source{
-            &m_state.Slot(kFirstSide).m_hFile, &second.m_hFile, 0, 0, first.size(), false, false};
+        const CScanSource source{&m_state.Slot(kFirstSide).m_hFile,
+                                 &second.m_hFile,
+                                 0,
+                                 0,
+                                 first.size(),
+                                 false,
+                                 false,
+                                 {0, 0, first.size()}};
         CScanPool pool(source, 2, kMaxDiscrepancies);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         ASSERT_EQ(::truncate(second.m_strPath.c_str(), static_cast<off_t>((c.nAhead + 1) * kBlock)), 0);

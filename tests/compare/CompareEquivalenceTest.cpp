@@ -2,6 +2,7 @@
 #include "CCompareFixture.h"
 #include "compare/ByteScan.h"
 #include "compare/CComparisonRun.h"
+#include "compare/CDiscrepancyHistogram.h"
 #include "compare/CLongOperation.h"
 #include "compare/GroupThousands.h"
 #include "compare/ScanBlock.h"
@@ -20,6 +21,7 @@ struct CExpected
     std::vector<CDiscrepancy> records;
     std::uint64_t nCounted = 0;
     std::uint64_t nCompared = 0;
+    std::vector<std::uint64_t> differing; // positions from the range's start, in every mode
 };
 
 // The plain loop over the whole range, with the same limits.
@@ -32,6 +34,7 @@ CExpected ByteLoop(const CBytes& a, const CBytes& b, std::uint64_t s1, std::uint
         e.nCompared = i + 1;
         if (a[s1 + i] == b[s2 + i])
             continue;
+        e.differing.push_back(i);
         if (!bCount)
         {
             CDiscrepancy d;
@@ -156,6 +159,15 @@ TEST_P(CCompareEquivalenceTest, RandomFilesAroundBlockBoundaries)
                                         : "The number of discrepancies found: " + GroupThousands(e.nCounted);
         EXPECT_EQ(m_host.strPane1, summary);
         EXPECT_EQ(m_host.progress.back(), PercentOf(e.nCompared, total));
+        // The histogram holds what was compared, however far the workers had read ahead.
+        const CDiscrepancyHistogram& histogram = m_state.m_histogram;
+        EXPECT_EQ(histogram.Compared(), e.nCompared);
+        EXPECT_EQ(histogram.Stats().nDifferences, e.nCounted);
+        std::vector<std::uint64_t> counts(histogram.BucketCount());
+        for (std::uint64_t p : e.differing)
+            ++counts[histogram.Layout().BucketOf(p)];
+        for (std::uint32_t bucket = 0; bucket < histogram.BucketCount(); ++bucket)
+            ASSERT_EQ(histogram.Count(bucket), counts[bucket]) << "bucket " << bucket;
     }
 }
 
@@ -186,7 +198,8 @@ TEST(ByteScanTest, MatchesAPlainLoopAtEveryAlignment)
                 }
                 EXPECT_EQ(FindDifference(a.data() + offset, b.data() + offset, length), first)
                     << offset << " " << length << " " << where;
-                EXPECT_EQ(MeasureDifferences(a.data() + offset, b.data() + offset, length).nDifferences, count)
+                EXPECT_EQ(MeasureDifferences(a.data() + offset, b.data() + offset, length).nDifferences,
+                          count)
                     << offset << " " << length << " " << where;
             }
 }
