@@ -1,5 +1,6 @@
-# Sourced by the benchmark scripts: checks "DIR [RUNS]" (a script may set usage to name its options), where DIR must lie outside the repository, and
-# configures the release build of the benchmarks. Sets repo, dir, runs and build.
+# Sourced by the benchmark scripts: checks "DIR [RUNS]" (a script with options of its own names them in
+# usage), where DIR must lie outside the repository, and configures the release build of the benchmarks.
+# Sets repo, dir, runs and build.
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 [ $# -ge 1 ] || { echo "usage: $0 ${usage:-DIR [RUNS]}" >&2; exit 2; }
 mkdir -p "$1"
