@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+namespace
+{
+// As many records as take the bytes of a block: a worker hands its results over once it holds this many.
+constexpr std::uint64_t kRecordsPerBlock = kCompareBlockSize / sizeof(CDiscrepancy);
+} // namespace
+
 CScanPool::CScanPool(const CScanSource& source, unsigned nThreads, std::uint64_t nBudget)
     : m_source(source), m_nBudget(nBudget), m_nEnd(source.BlockCount())
 {
@@ -12,8 +18,10 @@ CScanPool::CScanPool(const CScanSource& source, unsigned nThreads, std::uint64_t
         m_secondBuffer.resize(kCompareBlockSize);
         return;
     }
-    m_slots.resize(16 * nWorkers);
-    m_nHeavyLimit = 2 * nWorkers;
+    // Four batches for each worker at least, so that the workers end close together.
+    m_nBatch = std::clamp<std::uint64_t>(m_nEnd / (4 * nWorkers), 1, kMaxBatchBlocks);
+    m_slots.resize(16 * nWorkers * m_nBatch);
+    m_nRecordLimit = 2 * nWorkers * kRecordsPerBlock;
     m_workers.reserve(nWorkers);
     for (std::uint64_t i = 0; i < nWorkers; ++i)
         m_workers.emplace_back([this](const std::stop_token& token) { Work(token); });
@@ -24,52 +32,91 @@ CScanPool::~CScanPool()
     // All stop before the first is joined, so that none goes on reading meanwhile.
     for (std::jthread& worker : m_workers)
         worker.request_stop();
+    const std::lock_guard lock(m_mutex);
+    m_room.notify_all();
 }
 
 std::optional<CBlockResult> CScanPool::Next(const std::function<bool()>& onWait)
 {
     if (m_workers.empty())
-        return m_source.ReadAndScan(m_nNextTake++, m_firstBuffer.data(), m_secondBuffer.data(),
+        return m_source.ReadAndScan(m_nNextRead++, m_firstBuffer.data(), m_secondBuffer.data(),
                                     m_nBudget.load(std::memory_order_relaxed));
+    if (m_taken.empty() && !Take(onWait))
+        return std::nullopt;
+    CBlockResult result = std::move(m_taken.front());
+    m_taken.pop_front();
+    m_nRecordsHanded += result.scan.arrRecords.size();
+    return result;
+}
+
+// The lock is taken once for all the results that are there, and the records handed out since the last
+// time are given back then.
+bool CScanPool::Take(const std::function<bool()>& onWait)
+{
     std::unique_lock lock(m_mutex);
-    std::optional<CBlockResult>& slot = m_slots[m_nNextTake % m_slots.size()];
-    // When it must wait, it waits for as many blocks as there are workers: one wake-up for them all.
-    if (!slot)
-        m_nWakeAt = std::min(m_nNextTake + m_workers.size(), m_nEnd) - 1;
-    while (!m_ready.wait_for(lock, kWaitSlice, [this] { return RunReady(); }))
+    m_nRecordsHeld -= std::exchange(m_nRecordsHanded, 0);
+    while (!TakeReady())
     {
+        if (m_nWaiting != 0)
+            m_room.notify_all(); // the worker that holds the next block may be among them
+        if (m_ready.wait_for(lock, kWaitSlice,
+                             [this] { return m_slots[m_nNextTake % m_slots.size()].has_value(); }))
+            continue;
         lock.unlock();
         const bool bStop = onWait();
         lock.lock();
         if (bStop)
-            return std::nullopt;
+            return false;
     }
-    CBlockResult result = std::move(*slot);
-    slot.reset();
-    ++m_nNextTake;
-    if (!result.scan.arrRecords.empty())
-        --m_nHeavy;
+    WakeWorkers(lock);
+    return true;
+}
+
+bool CScanPool::TakeReady()
+{
+    const std::uint64_t nFirst = m_nNextTake;
+    for (; m_nNextTake < m_nEnd; ++m_nNextTake)
+    {
+        std::optional<CBlockResult>& slot = m_slots[m_nNextTake % m_slots.size()];
+        if (!slot)
+            break;
+        m_taken.push_back(std::move(*slot));
+        slot.reset();
+    }
+    return m_nNextTake != nFirst;
+}
+
+// Waiting workers are woken once half the room is free again rather than at every take, so that each
+// wake-up finds work for many blocks.
+void CScanPool::WakeWorkers(std::unique_lock<std::mutex>& lock)
+{
+    const bool bWake = m_nWaiting != 0 && m_nNextClaim - m_nNextTake <= m_slots.size() / 2 &&
+                       m_nRecordsHeld <= m_nRecordLimit / 2;
     lock.unlock();
-    // A worker woken by an earlier take may not have claimed yet: each take wakes one, waiting or not.
-    m_claimable.notify_one();
-    return result;
+    if (bWake)
+        m_room.notify_all();
 }
 
 bool CScanPool::CanClaim() const
 {
     if (m_nNextClaim >= m_nEnd)
         return true; // to end
-    return m_nNextClaim < m_nNextTake + m_slots.size() && m_nHeavy < m_nHeavyLimit;
+    return m_nNextClaim + m_nBatch <= m_nNextTake + m_slots.size() && m_nRecordsHeld < m_nRecordLimit;
 }
 
-// The results from the next block to take up to m_nWakeAt (or up to a failed block) are all there.
-bool CScanPool::RunReady() const
+// The block the taker needs next is read whatever the records held, so that the run always moves on.
+bool CScanPool::CanRead(std::uint64_t nBlock) const
 {
-    const std::uint64_t nLast = std::min(m_nWakeAt, m_nEnd - 1);
-    for (std::uint64_t nBlock = m_nNextTake; nBlock <= nLast; ++nBlock)
-        if (!m_slots[nBlock % m_slots.size()])
-            return false;
-    return m_slots[m_nNextTake % m_slots.size()].has_value();
+    return m_nRecordsHeld < m_nRecordLimit || nBlock == m_nNextTake;
+}
+
+template <class Pred>
+bool CScanPool::WaitForRoom(std::unique_lock<std::mutex>& lock, const std::stop_token& token, Pred pred)
+{
+    ++m_nWaiting;
+    m_room.wait(lock, [&] { return token.stop_requested() || pred(); });
+    --m_nWaiting;
+    return !token.stop_requested();
 }
 
 void CScanPool::Work(const std::stop_token& token)
@@ -77,23 +124,58 @@ void CScanPool::Work(const std::stop_token& token)
     std::vector<std::uint8_t> first(kCompareBlockSize);
     std::vector<std::uint8_t> second(kCompareBlockSize);
     std::unique_lock lock(m_mutex);
-    while (m_claimable.wait(lock, token, [this] { return CanClaim(); }) && !token.stop_requested() &&
-           m_nNextClaim < m_nEnd)
+    while (WaitForRoom(lock, token, [this] { return CanClaim(); }) && m_nNextClaim < m_nEnd)
     {
-        const std::uint64_t nBlock = m_nNextClaim++;
-        ++m_nHeavy;
-        lock.unlock();
-        CBlockResult result = m_source.ReadAndScan(nBlock, first.data(), second.data(),
-                                                   m_nBudget.load(std::memory_order_relaxed));
+        const std::uint64_t nBlock = m_nNextClaim;
+        m_nNextClaim = std::min(nBlock + m_nBatch, m_nEnd);
+        if (!ReadBatch(lock, token, nBlock, m_nNextClaim, first.data(), second.data()))
+            return;
+        if (m_nNextClaim >= m_nEnd)
+            m_room.notify_all(); // the others end too
+    }
+}
+
+bool CScanPool::ReadBatch(std::unique_lock<std::mutex>& lock, const std::stop_token& token,
+                          std::uint64_t nBlock, std::uint64_t nLast, std::uint8_t* first,
+                          std::uint8_t* second)
+{
+    CPending pending;
+    std::uint64_t nPendingRecords = 0;
+    lock.unlock();
+    for (;; ++nBlock)
+    {
+        if (token.stop_requested())
+            return false;
+        CBlockResult result =
+            m_source.ReadAndScan(nBlock, first, second, m_nBudget.load(std::memory_order_relaxed));
+        const bool bEnd = result.failedSide || nBlock + 1 >= nLast;
+        nPendingRecords += result.scan.arrRecords.size();
+        pending.emplace_back(nBlock, std::move(result));
+        if (!bEnd && nPendingRecords < kRecordsPerBlock)
+            continue;
         lock.lock();
-        if (result.scan.arrRecords.empty())
-            --m_nHeavy;
+        Publish(pending);
+        nPendingRecords = 0;
+        if (bEnd)
+            return true;
+        if (!WaitForRoom(lock, token, [this, nBlock] { return CanRead(nBlock + 1); }))
+            return false;
+        lock.unlock();
+    }
+}
+
+void CScanPool::Publish(CPending& pending)
+{
+    bool bNextTake = false;
+    for (auto& [nBlock, result] : pending)
+    {
+        m_nRecordsHeld += result.scan.arrRecords.size();
         if (result.failedSide)
             m_nEnd = std::min(m_nEnd, nBlock + 1);
+        bNextTake = bNextTake || nBlock == m_nNextTake;
         m_slots[nBlock % m_slots.size()] = std::move(result);
-        if (nBlock >= m_nNextTake && nBlock <= m_nWakeAt && RunReady())
-            m_ready.notify_one();
-        if (m_nNextClaim >= m_nEnd)
-            m_claimable.notify_all(); // the others end too
     }
+    pending.clear();
+    if (bNextTake)
+        m_ready.notify_one();
 }

@@ -6,25 +6,31 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <stop_token>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // Reads and scans the blocks of a source and hands their results back in block order. With one thread the
-// caller's thread reads and scans each block when it asks for it. With more, worker threads read ahead,
-// each into its own pair of buffers. Blocks being read and results with records that wait to be taken
-// are at most 2 x threads blocks together, so the records not yet taken stay bounded as the buffers are;
-// results without records (equal blocks, counts) may run up to 16 x threads blocks ahead, so that a worker
-// the system holds back does not stop the others at once. A worker waits while the taker is behind. The
-// destructor stops the workers and joins them.
+// caller's thread reads and scans each block when it asks for it. With more, worker threads read ahead:
+// each claims a batch of consecutive blocks at a time and reads them one by one into its own pair of
+// buffers (2 x threads x block size bytes in all). A worker hands its results over at the end of a batch,
+// or sooner once they hold a block's worth of records. The records handed over and not yet taken are kept
+// at 2 x threads x block size bytes: a worker that finds them there waits before it reads on, unless it
+// holds the very block the taker needs next. Results may run at most 16 batches a worker ahead of the
+// taker. The destructor stops the workers and joins them.
 class CScanPool
 {
 public:
     // The longest the caller waits for a block before it is offered to drain.
     static constexpr std::chrono::milliseconds kWaitSlice{50};
+    // The most blocks a worker claims at once; long ranges are claimed in batches of this many, short ones
+    // in smaller batches so that every worker has some.
+    static constexpr std::uint64_t kMaxBatchBlocks = 8;
 
     CScanPool(const CScanSource& source, unsigned nThreads, std::uint64_t nBudget);
     ~CScanPool();
@@ -39,27 +45,47 @@ public:
     std::optional<CBlockResult> Next(const std::function<bool()>& onWait);
 
 private:
+    using CPending = std::vector<std::pair<std::uint64_t, CBlockResult>>;
+
+    // Moves the results that are there from the next block on to the caller's queue, waiting for the next
+    // one when it is not there yet; false when onWait gave up.
+    bool Take(const std::function<bool()>& onWait);
+    bool TakeReady();
+    void WakeWorkers(std::unique_lock<std::mutex>& lock);
+
     void Work(const std::stop_token& token);
+    // Reads and scans the claimed blocks from nBlock up to nLast; false when the pool stops meanwhile.
+    // Called and returns with the lock held.
+    bool ReadBatch(std::unique_lock<std::mutex>& lock, const std::stop_token& token, std::uint64_t nBlock,
+                   std::uint64_t nLast, std::uint8_t* first, std::uint8_t* second);
+    void Publish(CPending& pending);
+    // Waits until pred holds or the pool stops; false when it stops.
+    template <class Pred>
+    bool WaitForRoom(std::unique_lock<std::mutex>& lock, const std::stop_token& token, Pred pred);
     bool CanClaim() const;
-    bool RunReady() const;
+    bool CanRead(std::uint64_t nBlock) const;
 
     const CScanSource m_source;
     std::atomic<std::uint64_t> m_nBudget;
 
-    // Without workers: the caller's buffers.
+    // The caller's alone: its buffers without workers, and the results taken and not yet handed out.
     std::vector<std::uint8_t> m_firstBuffer;
     std::vector<std::uint8_t> m_secondBuffer;
+    std::uint64_t m_nNextRead = 0;
+    std::deque<CBlockResult> m_taken;
+    std::uint64_t m_nRecordsHanded = 0; // records handed out since the last run was taken
 
-    // With workers, guarded by m_mutex (m_nNextTake is the caller's alone without them).
+    // With workers, guarded by m_mutex.
     std::mutex m_mutex;
-    std::condition_variable_any m_claimable; // a block may be claimed, or there are none left
-    std::condition_variable m_ready;         // the results the taker waits for are there
+    std::condition_variable m_room;  // a block may be claimed or read, there are none left, or stop
+    std::condition_variable m_ready; // the next result to take is there
+    std::uint64_t m_nBatch = 1;
     std::uint64_t m_nNextTake = 0;
     std::uint64_t m_nNextClaim = 0;
     std::uint64_t m_nEnd = 0;                         // blocks to read: all, or up to a failed one
     std::vector<std::optional<CBlockResult>> m_slots; // block n's result at n % size, until taken
-    std::uint64_t m_nHeavy = 0;                       // blocks being read, and results with records
-    std::uint64_t m_nHeavyLimit = 0;
-    std::uint64_t m_nWakeAt = 0;         // the taker waits for the results up to this block
+    std::uint64_t m_nRecordsHeld = 0;                 // in results handed over, until handed out
+    std::uint64_t m_nRecordLimit = 0;
+    std::uint64_t m_nWaiting = 0;        // workers waiting for room
     std::vector<std::jthread> m_workers; // last: joined before the rest goes
 };

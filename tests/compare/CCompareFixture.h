@@ -71,11 +71,12 @@ inline CBytes Changed(CBytes bytes, const std::vector<std::size_t>& positions)
     return bytes;
 }
 
-// A copy of bytes with byte 5 of every comparison block changed: every block holds a record, so workers
-// read at most 2 x threads blocks ahead of the merge.
-inline CBytes OneInEveryBlock(CBytes bytes)
+// A copy of bytes with one byte in every sizeof(CDiscrepancy) changed: the records of a comparison block
+// take as many bytes as the block, so workers hold at most 2 x threads blocks of them ahead of the merge,
+// besides the block each is reading.
+inline CBytes RecordsFillEveryBlock(CBytes bytes)
 {
-    for (std::size_t p = 5; p < bytes.size(); p += kCompareBlockSize)
+    for (std::size_t p = 5; p < bytes.size(); p += sizeof(CDiscrepancy))
         bytes[p] = static_cast<std::uint8_t>(~bytes[p]);
     return bytes;
 }

@@ -321,8 +321,8 @@ TEST_F(CComparisonRunTest, GuardedCommandDuringTheRunPostsEscape)
 
 // A file that shrinks under a running comparison is a read error naming that file (the governing one when
 // both shrink), and the reset that follows leaves every command usable. The files shrink after the first
-// block, beyond what the workers of 8 threads may have read ahead by then (16 blocks, as every block holds
-// a record).
+// block to 36 blocks, beyond what the workers of 8 threads may have read by then (16 blocks of records
+// held and 8 being read).
 struct CShrinkCase
 {
     const char* pszName;
@@ -347,7 +347,7 @@ TEST_P(CShrinkTest, ReadErrorResetsAndLeavesTheStateUsable)
     {
         if (drain == 1)
             for (const std::string& path : static_cast<CContext*>(p)->shrinking)
-                ::truncate(path.c_str(), 18 * kBlock + 10);
+                ::truncate(path.c_str(), 36 * kBlock + 10);
     };
     m_host.onDrainContext = &context;
     for (unsigned nThreads : {1u, 2u, 8u})
@@ -356,7 +356,7 @@ TEST_P(CShrinkTest, ReadErrorResetsAndLeavesTheStateUsable)
         m_host.messages.clear();
         m_host.nDrains = 0;
         m_host.answers = {EAnswer::Yes}; // to the question about various sizes
-        OpenPair(CBytes(24 * kBlock + c.nFirstExtra, 0), OneInEveryBlock(CBytes(24 * kBlock, 0)));
+        OpenPair(CBytes(48 * kBlock + c.nFirstExtra, 0), RecordsFillEveryBlock(CBytes(48 * kBlock, 0)));
         context.shrinking.clear();
         if (c.bFirstShrinks)
             context.shrinking.push_back(m_state.Slot(kFirstSide).m_strPath);

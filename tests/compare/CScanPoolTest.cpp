@@ -7,6 +7,7 @@
 #include "compare/CompareThreads.h"
 
 #include <dirent.h>
+#include <fstream>
 #include <thread>
 #include <unistd.h>
 
@@ -35,6 +36,33 @@ int SteadyThreadCount()
         const int now = ThreadCount();
         if (now == count)
             break;
+        count = now;
+    }
+    return count;
+}
+
+// The bytes this process has read from files so far.
+std::uint64_t BytesRead()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return 0;
+}
+
+// The same once the workers have stopped reading: nothing read for 150 ms (reading the count itself reads
+// less than a block).
+std::uint64_t SteadyBytesRead()
+{
+    std::uint64_t count = BytesRead();
+    for (int nQuiet = 0, i = 0; nQuiet < 3 && i < 200; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::uint64_t now = BytesRead();
+        nQuiet = now - count < kBlock ? nQuiet + 1 : 0;
         count = now;
     }
     return count;
@@ -168,8 +196,8 @@ TEST_F(CScanPoolTest, NoWorkerOutlivesTheRun)
           CCase{"limit", EInterruption::FirstDiscrepancy, {}, false}, CCase{"failed", eMaximum, {}, true}})
     {
         SCOPED_TRACE(c.pszName);
-        const CBytes first = Counting(24 * kBlock);
-        OpenPair(first, OneInEveryBlock(first));
+        const CBytes first = Counting(48 * kBlock);
+        OpenPair(first, RecordsFillEveryBlock(first));
         m_host = CScriptedHost();
         m_host.escapeAtDrain = c.escapeAtDrain;
         m_host.answers = {EAnswer::Yes};
@@ -181,7 +209,7 @@ TEST_F(CScanPoolTest, NoWorkerOutlivesTheRun)
                 return;
             context->nThreadsDuring = ThreadCount();
             if (!context->shrinking.empty())
-                ::truncate(context->shrinking.c_str(), 18 * kBlock);
+                ::truncate(context->shrinking.c_str(), 36 * kBlock);
         };
         m_host.onDrainContext = &context;
         m_state.m_nCompareThreads = 8;
@@ -198,42 +226,43 @@ TEST_F(CScanPoolTest, NoWorkerOutlivesTheRun)
     }
 }
 
-// Before anything is taken, two workers read 4 blocks that hold records (2 x threads), or 32 that hold
-// none (16 x threads), and no more: the second file, cut after the next block, fails at the one after it.
+// Before anything is taken, two workers read ahead no further than their bounds: blocks whose records
+// fill them until those held reach 2 x threads blocks' worth, each worker then finishing the block it
+// reads; equal blocks, 16 batches of 8 a worker. Then every block is taken as it was.
 TEST_F(CScanPoolTest, ReadsAheadNoFurtherThanItsBounds)
 {
     struct CCase
     {
         const char* pszName;
+        std::size_t nBlocks;
         bool bRecords;
-        std::uint64_t nAhead;
+        std::uint64_t nMinAhead;
+        std::uint64_t nMaxAhead;
     };
-    for (const CCase& c : {CCase{"records", true, 4}, CCase{"none", false, 32}})
+    for (const CCase& c : {CCase{"records", 40, true, 4, 5}, CCase{"none", 320, false, 256, 256}})
     {
         SCOPED_TRACE(c.pszName);
-        const CBytes first = Counting(40 * kBlock);
-        OpenPair(first, c.bRecords ? OneInEveryBlock(first) : first);
-        const CFileSlot& second = m_state.Slot(kSecondSide);
+        const CBytes first = Counting(c.nBlocks * kBlock);
+        OpenPair(first, c.bRecords ? RecordsFillEveryBlock(first) : first);
         const CScanSource source{&m_state.Slot(kFirstSide).m_hFile,
-                                 &second.m_hFile,
+                                 &m_state.Slot(kSecondSide).m_hFile,
                                  0,
                                  0,
                                  first.size(),
                                  false,
                                  false,
                                  {0, 0, first.size()}};
+        const std::uint64_t nBefore = BytesRead();
         CScanPool pool(source, 2, kMaxDiscrepancies);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        ASSERT_EQ(::truncate(second.m_strPath.c_str(), static_cast<off_t>((c.nAhead + 1) * kBlock)), 0);
-        for (std::uint64_t nBlock = 0; nBlock <= c.nAhead; ++nBlock)
+        const std::uint64_t nAhead = (SteadyBytesRead() - nBefore) / (2 * kBlock);
+        EXPECT_GE(nAhead, c.nMinAhead);
+        EXPECT_LE(nAhead, c.nMaxAhead);
+        for (std::uint64_t nBlock = 0; nBlock < c.nBlocks; ++nBlock)
         {
             const std::optional<CBlockResult> result = pool.Next([] { return false; });
             ASSERT_TRUE(result && !result->failedSide) << "block " << nBlock;
-            EXPECT_EQ(result->scan.arrRecords.size(), c.bRecords ? 1u : 0u);
+            ASSERT_EQ(result->scan.arrRecords.size(), c.bRecords ? kBlock / sizeof(CDiscrepancy) : 0u);
         }
-        const std::optional<CBlockResult> failed = pool.Next([] { return false; });
-        ASSERT_TRUE(failed);
-        EXPECT_EQ(failed->failedSide, std::optional<ESide>(kSecondSide));
     }
 }
 

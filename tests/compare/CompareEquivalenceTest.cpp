@@ -92,10 +92,11 @@ class CCompareEquivalenceTest : public CCompareFixture, public ::testing::WithPa
 TEST_P(CCompareEquivalenceTest, RandomFilesAroundBlockBoundaries)
 {
     std::mt19937_64 random(20261218);
-    // Up to 37 blocks: more than the 16 that 8 threads may have in flight; every other round has many.
+    // Every other round has many blocks: in batches of 2 to 8 blocks on 2 and 3 threads, the last one cut
+    // short, and more than 8 threads read at once.
     const std::size_t sizes[] = {1,   7,    8,    9,          63,     255,        256,
                                  257, 4095, 4096, kBlock - 1, kBlock, kBlock + 1, 2 * kBlock + 13};
-    const std::size_t manyBlocks[] = {5 * kBlock + 1, 17 * kBlock, 37 * kBlock - 5};
+    const std::size_t manyBlocks[] = {5 * kBlock + 1, 17 * kBlock, 37 * kBlock - 5, 70 * kBlock + 3};
     m_state.m_nCompareThreads = GetParam();
     for (int round = 0; round < 60; ++round)
     {
