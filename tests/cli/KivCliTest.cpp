@@ -3,6 +3,7 @@
 #include "compare/GroupThousands.h"
 #include "reports/CXlsxReader.h"
 #include "reports/SaveReport.h"
+#include "support/BytesRead.h"
 #include "support/CScriptedHost.h"
 #include "support/CTempDir.h"
 
@@ -159,18 +160,6 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return false;
-    }
-
-    // Bytes the process has read so far, from /proc.
-    static std::uint64_t BytesRead(pid_t pid)
-    {
-        std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-        std::string key;
-        std::uint64_t value = 0;
-        while (io >> key >> value)
-            if (key == "rchar:")
-                return value;
-        return 0;
     }
 
     // Two sparse files of 64 GiB that differ at 5 only: comparing them takes seconds, storing them nothing.
@@ -609,7 +598,7 @@ TEST_F(CKivCliTest, CtrlCWhileComparing)
     WriteLongPair();
     // One thread, so that what was read was compared: more threads read ahead of the comparison.
     const pid_t pid = Start({"--threads", "1", m_dir.Path("a"), m_dir.Path("b")});
-    EXPECT_TRUE(WaitUntil([&] { return BytesRead(pid) > (16u << 20); })); // the comparison runs
+    EXPECT_TRUE(WaitUntil([&] { return BytesRead(std::to_string(pid)) > (16u << 20); })); // the comparison runs
     ::kill(pid, SIGINT);
     const CResult result = Wait(pid);
     EXPECT_EQ(result.nStatus, 130);
@@ -1016,7 +1005,7 @@ TEST_F(CKivCliTest, BadInputsNeverPassForSuccess)
                 {
                     int pending = 0;
                     return reader >= 0 ? ::ioctl(reader, FIONREAD, &pending) == 0 && pending > capacity / 2
-                                       : BytesRead(pid) > (16u << 20);
+                                       : BytesRead(std::to_string(pid)) > (16u << 20);
                 }));
             if (c.during == EDuring::TruncateSecond)
             {

@@ -5,9 +5,9 @@
 #include "CCompareFixture.h"
 #include "compare/CLongOperation.h"
 #include "compare/CompareThreads.h"
+#include "support/BytesRead.h"
 
 #include <dirent.h>
-#include <fstream>
 #include <thread>
 #include <unistd.h>
 
@@ -41,27 +41,15 @@ int SteadyThreadCount()
     return count;
 }
 
-// The bytes this process has read from files so far.
-std::uint64_t BytesRead()
-{
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    std::uint64_t value = 0;
-    while (io >> key >> value)
-        if (key == "rchar:")
-            return value;
-    return 0;
-}
-
-// The same once the workers have stopped reading: nothing read for 150 ms (reading the count itself reads
+// The bytes this process has read once the workers have stopped reading: nothing read for 150 ms (reading the count itself reads
 // less than a block).
 std::uint64_t SteadyBytesRead()
 {
-    std::uint64_t count = BytesRead();
+    std::uint64_t count = BytesRead("self");
     for (int nQuiet = 0, i = 0; nQuiet < 3 && i < 200; ++i)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const std::uint64_t now = BytesRead();
+        const std::uint64_t now = BytesRead("self");
         nQuiet = now - count < kBlock ? nQuiet + 1 : 0;
         count = now;
     }
@@ -252,7 +240,7 @@ TEST_F(CScanPoolTest, ReadsAheadNoFurtherThanItsBounds)
                                  false,
                                  false,
                                  {0, 0, first.size()}};
-        const std::uint64_t nBefore = BytesRead();
+        const std::uint64_t nBefore = BytesRead("self");
         CScanPool pool(source, 2, kMaxDiscrepancies);
         const std::uint64_t nAhead = (SteadyBytesRead() - nBefore) / (2 * kBlock);
         EXPECT_GE(nAhead, c.nMinAhead);
