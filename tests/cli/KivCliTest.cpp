@@ -598,7 +598,8 @@ TEST_F(CKivCliTest, CtrlCWhileComparing)
     WriteLongPair();
     // One thread, so that what was read was compared: more threads read ahead of the comparison.
     const pid_t pid = Start({"--threads", "1", m_dir.Path("a"), m_dir.Path("b")});
-    EXPECT_TRUE(WaitUntil([&] { return BytesRead(std::to_string(pid)) > (16u << 20); })); // the comparison runs
+    // The comparison runs.
+    EXPECT_TRUE(WaitUntil([&] { return BytesRead(std::to_string(pid)) > (16u << 20); }));
     ::kill(pid, SIGINT);
     const CResult result = Wait(pid);
     EXPECT_EQ(result.nStatus, 130);

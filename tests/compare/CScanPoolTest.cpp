@@ -41,8 +41,8 @@ int SteadyThreadCount()
     return count;
 }
 
-// The bytes this process has read once the workers have stopped reading: nothing read for 150 ms (reading the count itself reads
-// less than a block).
+// The bytes this process has read once the workers have stopped reading: nothing read for 150 ms
+// (reading the count itself reads less than a block).
 std::uint64_t SteadyBytesRead()
 {
     std::uint64_t count = BytesRead("self");
