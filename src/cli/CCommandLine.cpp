@@ -15,8 +15,6 @@ namespace
 constexpr std::size_t kDecimalDigits = 19;
 constexpr std::size_t kHexDigits = 16;
 constexpr std::size_t kCountDigits = 7;
-// The digits of the largest window.
-constexpr std::size_t kWindowDigits = 8;
 
 bool Fail(std::string& strError, std::string reason)
 {
@@ -44,6 +42,18 @@ std::string Upper(std::string text)
 std::string Invalid(const std::string& option, const std::string& value)
 {
     return "invalid value '" + value + "' for " + option;
+}
+
+// A decimal number from min to max of option, in out.
+bool ParseBounded(const char* pszOption, const std::string& value, std::uint64_t min, std::uint64_t max,
+                  std::uint64_t& out, std::string& strError)
+{
+    const bool bDigits = !value.empty() && IsDigits(value, false, std::to_string(max).size());
+    out = bDigits ? std::stoull(value) : 0;
+    if (!bDigits || out < min || out > max)
+        return Fail(strError, Invalid(pszOption, value) + " (" + std::to_string(min) + " to " +
+                                  std::to_string(max) + " expected)");
+    return true;
 }
 
 // "forward:N", "backward:N" or "address:HEX" into a start selection and its field text.
@@ -152,12 +162,7 @@ bool ApplyValue(const std::string& name, const std::string& value, CCommandLine&
     }
     else if (name == "window")
     {
-        const bool bDigits = !value.empty() && IsDigits(value, false, kWindowDigits);
-        const std::uint64_t window = bDigits ? std::stoull(value) : 0;
-        if (window == 0 || window > kMaxShiftWindow)
-            return Fail(strError, Invalid("--window", value) + " (1 to " + std::to_string(kMaxShiftWindow) +
-                                      " expected)");
-        line.nWindow = window;
+        return ParseBounded("--window", value, 1, kMaxShiftWindow, line.nWindow, strError);
     }
     else if (name == "edit")
     {
@@ -167,10 +172,10 @@ bool ApplyValue(const std::string& name, const std::string& value, CCommandLine&
     }
     else if (name == "threads")
     {
-        if (value.empty() || !IsDigits(value, false, 2) || std::stoul(value) > kMaxCompareThreads)
-            return Fail(strError, Invalid("--threads", value) + " (0 to " +
-                                      std::to_string(kMaxCompareThreads) + " expected)");
-        line.nThreads = static_cast<unsigned>(std::stoul(value));
+        std::uint64_t threads = 0;
+        if (!ParseBounded("--threads", value, 0, kMaxCompareThreads, threads, strError))
+            return false;
+        line.nThreads = static_cast<unsigned>(threads);
     }
     else // output
     {

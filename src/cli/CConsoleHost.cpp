@@ -39,12 +39,9 @@ void CConsoleHost::ShowError(const std::string& text)
 
 void CConsoleHost::PrintLine(std::FILE* stream, const std::string& text)
 {
-    if (WriteLine(stream, text))
-        return;
     // A line that did not arrive is a result lost: in the counting mode, the only result.
-    m_bTrouble = true;
-    if (stream == stdout)
-        ReportLostOutput();
+    if (!WriteLine(stream, text))
+        m_bTrouble = true;
 }
 
 EAnswer CConsoleHost::MessageBox(const CMessage& message)

@@ -19,7 +19,11 @@ bool Close(std::FILE* stream)
 bool WriteText(std::FILE* stream, const std::string& text)
 {
     const bool bWritten = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
-    return std::fflush(stream) == 0 && bWritten;
+    if (std::fflush(stream) == 0 && bWritten)
+        return true;
+    if (stream == stdout)
+        ReportLostOutput();
+    return false;
 }
 
 bool WriteLine(std::FILE* stream, const std::string& text)

@@ -6,9 +6,10 @@
 // kiv-cli's writes to standard output and standard error, each one checked: a result that does not reach
 // its stream is lost, and a lost result must never look like success.
 
-// Writes text and a line feed to stream and flushes it; false when any of it failed.
+// Writes text and a line feed to stream and flushes it; false when any of it failed (for standard
+// output, said with ReportLostOutput).
 bool WriteLine(std::FILE* stream, const std::string& text);
-// Writes text as it is to stream and flushes it; false when any of it failed.
+// Writes text as it is to stream and flushes it; false when any of it failed (as above).
 bool WriteText(std::FILE* stream, const std::string& text);
 
 // Says on standard error, once, that standard output could not be written: "kiv-cli: Cannot write the

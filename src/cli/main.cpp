@@ -11,6 +11,7 @@
 #include "platform/CFileIdentity.h"
 #include "reports/CXlsxApplication.h"
 #include "reports/ExportToExcel.h"
+#include "reports/ReportFormat.h"
 #include "reports/SaveReport.h"
 
 #include <cinttypes>
@@ -65,13 +66,6 @@ int RefuseToWriteOverInput(CConsoleHost& host, const std::string& name)
     return kTrouble;
 }
 
-std::string Address(std::uint64_t address)
-{
-    char text[17];
-    std::snprintf(text, sizeof text, "%016" PRIX64, address);
-    return text;
-}
-
 // Upper-case hexadecimal without leading zeros, as --first-start address:HEX takes it.
 std::string Hex(std::uint64_t value)
 {
@@ -83,9 +77,9 @@ std::string Hex(std::uint64_t value)
 // What Ctrl+C left undone, for standard error; the summary before it is the window's.
 std::string ComparisonNote(const CRunEnd& end, bool bAdditional)
 {
-    const std::string where = bAdditional ? Address(end.nFirstNext) + " of the first file and " +
-                                                Address(end.nSecondNext) + " of the second"
-                                          : Address(end.nFirstNext);
+    const std::string where = bAdditional ? FormatXmlAddress(end.nFirstNext) + " of the first file and " +
+                                                FormatXmlAddress(end.nSecondNext) + " of the second"
+                                          : FormatXmlAddress(end.nFirstNext);
     return "kiv-cli: interrupted at address " + where + "; the rest was not compared";
 }
 
@@ -146,12 +140,7 @@ int FindShiftAndPrint(CComparisonState& state, std::uint64_t window, int nNoShif
     case EShiftOutcome::Failed:
         return kTrouble;
     }
-    if (!WriteLine(stdout, text))
-    {
-        ReportLostOutput();
-        return kTrouble;
-    }
-    return status;
+    return WriteLine(stdout, text) ? status : kTrouble;
 }
 
 // Writes the master's byte at every discrepancy found; success only when all of them were written.
@@ -190,10 +179,7 @@ int Run(const CCommandLine& line)
     if (host.HadTrouble())
         return kTrouble;
     if (line.bStats && !PrintStats(state, bCount ? stdout : stderr))
-    {
-        ReportLostOutput();
         return kTrouble;
-    }
     CWriteResult report;
     if (bReport)
         report = WriteReport(state, line);
@@ -221,10 +207,7 @@ int Main(const std::vector<std::string>& args)
         return UsageError(reason);
     if (line.bHelp || line.bVersion)
     {
-        if (WriteText(stdout, line.bHelp ? HelpText() : "kiv-cli " KIV_VERSION "\n"))
-            return kSame;
-        ReportLostOutput();
-        return kTrouble;
+        return WriteText(stdout, line.bHelp ? HelpText() : "kiv-cli " KIV_VERSION "\n") ? kSame : kTrouble;
     }
     return Run(line);
 }

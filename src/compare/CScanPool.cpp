@@ -39,7 +39,7 @@ CScanPool::~CScanPool()
 std::optional<CBlockResult> CScanPool::Next(const std::function<bool()>& onWait)
 {
     if (m_workers.empty())
-        return m_source.ReadAndScan(m_nNextRead++, m_firstBuffer.data(), m_secondBuffer.data(),
+        return m_source.ReadAndScan(m_nNextTake++, m_firstBuffer.data(), m_secondBuffer.data(),
                                     m_nBudget.load(std::memory_order_relaxed));
     if (m_taken.empty() && !Take(onWait))
         return std::nullopt;

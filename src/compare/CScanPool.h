@@ -71,11 +71,10 @@ private:
     // The caller's alone: its buffers without workers, and the results taken and not yet handed out.
     std::vector<std::uint8_t> m_firstBuffer;
     std::vector<std::uint8_t> m_secondBuffer;
-    std::uint64_t m_nNextRead = 0;
     std::deque<CBlockResult> m_taken;
     std::uint64_t m_nRecordsHanded = 0; // records handed out since the last run was taken
 
-    // With workers, guarded by m_mutex.
+    // With workers, guarded by m_mutex (m_nNextTake is the caller's alone without them).
     std::mutex m_mutex;
     std::condition_variable m_room;  // a block may be claimed or read, there are none left, or stop
     std::condition_variable m_ready; // the next result to take is there

@@ -13,22 +13,15 @@ constexpr int kMarginTop = 350;
 constexpr int kMarginRight = 200;
 constexpr int kMarginBottom = 250;
 
-// The positions below are worked out as the page's geometry is usually stated, with y growing upward
-// from the top of the printable area (a point d below the top has y = -d); this is the one place where
-// they turn into distances from the top.
-int FromTop(int yUp)
+// Positions are distances from the top of the printable area.
+void Place(CPrintedPage& page, int x, int y, std::string text, bool bAlignRight = false)
 {
-    return -yUp;
+    page.texts.push_back({x, y, std::move(text), bAlignRight});
 }
 
-void Place(CPrintedPage& page, int x, int yUp, std::string text, bool bAlignRight = false)
+void Rule(CPrintedPage& page, int left, int right, int y)
 {
-    page.texts.push_back({x, FromTop(yUp), std::move(text), bAlignRight});
-}
-
-void Rule(CPrintedPage& page, int left, int right, int yUp)
-{
-    page.rules.push_back({left, right, FromTop(yUp)});
+    page.rules.push_back({left, right, y});
 }
 } // namespace
 
@@ -49,7 +42,7 @@ CPrintedPage CPrintLayout::Page(int nPage, const CComparisonState& state, std::t
     CPrintedPage page;
     AppendHeader(page, state, look);
     const int x = m_rectBody.nLeft;
-    int y = -m_rectBody.nTop;
+    int y = m_rectBody.nTop;
     const std::uint64_t first = static_cast<std::uint64_t>(std::max(nPage - 1, 0)) * m_nLinesPerPage;
     const std::uint64_t end = std::min<std::uint64_t>(first + m_nLinesPerPage, records.size());
     for (std::uint64_t i = first; i < end; ++i)
@@ -57,7 +50,7 @@ CPrintedPage CPrintLayout::Page(int nPage, const CComparisonState& state, std::t
         std::string line;
         AppendReportCells(line, records[i], look);
         Place(page, x, y, std::move(line));
-        y -= m_nLineHeight;
+        y += m_nLineHeight;
     }
     AppendFooter(page, nPage, now);
     return page;
@@ -67,23 +60,23 @@ void CPrintLayout::AppendHeader(CPrintedPage& page, const CComparisonState& stat
                                 const CRecordLook& look) const
 {
     const int x = m_rectBody.nLeft;
-    const int y = -m_rectBody.nTop;
+    const int y = m_rectBody.nTop;
     const int lh = m_nLineHeight;
     std::string headings;
     AppendReportHeadings(headings, look);
-    Place(page, x, y + 2 * lh, std::move(headings));
-    Rule(page, x, m_rectBody.nRight, y + 3 * lh);
-    Place(page, x, y + 5 * lh, "File #2 - " + state.Slot(kSecondSide).m_strPath);
-    Place(page, x, y + 6 * lh, "File #1 - " + state.Slot(kFirstSide).m_strPath);
+    Place(page, x, y - 2 * lh, std::move(headings));
+    Rule(page, x, m_rectBody.nRight, y - 3 * lh);
+    Place(page, x, y - 5 * lh, "File #2 - " + state.Slot(kSecondSide).m_strPath);
+    Place(page, x, y - 6 * lh, "File #1 - " + state.Slot(kFirstSide).m_strPath);
 }
 
 void CPrintLayout::AppendFooter(CPrintedPage& page, int nPage, std::time_t now) const
 {
     const int x = m_rectBody.nLeft;
-    const int y = -m_rectBody.nBottom;
+    const int y = m_rectBody.nBottom;
     const int lh = m_nLineHeight;
-    Rule(page, x, m_rectBody.nRight, y - lh);
-    Place(page, x, y - 2 * lh, FormatLocalTime(now));
-    Place(page, m_rectBody.nRight, y - 2 * lh,
+    Rule(page, x, m_rectBody.nRight, y + lh);
+    Place(page, x, y + 2 * lh, FormatLocalTime(now));
+    Place(page, m_rectBody.nRight, y + 2 * lh,
           "Page " + std::to_string(nPage) + " of " + std::to_string(m_nPageCount), true);
 }
