@@ -60,10 +60,7 @@ void CFileSplitterWnd::LoadState()
     QSettings settings;
     // With nothing stored the panes keep the widths SetPaneSize gave, and the layouts make them equal.
     m_bEven = !settings.contains(Key());
-    const std::array<int, 2> widths = ReadWidths(settings.value(Key()).toString(), {m_nSize[0], m_nSize[1]},
-                                                 {m_nMinSize[0], m_nMinSize[1]}, m_nSize[0] + m_nSize[1]);
-    m_nSize[0] = widths[0];
-    m_nSize[1] = widths[1];
+    m_nSize = ReadWidths(settings.value(Key()).toString(), m_nSize, m_nMinSize, m_nSize[0] + m_nSize[1]);
     for (int column = 0; column < 2 && column < count(); ++column)
         widget(column)->setMinimumWidth(m_nMinSize[column]);
     setSizes({m_nSize[0], m_nSize[1]});

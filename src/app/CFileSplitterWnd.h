@@ -46,8 +46,8 @@ private:
     // The program never hides a pane; these are kept only for the stored value's format.
     int m_nHiddenCol = -1;
     int m_nHiddenRow = -1;
-    int m_nMinSize[2] = {100, 100};
-    int m_nSize[2] = {200, 200};
+    std::array<int, 2> m_nMinSize = {100, 100};
+    std::array<int, 2> m_nSize = {200, 200};
     int m_nProfileIndex;
     bool m_bEven = false; // nothing was stored and the bar has not been moved
 };

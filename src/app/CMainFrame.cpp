@@ -167,21 +167,22 @@ void CMainFrame::BindCommands()
         kCmdCompare, [this] { OnCompare(); }, [this](CCmdUI& ui) { OnUpdateCompare(ui); });
     commands.Bind(
         kCmdReset, [this] { OnReset(); }, [this](CCmdUI& ui) { OnUpdateReset(ui); });
+    // The commands over the lists' records.
+    const auto listUpdate = [this](CCmdUI& ui) { OnUpdateListCommands(ui); };
     commands.Bind(
-        kCmdGoTo, [this] { OnGoTo(); }, [this](CCmdUI& ui) { OnUpdateListCommands(ui); });
+        kCmdGoTo, [this] { OnGoTo(); }, listUpdate);
     commands.Bind(
-        kCmdSaveAs, [this] { OnSaveAs(); }, [this](CCmdUI& ui) { OnUpdateListCommands(ui); });
+        kCmdSaveAs, [this] { OnSaveAs(); }, listUpdate);
     commands.Bind(
-        kCmdPrint, [this] { OnFramePrint(); }, [this](CCmdUI& ui) { OnUpdateListCommands(ui); });
+        kCmdPrint, [this] { OnFramePrint(); }, listUpdate);
     commands.Bind(
-        kCmdPrintDirect, [this] { OnFramePrintDirect(); }, [this](CCmdUI& ui) { OnUpdateListCommands(ui); });
+        kCmdPrintDirect, [this] { OnFramePrintDirect(); }, listUpdate);
     commands.Bind(
-        kCmdPrintPreview, [this] { OnFramePrintPreview(); },
-        [this](CCmdUI& ui) { OnUpdateListCommands(ui); });
+        kCmdPrintPreview, [this] { OnFramePrintPreview(); }, listUpdate);
     commands.Bind(
-        kCmdExportToExcel, [this] { OnExportToExcel(); }, [this](CCmdUI& ui) { OnUpdateListCommands(ui); });
+        kCmdExportToExcel, [this] { OnExportToExcel(); }, listUpdate);
     commands.Bind(
-        kCmdFindShift, [this] { OnFindShift(); }, [this](CCmdUI& ui) { OnUpdateFindShift(ui); });
+        kCmdFindShift, [this] { OnFindShift(); }, listUpdate);
     commands.Bind(
         kCmdDifferenceMap, [this] { m_pDifferenceMap->SetShown(!m_pDifferenceMap->IsShown()); },
         [this](CCmdUI& ui) { ui.SetCheck(m_pDifferenceMap->IsShown()); });
@@ -319,11 +320,6 @@ void CMainFrame::OnFindShift()
         return;
     m_pOptionsBar->SetStartAddresses(shift.nFirstAddress, shift.nSecondAddress);
     OnCompare();
-}
-
-void CMainFrame::OnUpdateFindShift(CCmdUI& ui)
-{
-    OnUpdateListCommands(ui);
 }
 
 void CMainFrame::GoToAddress(int file, std::uint64_t address)

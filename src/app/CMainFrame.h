@@ -86,7 +86,6 @@ public:
     void OnUpdateListCommands(CCmdUI& ui);
     void OnGoTo();
     void OnFindShift();
-    void OnUpdateFindShift(CCmdUI& ui);
     void OnSaveAs();
     // Edit First File (edited kFirstSide) and Edit Second File.
     void OnEditFile(ESide edited);

@@ -91,14 +91,8 @@ bool CComparisonRun::CompareBlocks(CLongOperation& operation)
 std::optional<ESide> CComparisonRun::MergeBlocks(CLongOperation& operation)
 {
     const CComparisonState& st = m_state;
-    const CScanSource source{&st.Slot(kFirstSide).m_hFile,
-                             &st.Slot(kSecondSide).m_hFile,
-                             m_nFirstStart,
-                             m_nSecondStart,
-                             m_nTotal,
-                             m_bSecondGoverns,
-                             CountOnly(),
-                             m_state.m_histogram.Layout()};
+    const CScanSource source{&st.Slot(kFirstSide).m_hFile, &st.Slot(kSecondSide).m_hFile, m_bSecondGoverns,
+                             CountOnly(), m_state.m_histogram.Layout()};
     CScanPool pool(source, CompareThreads(st.m_nCompareThreads), Budget());
     const auto askToStop = [&operation] { return operation.AskToStop(EMessage::InterruptComparison); };
     while (m_nCompared < m_nTotal)
@@ -114,7 +108,7 @@ std::optional<ESide> CComparisonRun::MergeBlocks(CLongOperation& operation)
         const bool bLimitReached = Merge(result->scan);
         pool.SetBudget(Budget());
         ShowNewRows();
-        if (result->scan.nDifferences != 0)
+        if (result->scan.Differences() != 0)
             m_state.Views().ShowHistogram();
         operation.Host().SetProgressBytes(m_nCompared, m_nTotal);
         operation.SetProgress(m_nCompared, m_nTotal);
@@ -148,7 +142,7 @@ bool CComparisonRun::Merge(const CBlockScan& scan)
         store.push_back(record);
     }
     if (scan.arrRecords.empty())
-        m_nCounted += scan.nDifferences;
+        m_nCounted += scan.Differences();
     m_nCompared += scan.nScanned;
     m_state.m_histogram.Merge(scan.profile);
     return !CountOnly() && m_nCounted >= m_state.m_settings.m_nMaxDiscrepancies;
@@ -162,7 +156,6 @@ CBlockScan CComparisonRun::CutToBudget(const CBlockScan& scan) const
     CBlockScan cut;
     cut.arrRecords.assign(scan.arrRecords.begin(),
                           scan.arrRecords.begin() + static_cast<std::ptrdiff_t>(Budget()));
-    cut.nDifferences = cut.arrRecords.size();
     cut.nScanned =
         static_cast<std::size_t>(cut.arrRecords.back().m_nFirstAddress - (m_nFirstStart + m_nCompared) + 1);
     cut.profile = ProfileRecords(cut.arrRecords, cut.nScanned, m_nCompared, m_state.m_histogram.Layout());

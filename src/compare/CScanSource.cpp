@@ -8,7 +8,7 @@ CBlockResult CScanSource::ReadAndScan(std::uint64_t nBlock, std::uint8_t* firstB
 {
     const std::uint64_t nOffset = nBlock * kCompareBlockSize;
     const std::size_t count =
-        static_cast<std::size_t>(std::min<std::uint64_t>(kCompareBlockSize, nTotal - nOffset));
+        static_cast<std::size_t>(std::min<std::uint64_t>(kCompareBlockSize, layout.nTotal - nOffset));
     struct CSide
     {
         ESide side;
@@ -16,8 +16,8 @@ CBlockResult CScanSource::ReadAndScan(std::uint64_t nBlock, std::uint8_t* firstB
         std::uint64_t nStart;
         std::uint8_t* pBuffer;
     };
-    CSide order[2] = {{kFirstSide, pFirst, nFirstStart, firstBuffer},
-                      {kSecondSide, pSecond, nSecondStart, secondBuffer}};
+    CSide order[2] = {{kFirstSide, pFirst, layout.nFirstStart, firstBuffer},
+                      {kSecondSide, pSecond, layout.nSecondStart, secondBuffer}};
     if (bSecondGoverns)
         std::swap(order[0], order[1]);
     for (const CSide& side : order)
@@ -25,7 +25,7 @@ CBlockResult CScanSource::ReadAndScan(std::uint64_t nBlock, std::uint8_t* firstB
         if (side.pFile->Read(side.nStart + nOffset, side.pBuffer, count) != static_cast<std::int64_t>(count))
             return {{}, side.side};
     }
-    return {ScanBlock(firstBuffer, secondBuffer, count, nFirstStart + nOffset, nSecondStart + nOffset,
-                      bCountOnly, budget, layout),
+    return {ScanBlock(firstBuffer, secondBuffer, count, layout.nFirstStart + nOffset,
+                      layout.nSecondStart + nOffset, bCountOnly, budget, layout),
             std::nullopt};
 }

@@ -25,14 +25,11 @@ struct CScanSource
 {
     const CReadFile* pFirst = nullptr;
     const CReadFile* pSecond = nullptr;
-    std::uint64_t nFirstStart = 0;
-    std::uint64_t nSecondStart = 0;
-    std::uint64_t nTotal = 0;
     bool bSecondGoverns = false; // the second file is read first and named when both reads fail
     bool bCountOnly = false;
-    CHistogramLayout layout; // where the scans place their profiles
+    CHistogramLayout layout; // the ranges (starts and total), and where the scans place their profiles
 
-    std::uint64_t BlockCount() const { return (nTotal + kCompareBlockSize - 1) / kCompareBlockSize; }
+    std::uint64_t BlockCount() const { return (layout.nTotal + kCompareBlockSize - 1) / kCompareBlockSize; }
 
     // Reads block nBlock of both files into the buffers (kCompareBlockSize bytes each), the governing file
     // first, and scans it with budget. A file that yields fewer bytes than asked for has changed on disk

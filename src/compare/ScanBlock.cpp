@@ -20,7 +20,6 @@ CBlockScan ScanBlock(const std::uint8_t* first, const std::uint8_t* second, std:
     if (countOnly)
     {
         scan.profile = ProfileBytes(first, second, count, position, layout);
-        scan.nDifferences = scan.profile.stats.nDifferences;
         return scan;
     }
     for (std::size_t i = FindDifference(first, second, count); i < count;)
@@ -31,7 +30,7 @@ CBlockScan ScanBlock(const std::uint8_t* first, const std::uint8_t* second, std:
         record.m_nSecondAddress = secondBase + i;
         record.m_nFirstAddress = firstBase + i;
         scan.arrRecords.push_back(record);
-        if (++scan.nDifferences >= budget)
+        if (scan.arrRecords.size() >= budget)
         {
             scan.nScanned = i + 1;
             break;

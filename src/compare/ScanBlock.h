@@ -13,9 +13,11 @@
 struct CBlockScan
 {
     std::vector<CDiscrepancy> arrRecords; // empty when counting only
-    std::uint64_t nDifferences = 0;      // positions found to differ (the records' count when recording)
-    std::size_t nScanned = 0;            // bytes looked at: the block, or up to the record that used up the budget
-    CBlockProfile profile;               // the histogram's part of the bytes looked at
+    std::size_t nScanned = 0; // bytes looked at: the block, or up to the record that used up the budget
+    CBlockProfile profile;    // the histogram's part of the bytes looked at
+
+    // Positions found to differ (the records' count when recording).
+    std::uint64_t Differences() const { return profile.stats.nDifferences; }
 };
 
 // Scans count bytes of two equally long buffers that hold the files from firstBase and secondBase. When

@@ -87,15 +87,14 @@ void CEditRun::Run()
     }
     CWaitCursor wait(m_host);
     operation.Begin("Editing file... Press Esc key to interrupt a process");
-    const bool bWritten = WriteTicked(operation);
-    // The bytes written no longer differ: the histogram counts the discrepancies that are left.
-    m_state.m_histogram.Recount(m_state.m_arrDiscrepancies);
-    m_state.Views().ShowHistogram();
-    if (!bWritten || !m_file.Sync() || !Verify())
+    if (!WriteTicked(operation) || !m_file.Sync() || !Verify())
     {
         Fail(operation);
         return;
     }
+    // The bytes written no longer differ: the histogram counts the discrepancies that are left.
+    m_state.m_histogram.Recount(m_state.m_arrDiscrepancies);
+    m_state.Views().ShowHistogram();
     const std::string& masterPath = m_state.Slot(m_master).m_strPath;
     m_host.MessageBox(MakeMessage(EMessage::EditCompleted,
                                   {m_slot.m_strPath, std::to_string(m_written.size()), masterPath}));

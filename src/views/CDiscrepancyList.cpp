@@ -150,14 +150,8 @@ void CDiscrepancyList::SelectFoundRow(int row)
     auto wholeRow = [this](int r) {
         return QItemSelection(m_pModel->index(r, 0), m_pModel->index(r, CDiscrepancyModel::kColumnCount - 1));
     };
-    const QItemSelection selected = selection->selection();
-    if (!selected.isEmpty())
-    {
-        const auto lowest = std::min_element(selected.begin(), selected.end(),
-                                             [](const QItemSelectionRange& a, const QItemSelectionRange& b)
-                                             { return a.top() < b.top(); });
-        selection->select(wholeRow(lowest->top()), QItemSelectionModel::Deselect);
-    }
+    if (const int lowest = LowestSelectedRow(); lowest >= 0)
+        selection->select(wholeRow(lowest), QItemSelectionModel::Deselect);
     activateWindow();
     setFocus(Qt::OtherFocusReason);
     selection->select(wholeRow(row), QItemSelectionModel::Select);
@@ -219,11 +213,12 @@ void CDiscrepancyList::GoToRow(int row)
 
 int CDiscrepancyList::LowestSelectedRow() const
 {
-    const QModelIndexList rows = selectionModel()->selectedRows();
-    const auto lowest =
-        std::min_element(rows.begin(), rows.end(),
-                         [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-    return lowest == rows.end() ? -1 : lowest->row();
+    // The selection's ranges, not its rows: a million selected rows are one range.
+    const QItemSelection selected = selectionModel()->selection();
+    const auto lowest = std::min_element(selected.begin(), selected.end(),
+                                         [](const QItemSelectionRange& a, const QItemSelectionRange& b)
+                                         { return a.top() < b.top(); });
+    return lowest == selected.end() ? -1 : lowest->top();
 }
 
 void CDiscrepancyList::SetMarks(CDiscrepancyModel::EMarks marks)

@@ -234,9 +234,6 @@ TEST_F(CScanPoolTest, ReadsAheadNoFurtherThanItsBounds)
         OpenPair(first, c.bRecords ? RecordsFillEveryBlock(first) : first);
         const CScanSource source{&m_state.Slot(kFirstSide).m_hFile,
                                  &m_state.Slot(kSecondSide).m_hFile,
-                                 0,
-                                 0,
-                                 first.size(),
                                  false,
                                  false,
                                  {0, 0, first.size()}};

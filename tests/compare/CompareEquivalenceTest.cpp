@@ -220,12 +220,12 @@ TEST(ScanBlockTest, BasesBudgetAndCounting)
 
     const CBlockScan two = ScanBlock(a.data(), b.data(), a.size(), 0, 0, false, 2, {0, 0, 100});
     EXPECT_EQ(two.arrRecords.size(), 2u);
-    EXPECT_EQ(two.nDifferences, 2u);
+    EXPECT_EQ(two.Differences(), 2u);
     EXPECT_EQ(two.nScanned, 41u);
 
     const CBlockScan counted = ScanBlock(a.data(), b.data(), a.size(), 0, 0, true, 1, {0, 0, 100});
     EXPECT_TRUE(counted.arrRecords.empty());
-    EXPECT_EQ(counted.nDifferences, 4u);
+    EXPECT_EQ(counted.Differences(), 4u);
     EXPECT_EQ(counted.nScanned, 100u);
 }
 } // namespace
