@@ -3,6 +3,7 @@
 #include "reports/ReportFormat.h"
 
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -11,11 +12,35 @@ constexpr int kFirstDataRow = 5;
 constexpr int kHeadingColorIndex = 15;
 constexpr double kHeadingFontSize = 8;
 
-const char* const kOneAddressHeadings[] = {"Num.", "Address", "Code #1", "Char. #1", "Code #2", "Char. #2"};
-const char* const kTwoAddressHeadings[] = {"Num.",       "Address #1", "Code #1", "Char. #1",
-                                           "Address #2", "Code #2",    "Char. #2"};
-const double kOneAddressWidths[] = {10, 20, 12, 8, 12, 8};
-const double kTwoAddressWidths[] = {10, 20, 12, 8, 20, 12, 8};
+// A column of the table: its heading and width, and how its data rows are aligned (column A, the number,
+// keeps the application's alignment).
+struct CColumn
+{
+    const char* pszHeading;
+    double nWidth;
+    int nAlignment;
+    bool bCodes;
+};
+
+// The table's columns, left to right: the second address only when the records show two.
+std::vector<CColumn> TableColumns(bool bTwoAddresses)
+{
+    std::vector<CColumn> columns = {{"Num.", 10, 0, false},
+                                    {bTwoAddresses ? "Address #1" : "Address", 20, kXlAlignLeft, false},
+                                    {"Code #1", 12, kXlAlignRight, true},
+                                    {"Char. #1", 8, kXlAlignCenter, false},
+                                    {"Code #2", 12, kXlAlignRight, true},
+                                    {"Char. #2", 8, kXlAlignCenter, false}};
+    if (bTwoAddresses)
+        columns.insert(columns.begin() + 4, {"Address #2", 20, kXlAlignLeft, false});
+    return columns;
+}
+
+// The letter of the column at index (0 is A).
+char ColumnLetter(std::size_t index)
+{
+    return static_cast<char>('A' + index);
+}
 
 // The format that shows a code of radix with its leading zeros.
 const char* CodeFormat(int radix)
@@ -111,39 +136,32 @@ void CWorkbookSink::FillHeadings()
 {
     Put(1, 2, "File #1 - " + m_strFirstPath);
     Put(2, 2, "File #2 - " + m_strSecondPath);
-    const int columns = m_look.bTwoAddresses ? 7 : 6;
-    for (int column = 1; column <= columns; ++column)
-        Put(kHeadingRow, column,
-            (m_look.bTwoAddresses ? kTwoAddressHeadings : kOneAddressHeadings)[column - 1]);
-    const std::unique_ptr<IXlRange> headings = m_pSheet->Range(m_look.bTwoAddresses ? "A4:G4" : "A4:F4");
+    const std::vector<CColumn> columns = TableColumns(m_look.bTwoAddresses);
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        Put(kHeadingRow, static_cast<int>(i + 1), columns[i].pszHeading);
+    const std::string last{ColumnLetter(columns.size() - 1)};
+    const std::unique_ptr<IXlRange> headings = m_pSheet->Range("A4:" + last + "4");
     headings->Interior().PutColorIndex(kHeadingColorIndex);
     headings->PutHorizontalAlignment(kXlAlignCenter);
     headings->Font().PutSize(kHeadingFontSize);
     headings->Font().PutBold(true);
-    for (int column = 1; column <= columns; ++column)
+    for (std::size_t i = 0; i < columns.size(); ++i)
     {
-        const char letter = static_cast<char>('A' + column - 1);
-        m_pSheet->Range(std::string{letter, ':', letter})
-            ->PutColumnWidth((m_look.bTwoAddresses ? kTwoAddressWidths : kOneAddressWidths)[column - 1]);
+        const char letter = ColumnLetter(i);
+        m_pSheet->Range(std::string{letter, ':', letter})->PutColumnWidth(columns[i].nWidth);
     }
 }
 
 void CWorkbookSink::FinishTable(std::uint64_t count)
 {
     const int last = m_nNextRow - 1;
-    const bool two = m_look.bTwoAddresses;
+    const std::vector<CColumn> columns = TableColumns(m_look.bTwoAddresses);
     // Without rows (kiv-cli on files without discrepancies) there are no data columns to format.
     if (last >= kFirstDataRow)
-    {
-        FormatColumn('B', kXlAlignLeft, false, last);
-        FormatColumn('C', kXlAlignRight, true, last);
-        FormatColumn('D', kXlAlignCenter, false, last);
-        if (two)
-            FormatColumn('E', kXlAlignLeft, false, last);
-        FormatColumn(two ? 'F' : 'E', kXlAlignRight, true, last);
-        FormatColumn(two ? 'G' : 'F', kXlAlignCenter, false, last);
-    }
-    const std::unique_ptr<IXlRange> table = m_pSheet->Range((two ? "A4:G" : "A4:F") + std::to_string(last));
+        for (std::size_t i = 1; i < columns.size(); ++i)
+            FormatColumn(ColumnLetter(i), columns[i].nAlignment, columns[i].bCodes, last);
+    const std::unique_ptr<IXlRange> table =
+        m_pSheet->Range("A4:" + std::string{ColumnLetter(columns.size() - 1)} + std::to_string(last));
     for (const int line :
          {kXlEdgeTop, kXlEdgeLeft, kXlEdgeRight, kXlEdgeBottom, kXlInsideHorizontal, kXlInsideVertical})
         table->Borders().Item(line).PutLineStyle(kXlContinuous);
