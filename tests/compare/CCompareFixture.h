@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,15 @@ inline CBytes Counting(std::size_t size)
     CBytes bytes(size);
     for (std::size_t i = 0; i < size; ++i)
         bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    return bytes;
+}
+
+// Seeded bytes, each below alphabet.
+inline CBytes RandomBytes(std::mt19937_64& random, std::size_t size, unsigned alphabet = 256)
+{
+    CBytes bytes(size);
+    for (auto& byte : bytes)
+        byte = static_cast<std::uint8_t>(random() % alphabet);
     return bytes;
 }
 

@@ -47,14 +47,6 @@ void ExpectSameStats(const CDifferenceStats& x, const CDifferenceStats& y)
     EXPECT_EQ(x.nTrailing, y.nTrailing);
 }
 
-CBytes Random(std::mt19937_64& random, std::size_t size)
-{
-    CBytes bytes(size);
-    for (auto& byte : bytes)
-        byte = static_cast<std::uint8_t>(random());
-    return bytes;
-}
-
 // A copy with runs of differences of every length from 1 to 40 and a few long ones, some of them changed
 // in one bit only.
 CBytes WithRuns(std::mt19937_64& random, CBytes bytes, int nRuns)
@@ -110,7 +102,7 @@ TEST(DifferenceStatsTest, MeasureAndAppendMatchAPlainLoop)
     std::mt19937_64 random(14);
     for (int round = 0; round < 20; ++round)
     {
-        const CBytes a = Random(random, 1100);
+        const CBytes a = RandomBytes(random, 1100);
         const CBytes b = round == 0 ? a : WithRuns(random, a, 1 + round * 3);
         for (std::size_t offset = 0; offset < 9; ++offset)
             for (std::size_t length : {0, 1, 7, 8, 9, 255, 256, 257, 600, 1090})
@@ -202,7 +194,7 @@ TEST_P(CHistogramModeTest, ARangeShorterThanTheBucketsHasABucketPerByte)
 TEST_P(CHistogramModeTest, StartOffsetsAndAByteCount)
 {
     std::mt19937_64 random(8);
-    const CBytes a = Random(random, 20000);
+    const CBytes a = RandomBytes(random, 20000);
     const CBytes b = WithRuns(random, a, 60);
     OpenPair(a, b);
     // The first file from 100, the second from 0x40, 9 000 bytes.
@@ -218,7 +210,7 @@ TEST_P(CHistogramModeTest, SeededRandomPairsAcrossBlocks)
     {
         SCOPED_TRACE(round);
         const std::size_t size = kCompareBlockSize * 2 + random() % 5000;
-        const CBytes a = Random(random, size);
+        const CBytes a = RandomBytes(random, size);
         CBytes b = WithRuns(random, a, 200);
         // A run across the first block boundary.
         for (std::size_t p = kCompareBlockSize - 20; p < kCompareBlockSize + 20; ++p)

@@ -11,14 +11,6 @@
 
 namespace
 {
-CBytes Random(std::mt19937_64& random, std::size_t size, unsigned alphabet = 256)
-{
-    CBytes bytes(size);
-    for (auto& byte : bytes)
-        byte = static_cast<std::uint8_t>(random() % alphabet);
-    return bytes;
-}
-
 // Every pair of offsets, in the order of the rule: smallest min(i, j), then |j - i|, then j > i.
 std::optional<CRealignment> BruteForce(const CBytes& a, const CBytes& b, std::size_t window,
                                        std::size_t length)
@@ -67,8 +59,8 @@ TEST(FindRealignmentTest, MatchesABruteForceSearch)
         const unsigned alphabet = 2 + static_cast<unsigned>(random() % 3);
         const std::size_t length = 1 + random() % 6;
         const std::size_t window = random() % 40;
-        const CBytes a = Random(random, random() % 50, alphabet);
-        const CBytes b = Random(random, random() % 50, alphabet);
+        const CBytes a = RandomBytes(random, random() % 50, alphabet);
+        const CBytes b = RandomBytes(random, random() % 50, alphabet);
         SCOPED_TRACE(::testing::Message()
                      << "round " << round << " length " << length << " window " << window);
         const std::optional<CRealignment> expected = BruteForce(a, b, window, length);
@@ -90,7 +82,7 @@ TEST(FindRealignmentTest, MatchesABruteForceSearch)
 TEST(FindRealignmentTest, TheProgressFunctionCanStopIt)
 {
     std::mt19937_64 random(3);
-    const CBytes a = Random(random, 300000), b = Random(random, 300000);
+    const CBytes a = RandomBytes(random, 300000), b = RandomBytes(random, 300000);
     int calls = 0;
     const CRealignmentSearch search = FindRealignment(a.data(), a.size(), b.data(), b.size(), 200000, 64,
                                                       [&](std::uint64_t done, std::uint64_t total)
@@ -139,9 +131,9 @@ TEST_F(CFindShiftTest, InsertionsAndRemovalsOfOneTo100000Bytes)
         for (const bool bInsert : {true, false})
         {
             SCOPED_TRACE(::testing::Message() << k << (bInsert ? " inserted" : " removed"));
-            const CBytes a = Random(random, 150000 + random() % 200000);
+            const CBytes a = RandomBytes(random, 150000 + random() % 200000);
             const std::size_t at = random() % (a.size() - k - 100);
-            const CBytes b = bInsert ? Inserted(a, at, Random(random, k)) : Removed(a, at, k);
+            const CBytes b = bInsert ? Inserted(a, at, RandomBytes(random, k)) : Removed(a, at, k);
             m_host = CScriptedHost();
             const CShiftResult result = CompareAndFind(a, b);
             EXPECT_GE(m_first.m_nFirstAddress, at);
@@ -154,8 +146,8 @@ TEST_F(CFindShiftTest, InsertionsAndRemovalsOfOneTo100000Bytes)
 TEST_F(CFindShiftTest, ARunOfZerosAroundTheEditPoint)
 {
     std::mt19937_64 random(5);
-    const CBytes head = Random(random, 3000), zeros(200, 0);
-    CBytes tail = Random(random, 3000);
+    const CBytes head = RandomBytes(random, 3000), zeros(200, 0);
+    CBytes tail = RandomBytes(random, 3000);
     tail[0] = 0xA5;
     CBytes a = head;
     a.insert(a.end(), zeros.begin(), zeros.end());
@@ -165,7 +157,7 @@ TEST_F(CFindShiftTest, ARunOfZerosAroundTheEditPoint)
     EXPECT_EQ(m_first.m_nFirstAddress, 3200u);
     // Random bytes inserted in the middle of the zeros.
     m_host = CScriptedHost();
-    CBytes insert = Random(random, 50);
+    CBytes insert = RandomBytes(random, 50);
     insert[0] = 0x5A;
     ExpectFound(CompareAndFind(a, Inserted(a, 3100, insert)), 3100, 3150);
 }
@@ -174,10 +166,10 @@ TEST_F(CFindShiftTest, ARunOfZerosAroundTheEditPoint)
 TEST_F(CFindShiftTest, ARealignmentFarBehindTheFirstDiscrepancy)
 {
     std::mt19937_64 random(11);
-    const CBytes common = Random(random, 5000);
+    const CBytes common = RandomBytes(random, 5000);
     for (const bool bInsert : {true, false})
     {
-        CBytes a = Random(random, 100000), b = Random(random, 100000);
+        CBytes a = RandomBytes(random, 100000), b = RandomBytes(random, 100000);
         (bInsert ? b : a).resize(100000 + 300);
         a.insert(a.end(), common.begin(), common.end());
         b.insert(b.end(), common.begin(), common.end());
@@ -190,7 +182,7 @@ TEST_F(CFindShiftTest, ARealignmentFarBehindTheFirstDiscrepancy)
 TEST_F(CFindShiftTest, ASubstitutionOnlyRealignsWithoutAShift)
 {
     std::mt19937_64 random(6);
-    const CBytes a = Random(random, 50000);
+    const CBytes a = RandomBytes(random, 50000);
     CBytes b = a;
     for (std::size_t p = 20000; p < 20010; ++p)
         b[p] = static_cast<std::uint8_t>(~a[p]);
@@ -200,12 +192,12 @@ TEST_F(CFindShiftTest, ASubstitutionOnlyRealignsWithoutAShift)
 TEST_F(CFindShiftTest, NoRealignmentWithinTheWindow)
 {
     std::mt19937_64 random(7);
-    const CBytes a = Random(random, 20000);
-    EXPECT_EQ(CompareAndFind(a, Random(random, 20000)).outcome, EShiftOutcome::NotFound);
+    const CBytes a = RandomBytes(random, 20000);
+    EXPECT_EQ(CompareAndFind(a, RandomBytes(random, 20000)).outcome, EShiftOutcome::NotFound);
     ExpectIdle();
     // A shift of exactly the window is found, one byte more is not.
     m_host = CScriptedHost();
-    const CBytes b = Inserted(a, 5000, Random(random, 1001));
+    const CBytes b = Inserted(a, 5000, RandomBytes(random, 1001));
     EXPECT_EQ(CompareAndFind(a, b, 1000).outcome, EShiftOutcome::NotFound);
     ExpectFound(FindShift(m_state, m_first.m_nFirstAddress, m_first.m_nSecondAddress, 1001), 5000, 6001);
 }
@@ -214,12 +206,12 @@ TEST_F(CFindShiftTest, NoRealignmentWithinTheWindow)
 TEST_F(CFindShiftTest, AWindowAcrossTheEndOfEitherFile)
 {
     std::mt19937_64 random(8);
-    const CBytes a = Random(random, 1000);
-    ExpectFound(CompareAndFind(a, Inserted(a, 900, Random(random, 30))), 900, 930);
+    const CBytes a = RandomBytes(random, 1000);
+    ExpectFound(CompareAndFind(a, Inserted(a, 900, RandomBytes(random, 30))), 900, 930);
     m_host = CScriptedHost();
     ExpectFound(CompareAndFind(a, Removed(a, 900, 30)), 930, 900);
     m_host = CScriptedHost();
-    EXPECT_EQ(CompareAndFind(a, Inserted(a, 940, Random(random, 30))).outcome, EShiftOutcome::NotFound);
+    EXPECT_EQ(CompareAndFind(a, Inserted(a, 940, RandomBytes(random, 30))).outcome, EShiftOutcome::NotFound);
     m_host = CScriptedHost();
     EXPECT_EQ(CompareAndFind(a, Removed(a, 900, 40)).outcome, EShiftOutcome::NotFound);
 }
@@ -227,8 +219,8 @@ TEST_F(CFindShiftTest, AWindowAcrossTheEndOfEitherFile)
 TEST_F(CFindShiftTest, EscAsksAndYesStopsTheSearch)
 {
     std::mt19937_64 random(9);
-    const CBytes a = Random(random, 3000000);
-    const CBytes b = Inserted(a, 1000000, Random(random, 10));
+    const CBytes a = RandomBytes(random, 3000000);
+    const CBytes b = Inserted(a, 1000000, RandomBytes(random, 10));
     m_host.answers = {EAnswer::Yes}; // files of various sizes
     OpenPair(a, b);
     m_state.Compare(Display());
@@ -251,8 +243,8 @@ TEST_F(CFindShiftTest, EscAsksAndYesStopsTheSearch)
 TEST_F(CFindShiftTest, AFileCutShortIsAReadError)
 {
     std::mt19937_64 random(10);
-    const CBytes a = Random(random, 10000);
-    OpenPair(a, Inserted(a, 100, Random(random, 5)));
+    const CBytes a = RandomBytes(random, 10000);
+    OpenPair(a, Inserted(a, 100, RandomBytes(random, 5)));
     std::filesystem::resize_file(m_dir.Path("second.bin"), 50);
     EXPECT_EQ(FindShift(m_state, 100, 100, kDefaultShiftWindow).outcome, EShiftOutcome::Failed);
     EXPECT_EQ(LastText(), "Cannot read the file " + m_dir.Path("second.bin"));
