@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <regex>
 #include <spawn.h>
 #include <string>
@@ -162,20 +163,24 @@ protected:
         return false;
     }
 
+    // A sparse file of size zeros, with an "x" at xAt when given.
+    static void WriteSparse(const std::string& path, std::uint64_t size, std::optional<std::uint64_t> xAt)
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
+        if (xAt)
+        {
+            ASSERT_EQ(::pwrite(fd, "x", 1, static_cast<off_t>(*xAt)), 1);
+        }
+        ::close(fd);
+    }
+
     // Two sparse files of 64 GiB that differ at 5 only: comparing them takes seconds, storing them nothing.
     void WriteLongPair() const
     {
-        for (const char* name : {"a", "b"})
-        {
-            const int fd = ::open(m_dir.Path(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ASSERT_GE(fd, 0);
-            ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(64ull << 30)), 0);
-            if (name[0] == 'b')
-            {
-                ASSERT_EQ(::pwrite(fd, "x", 1, 5), 1);
-            }
-            ::close(fd);
-        }
+        WriteSparse(m_dir.Path("a"), 64ull << 30, std::nullopt);
+        WriteSparse(m_dir.Path("b"), 64ull << 30, 5);
     }
 
     // Everything readable from fd until its other end is closed (a terminal's end reports EIO then).
@@ -961,16 +966,8 @@ TEST_F(CKivCliTest, BadInputsNeverPassForSuccess)
         ASSERT_EQ(::symlink(inputs.Path("b").c_str(), inputs.Path("link").c_str()), 0);
         for (const auto& [name, at] :
              {std::pair<const char*, std::uint64_t>{"large1", kLarge}, {"large2", kLarge - 1}, {"large3", 5}})
-        {
-            const int fd = ::open(inputs.Path(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ASSERT_GE(fd, 0);
-            ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(kLarge)), 0);
-            if (at < kLarge)
-            {
-                ASSERT_EQ(::pwrite(fd, "x", 1, static_cast<off_t>(at)), 1);
-            }
-            ::close(fd);
-        }
+            WriteSparse(inputs.Path(name), kLarge,
+                        at < kLarge ? std::optional<std::uint64_t>(at) : std::nullopt);
         std::vector<std::string> args;
         for (const std::string& arg : c.args)
             args.push_back(expand(arg));
