@@ -163,6 +163,23 @@ public:
         QVERIFY2(IsEnabled(id), qPrintable(Action(id).text()));
         Action(id).trigger();
     }
+    // Writes the two files in the test's folder and opens them as a person would; their paths.
+    QStringList OpenPair(const QString& firstName, const QByteArray& first, const QString& secondName,
+                         const QByteArray& second)
+    {
+        const QStringList paths = {WriteFile(dir, firstName, first), WriteFile(dir, secondName, second)};
+        dialogs.openAnswers.insert(dialogs.openAnswers.end(), paths.begin(), paths.end());
+        Choose(kCmdOpenFirstFile);
+        Choose(kCmdOpenSecondFile);
+        return paths;
+    }
+    // The same, then Compare.
+    void Compare(const QString& firstName, const QByteArray& first, const QString& secondName,
+                 const QByteArray& second)
+    {
+        OpenPair(firstName, first, secondName, second);
+        Choose(kCmdCompare);
+    }
 
 private:
     bool m_bSettings; // the settings are emptied before the window reads them

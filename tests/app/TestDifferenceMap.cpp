@@ -54,13 +54,9 @@ private:
     void Choose(int id) { m_pFixture->Choose(id); }
     void Compare(const QByteArray& first, const QByteArray& second, int mode = 0)
     {
-        m_pFixture->dialogs.openAnswers = {WriteFile(m_pFixture->dir, QStringLiteral("one"), first),
-                                           WriteFile(m_pFixture->dir, QStringLiteral("two"), second)};
         Frame().OptionsBar().GeneralPage().ModeList().setCurrentIndex(mode);
         m_pFixture->boxes.answers.push_back(QMessageBox::Yes); // files of various sizes, if asked
-        Choose(kCmdOpenFirstFile);
-        Choose(kCmdOpenSecondFile);
-        Choose(kCmdCompare);
+        m_pFixture->Compare(QStringLiteral("one"), first, QStringLiteral("two"), second);
     }
     // The pixel row of the map that shows the offset of the compared range.
     int RowOf(int offset) { return Map().RowOfPosition(static_cast<std::uint64_t>(offset)); }

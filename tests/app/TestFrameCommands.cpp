@@ -66,12 +66,7 @@ private:
     void Compare(std::initializer_list<int> offsets)
     {
         const QByteArray bytes(0x200, 'A');
-        m_pFixture->dialogs.openAnswers.push_back(WriteFile(m_pFixture->dir, QStringLiteral("one"), bytes));
-        m_pFixture->dialogs.openAnswers.push_back(
-            WriteFile(m_pFixture->dir, QStringLiteral("two"), Differing(bytes, offsets)));
-        Choose(kCmdOpenFirstFile);
-        Choose(kCmdOpenSecondFile);
-        Choose(kCmdCompare);
+        m_pFixture->Compare(QStringLiteral("one"), bytes, QStringLiteral("two"), Differing(bytes, offsets));
     }
     QString Cell(ESide side, int row, int column)
     {

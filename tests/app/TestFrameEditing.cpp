@@ -52,13 +52,11 @@ private:
     // Compares the pair in mode; the edited file is the damaged one, the other the good one.
     void Compare(int mode, ESide edited)
     {
-        m_strFirst =
-            WriteFile(m_pFixture->dir, QStringLiteral("first"), edited == kFirstSide ? Damaged() : kGood);
-        m_strSecond =
-            WriteFile(m_pFixture->dir, QStringLiteral("second"), edited == kSecondSide ? Damaged() : kGood);
-        m_pFixture->dialogs.openAnswers = {m_strFirst, m_strSecond};
-        m_pFixture->Choose(kCmdOpenFirstFile);
-        m_pFixture->Choose(kCmdOpenSecondFile);
+        const QStringList paths =
+            m_pFixture->OpenPair(QStringLiteral("first"), edited == kFirstSide ? Damaged() : kGood,
+                                 QStringLiteral("second"), edited == kSecondSide ? Damaged() : kGood);
+        m_strFirst = paths[0];
+        m_strSecond = paths[1];
         SetMode(mode);
         m_pFixture->Choose(kCmdCompare);
         QCOMPARE(List(kFirstSide).RowCount(), 3);

@@ -54,13 +54,7 @@ private:
         QByteArray other = bytes;
         for (const int offset : offsets)
             other[offset] = 'B';
-        m_pFixture->dialogs.openAnswers.push_back(
-            WriteFile(m_pFixture->dir, QStringLiteral("first.bin"), bytes));
-        m_pFixture->dialogs.openAnswers.push_back(
-            WriteFile(m_pFixture->dir, QStringLiteral("second.bin"), other));
-        Choose(kCmdOpenFirstFile);
-        Choose(kCmdOpenSecondFile);
-        Choose(kCmdCompare);
+        m_pFixture->Compare(QStringLiteral("first.bin"), bytes, QStringLiteral("second.bin"), other);
     }
     QString TempPath(const QString& name) const { return QDir(m_pTemp->path()).filePath(name); }
     QStringList TempFiles() const { return QDir(m_pTemp->path()).entryList(QDir::Files); }

@@ -57,13 +57,8 @@ private:
     // Compares two files of count bytes that differ in every byte.
     void Compare(int count)
     {
-        m_pFixture->dialogs.openAnswers.push_back(
-            WriteFile(m_pFixture->dir, QStringLiteral("one"), QByteArray(count, 'A')));
-        m_pFixture->dialogs.openAnswers.push_back(
-            WriteFile(m_pFixture->dir, QStringLiteral("two"), QByteArray(count, 'B')));
-        Choose(kCmdOpenFirstFile);
-        Choose(kCmdOpenSecondFile);
-        Choose(kCmdCompare);
+        m_pFixture->Compare(QStringLiteral("one"), QByteArray(count, 'A'), QStringLiteral("two"),
+                            QByteArray(count, 'B'));
     }
     // The frame's printer, writing a PDF file in the test's folder (empty name: no destination).
     QString PrintToPdf(const QString& name)
