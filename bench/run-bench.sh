@@ -43,19 +43,6 @@ if [ "$cold" = 0 ]; then
 fi
 sync
 
-# Wall time in microseconds of one run of a shell command; with --cold, the page cache is dropped first.
-wall() {
-  local start end
-  [ "$cold" = 1 ] && { sync; echo 3 >/proc/sys/vm/drop_caches; }
-  start=$(date +%s%N)
-  bash -c "$1" >/dev/null 2>&1 || true
-  end=$(date +%s%N)
-  echo $(((end - start) / 1000))
-}
-
-# The median in seconds of the numbers on standard input.
-median() { sort -n | awk '{ t[NR] = $1 } END { printf "%.3f", t[int((NR + 1) / 2)] / 1e6 }'; }
-
 # measure COMMAND...: the median wall time of each command, in turns over RUNS rounds (after one warm-up
 # round when the cache is warm), printed on one line.
 measure() {

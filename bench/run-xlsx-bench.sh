@@ -17,17 +17,6 @@ cp "$a" "$b"
 "$build/kiv-flip-bytes" "$b" 65530
 mkdir -p "$tmp"
 
-# The median of the numbers (milliseconds) on standard input, in seconds.
-median() { sort -n | awk '{ t[NR] = $1 } END { printf "%.3f", t[int((NR + 1) / 2)] / 1000 }'; }
-# Wall time in milliseconds of one run of a shell command.
-wall() {
-  local start end
-  start=$(date +%s%N)
-  bash -c "$1" >/dev/null 2>&1 || true
-  end=$(date +%s%N)
-  echo $(((end - start) / 1000000))
-}
-
 window=() cli=() cmp=()
 for ((i = 0; i <= runs; i++)); do
   rm -rf "${tmp:?}"/*
@@ -39,7 +28,7 @@ for ((i = 0; i <= runs; i++)); do
   g=$(wall "cmp -l '$a' '$b' >'$dir/cmp.txt'")
   # The first round warms the caches.
   [ "$i" -eq 0 ] && continue
-  window+=("$ms") cli+=("$c") cmp+=("$g")
+  window+=("$((ms * 1000))") cli+=("$c") cmp+=("$g")
 done
 
 w=$(printf '%s\n' "${window[@]}" | median)

@@ -10,6 +10,7 @@
 // Each backup run edits one byte of a copy of MASTER with the backup made first; its time runs from the
 // backup question to the completion message. The copies and the backups are removed at the end. Exits
 // 2 when a run did not end as it must.
+#include "Median.h"
 #include "app/CCommandTable.h"
 #include "app/CGuiHost.h"
 #include "app/CKivApp.h"
@@ -74,12 +75,6 @@ void ChangeOneByte(const QString& path, off_t at)
     if (::pwrite(fd, &byte, 1, at) != 1 || ::fsync(fd) != 0)
         Die(QStringLiteral("cannot write ") + path);
     ::close(fd);
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // The times of one edit, in seconds from the last question answered.

@@ -5,6 +5,7 @@
 //   QT_QPA_PLATFORM=offscreen kiv-print-bench [RUNS]
 //
 // Settings and the PDF file go to a temporary folder that is removed at the end.
+#include "Median.h"
 #include "compare/CComparisonState.h"
 #include "compare/CWindowlessHost.h"
 #include "views/CFirstFileView.h"
@@ -73,12 +74,6 @@ double PreviewMilliseconds(CFirstFileView& view, QPrinter& printer)
     clock.start();
     view.OnFilePrintPreview(printer);
     return elapsed;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 } // namespace
 
