@@ -47,20 +47,14 @@ QColor Blend(const QColor& from, const QColor& to, double t)
 } // namespace
 
 CDifferenceMap::CDifferenceMap(const CComparisonState& state, CListPair& lists, QWidget* parent)
-    : QWidget(parent), m_state(state), m_lists(lists)
+    : QWidget(parent), m_state(state), m_lists(lists),
+      m_repaint(CListPair::kGrowInterval, [this] { update(); })
 {
     setFixedWidth(kWidth);
     setMouseTracking(false);
     m_bShown =
         QSettings().value(QLatin1String(kSettingKey), QStringLiteral("1")).toString() != QLatin1String("0");
     hide();
-    m_paceTimer.setSingleShot(true);
-    m_paceTimer.callOnTimeout(
-        [this]
-        {
-            m_sincePaint.start();
-            update();
-        });
     // The frame follows the first list's rows in view.
     CDiscrepancyList& list = m_lists.List(kFirstSide);
     connect(list.verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { update(); });
@@ -69,17 +63,7 @@ CDifferenceMap::CDifferenceMap(const CComparisonState& state, CListPair& lists, 
 
 void CDifferenceMap::ShowHistogram()
 {
-    const qint64 waited = m_sincePaint.isValid() ? m_sincePaint.elapsed() : CListPair::kGrowInterval;
-    if (waited >= CListPair::kGrowInterval)
-    {
-        m_paceTimer.stop();
-        m_sincePaint.start();
-        update();
-    }
-    else if (!m_paceTimer.isActive())
-    {
-        m_paceTimer.start(static_cast<int>(CListPair::kGrowInterval - waited));
-    }
+    m_repaint.Request();
 }
 
 void CDifferenceMap::SetShown(bool shown)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QElapsedTimer>
-#include <QTimer>
+#include "views/CPacedCall.h"
+
 #include <QWidget>
 #include <cstdint>
 
@@ -67,6 +67,5 @@ private:
     CListPair& m_lists;
     bool m_bShown = true;
     int m_nTopMargin = 0;
-    QElapsedTimer m_sincePaint;
-    QTimer m_paceTimer;
+    CPacedCall m_repaint;
 };

@@ -7,12 +7,11 @@
 
 using EMarks = CDiscrepancyModel::EMarks;
 
-CListPair::CListPair(CDiscrepancyList& first, CDiscrepancyList& second) : m_first(first), m_second(second)
+CListPair::CListPair(CDiscrepancyList& first, CDiscrepancyList& second)
+    : m_first(first), m_second(second), m_growth(kGrowInterval, [this] { Grow(); })
 {
     m_first.SetRelay(this);
     m_second.SetRelay(this);
-    m_growTimer.setSingleShot(true);
-    m_growTimer.callOnTimeout([this] { Grow(); });
 }
 
 CDiscrepancyList& CListPair::List(ESide side)
@@ -28,24 +27,21 @@ CDiscrepancyList& CListPair::Other(ESide side)
 void CListPair::ShowRows(std::uint64_t count)
 {
     m_nRowsAsked = count;
-    const qint64 waited = m_sinceGrowth.isValid() ? m_sinceGrowth.elapsed() : kGrowInterval;
-    if (!m_bRunMode || waited >= kGrowInterval)
-        Grow();
-    else if (!m_growTimer.isActive())
-        m_growTimer.start(static_cast<int>(kGrowInterval - waited));
+    if (m_bRunMode)
+        m_growth.Request();
+    else
+        m_growth.Now();
 }
 
 void CListPair::Grow()
 {
-    m_growTimer.stop();
     m_first.Model().ShowRows(m_nRowsAsked);
     m_second.Model().ShowRows(m_nRowsAsked);
-    m_sinceGrowth.start();
 }
 
 void CListPair::ClearRows()
 {
-    m_growTimer.stop();
+    m_growth.Cancel();
     m_nRowsAsked = 0;
     m_first.Model().ClearRows();
     m_second.Model().ClearRows();
@@ -57,9 +53,9 @@ void CListPair::SetRunMode(bool on)
     m_first.SetRunMode(on);
     m_second.SetRunMode(on);
     if (on)
-        m_sinceGrowth.invalidate(); // the first rows of a run show at once
-    else if (m_growTimer.isActive())
-        Grow();
+        m_growth.Forget(); // the first rows of a run show at once
+    else
+        m_growth.Flush();
 }
 
 void CListPair::BeginRowRemoval(const CRowRanges& ranges)

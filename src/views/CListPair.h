@@ -1,10 +1,9 @@
 #pragma once
 
 #include "compare/CompareModes.h"
+#include "views/CPacedCall.h"
 #include "views/IListRelay.h"
 
-#include <QElapsedTimer>
-#include <QTimer>
 #include <cstdint>
 
 class CDiscrepancyList;
@@ -73,6 +72,5 @@ private:
     // Every growth lays out a list in time that rises with its rows, so a run grows them in steps.
     bool m_bRunMode = false;
     std::uint64_t m_nRowsAsked = 0;
-    QElapsedTimer m_sinceGrowth;
-    QTimer m_growTimer;
+    CPacedCall m_growth;
 };
