@@ -147,10 +147,9 @@ void CMainFrame::CreateClient()
 
 void CMainFrame::CreateDifferenceMap()
 {
-    m_pDifferenceMap = new CDifferenceMap(m_state, *m_pListPair);
+    m_pDifferenceMap = new CDifferenceMap(m_state, *m_pListPair, centralWidget());
     m_pDifferenceMap->SetTopMargin(CFileView::ListTop());
     m_pBeside->addWidget(m_pDifferenceMap);
-    m_pDifferenceMap->setVisible(m_pDifferenceMap->IsShown());
 }
 
 void CMainFrame::BindCommands()

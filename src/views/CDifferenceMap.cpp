@@ -52,9 +52,8 @@ CDifferenceMap::CDifferenceMap(const CComparisonState& state, CListPair& lists, 
 {
     setFixedWidth(kWidth);
     setMouseTracking(false);
-    m_bShown =
-        QSettings().value(QLatin1String(kSettingKey), QStringLiteral("1")).toString() != QLatin1String("0");
-    hide();
+    setVisible(QSettings().value(QLatin1String(kSettingKey), QStringLiteral("1")).toString() !=
+               QLatin1String("0"));
     // The frame follows the first list's rows in view.
     CDiscrepancyList& list = m_lists.List(kFirstSide);
     connect(list.verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { update(); });
@@ -68,7 +67,6 @@ void CDifferenceMap::ShowHistogram()
 
 void CDifferenceMap::SetShown(bool shown)
 {
-    m_bShown = shown;
     setVisible(shown);
     QSettings().setValue(QLatin1String(kSettingKey), shown ? QStringLiteral("1") : QStringLiteral("0"));
 }

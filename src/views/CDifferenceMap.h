@@ -21,14 +21,14 @@ class CDifferenceMap : public QWidget
     Q_OBJECT
 
 public:
-    CDifferenceMap(const CComparisonState& state, CListPair& lists, QWidget* parent = nullptr);
+    // Shown or hidden as the settings say, in parent.
+    CDifferenceMap(const CComparisonState& state, CListPair& lists, QWidget* parent);
 
     // The histogram changed: repaints, during a run at most every CListPair::kGrowInterval milliseconds.
     void ShowHistogram();
-    // Shows or hides the strip and keeps the choice in the settings. Built hidden; the owner shows it
-    // once it is placed when IsShown() says so.
+    // Shows or hides the strip and keeps the choice in the settings.
     void SetShown(bool shown);
-    bool IsShown() const { return m_bShown; }
+    bool IsShown() const { return !isHidden(); }
     // The strip begins this many pixels below the widget's top (where the lists begin).
     void SetTopMargin(int pixels);
 
@@ -65,7 +65,6 @@ private:
 
     const CComparisonState& m_state;
     CListPair& m_lists;
-    bool m_bShown = true;
     int m_nTopMargin = 0;
     CPacedCall m_repaint;
 };
