@@ -2,19 +2,22 @@
 
 #include "cli/StandardStreams.h"
 
+#include <atomic>
 #include <csignal>
 #include <string>
 #include <unistd.h>
 
 namespace
 {
-volatile std::sig_atomic_t g_nInterrupts = 0;
+// The signal may arrive on any thread, a comparison worker included, so the
+// count is a lock-free atomic rather than a plain sig_atomic_t.
+std::atomic<int> g_nInterrupts = 0;
+static_assert(std::atomic<int>::is_always_lock_free);
 
 void OnInterrupt(int)
 {
-    g_nInterrupts = g_nInterrupts + 1;
     // The second press ends the program as if it had never been caught.
-    if (g_nInterrupts >= 2)
+    if (g_nInterrupts.fetch_add(1) + 1 >= 2)
     {
         std::signal(SIGINT, SIG_DFL);
         std::raise(SIGINT);
@@ -101,7 +104,7 @@ bool CConsoleHost::DrainMessages()
         m_bEscapePosted = false;
         return true;
     }
-    const int interrupts = g_nInterrupts;
+    const int interrupts = g_nInterrupts.load();
     if (interrupts == m_nInterruptsSeen)
         return false;
     m_nInterruptsSeen = interrupts;
