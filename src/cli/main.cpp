@@ -9,6 +9,7 @@
 #include "compare/GroupThousands.h"
 #include "edit/EditFromMaster.h"
 #include "platform/CFileIdentity.h"
+#include "platform/FileCalls.h"
 #include "reports/CXlsxApplication.h"
 #include "reports/ExportToExcel.h"
 #include "reports/ReportFormat.h"
@@ -143,16 +144,68 @@ int FindShiftAndPrint(CComparisonState& state, std::uint64_t window, int nNoShif
     return WriteLine(stdout, text) ? status : kTrouble;
 }
 
-// Writes the master's byte at every discrepancy found; success only when all of them were written.
-int Edit(CComparisonState& state, CConsoleHost& host, const CCommandLine& line)
+// The options that compare the rest of the range after a run that stopped at its limit.
+COptionValues RestOfRange(COptionValues values, const CRunEnd& end)
 {
-    if (state.m_arrDiscrepancies.empty())
-        return kSame;
-    for (CDiscrepancy& record : state.m_arrDiscrepancies)
-        record.m_bChecked = true;
-    host.SetEditAnswers(line.bYes, line.bBackup);
-    EditFromMaster(state, *line.edited, true);
-    return host.HadTrouble() || !state.m_arrDiscrepancies.empty() ? kTrouble : kSame;
+    values.bAdditional = true;
+    values.eFirstStart = EStart::Forward;
+    values.strFirstStart = std::to_string(end.nFirstNext);
+    values.eSecondStart = EStart::Forward;
+    values.strSecondStart = std::to_string(end.nSecondNext);
+    values.eByteCount = EByteCount::Given;
+    values.strByteCount = std::to_string(end.nRemaining);
+    return values;
+}
+
+// Writes the master's byte at every discrepancy found. The store holds at most 1 000 000 of them: without
+// --stop, the rest of the range is compared again and edited after each pass until it holds none, so
+// that success means the whole range was repaired; the backup is made once, before the first write. With
+// --stop, what was found is edited and what was not compared is said. A pass whose writes were
+// interrupted or failed ends the run with its status.
+int Edit(CComparisonState& state, CConsoleHost& host, const CCommandLine& line, COptionValues values,
+         CRunEnd end)
+{
+    std::uint64_t nEdited = 0;
+    for (bool bFirstPass = true;; bFirstPass = false)
+    {
+        if (!state.m_arrDiscrepancies.empty())
+        {
+            for (CDiscrepancy& record : state.m_arrDiscrepancies)
+                record.m_bChecked = true;
+            // The questions were answered for the whole repair at its first pass.
+            host.SetEditAnswers(line.bYes || !bFirstPass, line.bBackup && bFirstPass);
+            const CEditEnd edit = EditFromMaster(state, *line.edited, true);
+            nEdited += edit.nWritten;
+            if (edit.eOutcome == EEditOutcome::Interrupted)
+            {
+                WriteLine(stderr, "kiv-cli: interrupted; " + GroupThousands(nEdited) +
+                                      " bytes were edited, the rest of the discrepancies were not");
+                return kInterrupted;
+            }
+            if (edit.eOutcome != EEditOutcome::Completed || host.HadTrouble())
+                return kTrouble;
+        }
+        if (!end.bLimitReached)
+            return kSame;
+        if (line.values.eInterruption != EInterruption::Maximum)
+        {
+            WriteLine(stderr, "kiv-cli: the comparison stopped at the --stop limit; " + GroupThousands(nEdited) +
+                                  " bytes were edited, and up to " + GroupThousands(end.nRemaining) +
+                                  " discrepancies may remain in the bytes not compared, from address " +
+                                  FormatXmlAddress(end.nFirstNext) + " of the first file on");
+            return kDifferent;
+        }
+        values = RestOfRange(values, end);
+        end = state.Compare(values);
+        if (host.HadTrouble())
+            return kTrouble;
+        if (end.bInterrupted)
+        {
+            WriteLine(stderr, ComparisonNote(end, true) + "; " + GroupThousands(nEdited) +
+                                  " bytes were edited before");
+            return kInterrupted;
+        }
+    }
 }
 
 int Run(const CCommandLine& line)
@@ -188,7 +241,7 @@ int Run(const CCommandLine& line)
     if (NoteInterruption(end, report, state.m_arrDiscrepancies.size(), line))
         return kInterrupted;
     if (line.edited)
-        return Edit(state, host, line);
+        return Edit(state, host, line, values, end);
     // As cmp: without the additional options, files of different sizes differ even where the shorter
     // length compares equal.
     const bool bSizesDiffer =
@@ -215,5 +268,6 @@ int Main(const std::vector<std::string>& args)
 
 int main(int argc, char** argv)
 {
+    ReportFileSizeLimitAsError();
     return CloseStandardStreams(Main(std::vector<std::string>(argv + 1, argv + argc)));
 }

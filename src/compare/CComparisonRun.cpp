@@ -16,6 +16,7 @@ CRunEnd CComparisonRun::Run()
 {
     if (!Position())
         return {};
+    TakeIdentities();
     CLongOperation operation(m_state.Host(), m_state.m_busy, "Press Esc key to interrupt a process");
     m_state.m_histogram.Start({m_nFirstStart, m_nSecondStart, m_nTotal});
     m_state.Views().ShowHistogram();
@@ -27,7 +28,8 @@ CRunEnd CComparisonRun::Run()
         return {};
     m_state.Host().SetStatusText(0, std::string());
     Finish();
-    return {m_bInterrupted, m_nFirstStart + m_nCompared, m_nSecondStart + m_nCompared};
+    return {m_bInterrupted, m_bLimitReached, m_nFirstStart + m_nCompared, m_nSecondStart + m_nCompared,
+            m_nTotal - m_nCompared};
 }
 
 bool CComparisonRun::Position()
@@ -113,7 +115,10 @@ std::optional<ESide> CComparisonRun::MergeBlocks(CLongOperation& operation)
         operation.Host().SetProgressBytes(m_nCompared, m_nTotal);
         operation.SetProgress(m_nCompared, m_nTotal);
         if (bLimitReached)
+        {
+            m_bLimitReached = m_nCompared < m_nTotal;
             break;
+        }
         if (askToStop())
         {
             // Yes after the last block stops nothing.
@@ -176,6 +181,35 @@ void CComparisonRun::ShowNewRows()
     m_state.Views().ShowRows(nRows);
 }
 
+// The discrepancies describe the files as they were when the run read them: the identities taken now are
+// what an edit checks the files against.
+void CComparisonRun::TakeIdentities()
+{
+    for (const ESide side : {kFirstSide, kSecondSide})
+    {
+        CFileSlot& slot = m_state.Slot(side);
+        slot.m_compared = slot.m_hFile.Identity();
+    }
+}
+
+// A file that changed while it was read may have been read half old, half new: its discrepancies may
+// not be written into either file.
+void CComparisonRun::CheckIdentities()
+{
+    for (const ESide side : {kFirstSide, kSecondSide})
+    {
+        const CFileSlot& slot = m_state.Slot(side);
+        const std::optional<CFileIdentity> now = slot.m_hFile.Identity();
+        if (slot.m_compared && now && *now == *slot.m_compared)
+            continue;
+        m_state.Slot(kFirstSide).m_compared.reset();
+        m_state.Slot(kSecondSide).m_compared.reset();
+        if (IsEditing(m_state.m_settings.m_nCompareMode))
+            m_state.Host().MessageBox(MakeMessage(EMessage::ChangedWhileCompared, slot.m_strPath));
+        return;
+    }
+}
+
 void CComparisonRun::Finish()
 {
     CHost& host = m_state.Host();
@@ -184,6 +218,7 @@ void CComparisonRun::Finish()
                                        : "No discrepancies are found.";
     host.SetLamp(bFound ? ELamp::Different : ELamp::Same);
     host.MessageBox(MakeMessage(EMessage::ComparisonCompleted, summary));
+    CheckIdentities();
     if (bFound)
         m_state.m_bHaveResults = true;
     m_state.Views().SetRunMode(false);

@@ -38,6 +38,8 @@ private:
     CBlockScan CutToBudget(const CBlockScan& scan) const;
     bool CountOnly() const;
     void ShowNewRows();
+    void TakeIdentities();
+    void CheckIdentities();
     void Finish();
 
     CComparisonState& m_state;
@@ -49,4 +51,5 @@ private:
     std::uint64_t m_nCounted = 0;
     std::uint64_t m_nRowsShown = 0;
     bool m_bInterrupted = false; // stopped by a person before the end of the range
+    bool m_bLimitReached = false; // stopped at the limit before the end of the range
 };

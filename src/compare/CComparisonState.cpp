@@ -30,6 +30,7 @@ void CComparisonState::ResetState()
         if (!slot.m_strPath.empty() && slot.m_bOpen)
             slot.m_hFile.Close();
         slot.m_strPath.clear();
+        slot.m_compared.reset();
         m_pObserver->SetPathText(side, std::string());
     }
     Slot(kFirstSide).m_bOpen = false;
@@ -44,6 +45,7 @@ bool CComparisonState::OpenFile(ESide side, const std::string& path)
 {
     if (RefuseIfBusy())
         return false;
+    ForgetComparedFiles();
     CFileSlot& slot = Slot(side);
     if (!slot.m_strPath.empty() && slot.m_bOpen)
     {
@@ -73,6 +75,7 @@ CRunEnd CComparisonState::Compare(const COptionValues& values)
         return {};
     ClearLists();
     DeleteDiscrepancies();
+    ForgetComparedFiles();
     m_host.SetStatusText(1, std::string());
     const CResolution resolution =
         ResolveOptions(values, Slot(kFirstSide).m_nSize, Slot(kSecondSide).m_nSize, m_settings);
@@ -84,6 +87,17 @@ CRunEnd CComparisonState::Compare(const COptionValues& values)
         return {};
     }
     return CComparisonRun(*this).Run();
+}
+
+bool CComparisonState::ResultsEditable() const
+{
+    return Slot(kFirstSide).m_compared && Slot(kSecondSide).m_compared;
+}
+
+void CComparisonState::ForgetComparedFiles()
+{
+    Slot(kFirstSide).m_compared.reset();
+    Slot(kSecondSide).m_compared.reset();
 }
 
 void CComparisonState::Reset()

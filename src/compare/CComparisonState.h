@@ -54,6 +54,12 @@ public:
     // The Reset command: refuses while busy, otherwise ResetState().
     void Reset();
 
+    // The discrepancies in the store are those of the files open now, as the last comparison found them
+    // and no file changed while it ran: only then may they be written into a file. Opening a file into
+    // either slot, the reset and the start of every comparison end that.
+    bool ResultsEditable() const;
+    void ForgetComparedFiles();
+
     // --- Resolved settings of the last Compare.
     CResolvedSettings m_settings;
 

@@ -16,5 +16,8 @@ struct CFileSlot
     bool m_bOpen = false;
     std::uint64_t m_nSize = 0;
     std::optional<CFileIdentity> m_identity; // at opening: which file it was and its state then
+    // Taken from the read handle when the last comparison started, and kept when the file was still so
+    // when it ended: the file that its discrepancies describe. Empty when they may not be edited.
+    std::optional<CFileIdentity> m_compared;
     std::string m_strInfo;                   // "Size: %s bytes,\r\nModified: %s"
 };

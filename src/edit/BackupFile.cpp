@@ -1,11 +1,38 @@
 #include "edit/BackupFile.h"
 
 #include "compare/CLongOperation.h"
+#include "platform/CReadFile.h"
 #include "platform/CopyFile.h"
-#include "platform/FileAttributes.h"
+#include "platform/FileCalls.h"
 
-#include <filesystem>
-#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace
+{
+std::string KindOf(mode_t mode)
+{
+    if (S_ISLNK(mode))
+        return "a symbolic link";
+    if (S_ISDIR(mode))
+        return "a folder";
+    return "not a regular file";
+}
+
+// Why what is at backup may not be replaced, or nothing when it may (or nothing is there).
+std::optional<std::string> RefusalOf(const std::string& backup, const struct stat& found,
+                                     const std::vector<CFileIdentity>& compared)
+{
+    if (!S_ISREG(found.st_mode))
+        return backup + " is " + KindOf(found.st_mode) + "; it was left as it is";
+    const bool bCompared = std::any_of(compared.begin(), compared.end(), [&found](const CFileIdentity& file)
+                                       { return file.nDevice == found.st_dev && file.nInode == found.st_ino; });
+    if (bCompared)
+        return backup + " is one of the compared files";
+    return std::nullopt;
+}
+} // namespace
 
 std::string BackupPath(const std::string& path)
 {
@@ -18,24 +45,27 @@ std::string BackupPath(const std::string& path)
     return path.substr(0, dot) + ".kivbak";
 }
 
-bool BackupFile(CHost& host, CBusyState& busy, const std::string& source, const std::string& backup)
+CBackupResult BackupFile(CHost& host, CBusyState& busy, const CReadFile& source, const std::string& backup,
+                         const std::vector<CFileIdentity>& compared)
 {
-    std::error_code error;
-    if (std::filesystem::exists(std::filesystem::symlink_status(backup, error)))
+    struct stat found = {};
+    if (FileCall::Lstat(backup.c_str(), &found) == 0)
     {
+        if (const std::optional<std::string> refusal = RefusalOf(backup, found, compared))
+            return {EBackup::Failed, *refusal};
         if (host.MessageBox(MakeMessage(EMessage::ConfirmReplacement, backup)) != EAnswer::Yes)
-            return true;
-        if (const std::optional<CFileAttributes> found = ReadAttributes(backup); found && found->bReadOnly)
-            ClearReadOnly(backup, *found);
-        // Not checked: a file that is still there makes the copy fail on its own.
-        ::unlink(backup.c_str());
+            return {EBackup::Kept, {}};
     }
+    else if (errno != ENOENT)
+        return {EBackup::Failed, "Cannot look at " + backup + ": " + ErrorText(errno)};
     CWaitCursor wait(host);
     CLongOperation operation(host, busy, "Creating backup file... Press Esc key to interrupt a process");
-    return CopyFileWithProgress(source, backup,
-                                [&operation](std::uint64_t done, std::uint64_t total)
-                                {
-                                    operation.SetProgress(done, total);
-                                    return !operation.AskToStop(EMessage::InterruptBackup);
-                                });
+    RemoveIncompleteCopies(backup, compared);
+    const CCopyResult copy = CopyFileReplacing(source, backup,
+                                               [&operation](std::uint64_t done, std::uint64_t total)
+                                               {
+                                                   operation.SetProgress(done, total);
+                                                   return !operation.AskToStop(EMessage::InterruptBackup);
+                                               });
+    return {copy.bOk ? EBackup::Made : EBackup::Failed, copy.strReason};
 }

@@ -1,17 +1,38 @@
 #pragma once
 
+#include "platform/CFileIdentity.h"
+
 #include <string>
+#include <vector>
 
 class CBusyState;
 class CHost;
+class CReadFile;
 
 // The backup path of a file about to be edited: the extension of the file name (from its last ".")
 // replaced by ".kivbak", or ".kivbak" added when the name has none. The folders are never touched:
 // "/data/image.old/dump" gives "/data/image.old/dump.kivbak", "/data/.hidden" "/data/.hidden.kivbak".
 std::string BackupPath(const std::string& path);
 
-// Copies source to backup before an edit, with the progress bar, "Creating backup file... Press Esc key
-// to interrupt a process" and Esc ("Are you sure you want to interrupt backup file creation?"). A file at
-// backup is replaced only after "Confirm Replacement"; No keeps it as the backup. Returns true when the
-// editing may go on: the copy is complete and on the device, or the old backup was kept.
-bool BackupFile(CHost& host, CBusyState& busy, const std::string& source, const std::string& backup);
+enum class EBackup
+{
+    Made,  // a complete copy of the file as it is now is on the disk under the backup path
+    Kept,  // the person chose to keep the file that was there as the backup
+    Failed // no backup: strReason says why; whatever was at the backup path is as it was
+};
+
+struct CBackupResult
+{
+    EBackup eOutcome = EBackup::Failed;
+    std::string strReason;
+};
+
+// Copies the file open as source (the file about to be edited) to backup, with the progress bar,
+// "Creating backup file... Press Esc key to interrupt a process" and Esc ("Are you sure you want to
+// interrupt backup file creation?"). Only a regular file at backup is ever replaced, and only after
+// "Confirm Replacement" (No keeps it as the backup); anything else there (a link, a folder, a FIFO), or a
+// file that is one of the compared files, is refused untouched. The copy replaces the old backup only
+// once it is complete and on the disk (CopyFileReplacing), so a failed, interrupted or killed copy leaves
+// the old backup as it was.
+CBackupResult BackupFile(CHost& host, CBusyState& busy, const CReadFile& source, const std::string& backup,
+                         const std::vector<CFileIdentity>& compared);

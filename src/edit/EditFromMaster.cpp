@@ -5,9 +5,11 @@
 #include "compare/CRowRanges.h"
 #include "edit/BackupFile.h"
 #include "platform/CWriteFile.h"
+#include "platform/CopyFile.h"
 #include "platform/FileAttributes.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -37,27 +39,54 @@ ESide Other(ESide side)
     return side == kFirstSide ? kSecondSide : kFirstSide;
 }
 
-// One editing run: the roles, the attributes as found, the write handle and the bytes written.
+// The lock of the edited file, held through its read handle until the run ends.
+class CEditLock
+{
+public:
+    explicit CEditLock(CReadFile& file) : m_file(file) {}
+    ~CEditLock()
+    {
+        if (m_bHeld)
+            m_file.Unlock();
+    }
+    CEditLock(const CEditLock&) = delete;
+    CEditLock& operator=(const CEditLock&) = delete;
+
+    bool Take() { return m_bHeld = m_file.TryLock(); }
+
+private:
+    CReadFile& m_file;
+    bool m_bHeld = false;
+};
+
+// One editing run: the roles, the identity the edited file must have, the backup, the attributes as
+// found, the write handle and the bytes written.
 class CEditRun
 {
 public:
     CEditRun(CComparisonState& state, ESide edited, bool bFastRefresh)
         : m_state(state), m_host(state.Host()), m_edited(edited), m_master(Other(edited)),
-          m_slot(state.Slot(edited)), m_bFastRefresh(bFastRefresh)
+          m_slot(state.Slot(edited)), m_bFastRefresh(bFastRefresh), m_lock(m_slot.m_hFile)
     {
     }
 
-    void Run();
+    CEditEnd Run();
 
 private:
-    bool Confirm();
-    bool StillTheComparedFile();
+    bool Prepare();
+    bool Unchanged(ESide side);
+    bool Refuse(EMessage message, const std::string& argument);
+    bool Backup();
+    bool ClearAttributes();
+    bool OpenForWriting(CLongOperation& operation);
     bool WriteTicked(CLongOperation& operation);
+    bool WriteOne(const CDiscrepancy& record);
     void RemoveRows(CRowRanges& ranges);
     bool Verify();
+    void Finish(CLongOperation& operation);
     void RestoreAttributes();
-    void Reopen();
-    void Fail(CLongOperation& operation);
+    std::string BackupNote() const;
+    void Fail(CLongOperation& operation, const std::string& what);
 
     CComparisonState& m_state;
     CHost& m_host;
@@ -65,84 +94,152 @@ private:
     const ESide m_master;
     CFileSlot& m_slot;
     const bool m_bFastRefresh;
+    CEditLock m_lock;
+    CEditEnd m_end;
+    bool m_bInterrupted = false;
+    std::optional<CFileIdentity> m_expected;  // what the edited file must be: as compared, or as Kiv left it
+    std::optional<EBackup> m_backup;          // made or kept, when the person asked for one
     std::optional<CFileAttributes> m_attributes; // set when they were changed for the edit
     CWriteFile m_file;
     std::vector<std::pair<std::uint64_t, std::uint8_t>> m_written; // address and byte, ascending
 };
 
-void CEditRun::Run()
+CEditEnd CEditRun::Run()
 {
-    if (!Confirm() || !StillTheComparedFile())
+    if (!Prepare())
     {
         RestoreAttributes();
-        return;
+        return m_end;
     }
     CLongOperation operation(m_host, m_state.m_busy);
-    m_slot.m_hFile.Close();
-    if (!m_file.Open(m_slot.m_strPath) || !m_file.Identity() ||
-        !m_file.Identity()->IsSameFile(*m_slot.m_identity))
-    {
-        Fail(operation);
-        return;
-    }
+    if (!OpenForWriting(operation))
+        return m_end;
     CWaitCursor wait(m_host);
     operation.Begin("Editing file... Press Esc key to interrupt a process");
-    if (!WriteTicked(operation) || !m_file.Sync() || !Verify())
+    if (!WriteTicked(operation))
+        return m_end;
+    if (!m_file.Sync())
     {
-        Fail(operation);
-        return;
+        Fail(operation, ", but putting them on the disk failed: " + ErrorText(errno));
+        return m_end;
     }
-    // The bytes written no longer differ: the histogram counts the discrepancies that are left.
-    m_state.m_histogram.Recount(m_state.m_arrDiscrepancies);
-    m_state.Views().ShowHistogram();
-    const std::string& masterPath = m_state.Slot(m_master).m_strPath;
-    m_host.MessageBox(MakeMessage(EMessage::EditCompleted,
-                                  {m_slot.m_strPath, std::to_string(m_written.size()), masterPath}));
-    operation.End();
-    m_file.Close();
-    RestoreAttributes();
-    Reopen();
+    if (!Verify())
+    {
+        Fail(operation, ", but reading them back did not find the master's bytes: " + ErrorText(errno));
+        return m_end;
+    }
+    Finish(operation);
+    return m_end;
 }
 
-bool CEditRun::Confirm()
+// Everything before the first write: the questions, the lock, the checks and the backup. False when
+// the run ends here, nothing written.
+bool CEditRun::Prepare()
 {
+    if (!m_state.ResultsEditable())
+        return Refuse(EMessage::NotCompared, {});
+    for (const CDiscrepancy& record : m_state.m_arrDiscrepancies)
+        m_end.nTicked += record.m_bChecked ? 1 : 0;
+    m_expected = m_slot.m_compared;
     const CFileSlot& master = m_state.Slot(m_master);
     if (m_host.MessageBox(MakeMessage(EMessage::ConfirmEditing,
                                       {m_slot.m_strPath, OneLine(m_slot.m_strInfo), master.m_strPath,
                                        OneLine(master.m_strInfo)})) != EAnswer::Yes)
         return false;
-    const std::string backup = BackupPath(m_slot.m_strPath);
-    if (m_host.MessageBox(MakeMessage(EMessage::ConfirmBackup, {m_slot.m_strPath, backup})) == EAnswer::Yes &&
-        !BackupFile(m_host, m_state.m_busy, m_slot.m_strPath, backup))
-    {
-        m_host.MessageBox(MakeMessage(EMessage::BackupNotCreated));
+    if (!m_lock.Take())
+        return Refuse(errno == EWOULDBLOCK ? EMessage::FileBeingEdited : EMessage::CannotEditFile,
+                      m_slot.m_strPath);
+    if (!Unchanged(m_edited) || !Unchanged(m_master) || !Backup())
         return false;
-    }
-    const std::optional<CFileAttributes> found = ReadAttributes(m_slot.m_strPath);
+    const std::optional<CFileAttributes> found = ReadAttributes(m_slot.m_hFile.Descriptor(), m_slot.m_strPath);
     if (!found || (!found->bReadOnly && !found->bHidden))
         return true;
     const EMessage question = found->bReadOnly ? EMessage::ReadOnlyFile : EMessage::HiddenFile;
     if (m_host.MessageBox(MakeMessage(question, m_slot.m_strPath)) != EAnswer::Yes)
         return false;
-    if (found->bReadOnly)
-    {
-        m_attributes = found;
-        ClearReadOnly(m_slot.m_strPath, *found);
-    }
+    if (!found->bReadOnly)
+        return true;
+    // The question waited for the person: the file is checked again just before its mode changes.
+    if (!Unchanged(m_edited))
+        return false;
+    m_attributes = found;
+    return ClearAttributes();
+}
+
+// The file that side's path names and its read handle are both still as the comparison found them (the
+// edited file: as this run expects it). Otherwise says so, and the results may no longer be edited.
+bool CEditRun::Unchanged(ESide side)
+{
+    const CFileSlot& slot = m_state.Slot(side);
+    const std::optional<CFileIdentity>& expected = side == m_edited ? m_expected : slot.m_compared;
+    const std::optional<CFileIdentity> byPath = IdentityOfPath(slot.m_strPath);
+    const std::optional<CFileIdentity> byHandle = slot.m_hFile.Identity();
+    if (expected && byPath && byHandle && *byPath == *expected && *byHandle == *expected)
+        return true;
+    m_state.ForgetComparedFiles();
+    return Refuse(EMessage::FileChanged, slot.m_strPath);
+}
+
+bool CEditRun::Refuse(EMessage message, const std::string& argument)
+{
+    m_host.MessageBox(MakeMessage(message, argument));
+    return false;
+}
+
+bool CEditRun::Backup()
+{
+    const std::string backup = BackupPath(m_slot.m_strPath);
+    if (m_host.MessageBox(MakeMessage(EMessage::ConfirmBackup, {m_slot.m_strPath, backup})) != EAnswer::Yes)
+        return true;
+    const CBackupResult result = BackupFile(m_host, m_state.m_busy, m_slot.m_hFile, backup,
+                                            {*m_slot.m_compared, *m_state.Slot(m_master).m_compared});
+    if (result.eOutcome == EBackup::Failed)
+        return Refuse(EMessage::BackupNotCreated, result.strReason);
+    m_backup = result.eOutcome;
     return true;
 }
 
-// Another program may have changed the file since it was compared: writing at the old addresses would
-// corrupt it.
-bool CEditRun::StillTheComparedFile()
+// Kiv's own change of the mode moves the change time: the file must be otherwise as expected, and what
+// it is now becomes what the write handle must find.
+bool CEditRun::ClearAttributes()
 {
-    const std::optional<CFileIdentity> now = IdentityOfPath(m_slot.m_strPath);
-    if (m_slot.m_identity && now && now->IsSameFile(*m_slot.m_identity) &&
-        now->nSize == m_slot.m_identity->nSize &&
-        now->nModifiedSeconds == m_slot.m_identity->nModifiedSeconds &&
-        now->nModifiedNanoseconds == m_slot.m_identity->nModifiedNanoseconds)
+    const int fd = m_slot.m_hFile.Descriptor();
+    if (!ClearReadOnly(fd, *m_attributes))
+    {
+        m_attributes.reset();
+        return Refuse(EMessage::CannotEditFile, m_slot.m_strPath);
+    }
+    const std::optional<CFileIdentity> now = m_slot.m_hFile.Identity();
+    if (!now || !now->IsSameContent(*m_expected))
+    {
+        m_state.ForgetComparedFiles();
+        return Refuse(EMessage::FileChanged, m_slot.m_strPath);
+    }
+    m_expected = now;
+    return true;
+}
+
+// The descriptor that writes must name the file that was checked, in the state it was checked in: a
+// file put under the name since then is never written. The master is checked once more too.
+bool CEditRun::OpenForWriting(CLongOperation& operation)
+{
+    if (!m_file.Open(m_slot.m_strPath))
+    {
+        Fail(operation, {});
+        return false;
+    }
+    const std::optional<CFileIdentity> opened = m_file.Identity();
+    if (opened && *opened == *m_expected && Unchanged(m_master))
         return true;
-    m_host.MessageBox(MakeMessage(EMessage::FileChanged, m_slot.m_strPath));
+    m_file.Close();
+    if (!opened)
+        Refuse(EMessage::CannotEditFile, m_slot.m_strPath);
+    else if (*opened != *m_expected)
+    {
+        m_state.ForgetComparedFiles();
+        Refuse(EMessage::FileChanged, m_slot.m_strPath);
+    }
+    RestoreAttributes();
     return false;
 }
 
@@ -157,18 +254,18 @@ bool CEditRun::WriteTicked(CLongOperation& operation)
     std::optional<std::uint64_t> firstUnticked;
     std::uint64_t nLastUnticked = 0;
     const std::uint64_t nStep = std::max<std::uint64_t>(1, n / kSteps);
+    bool bFailed = false;
     for (std::uint64_t i = 0; i < n; ++i)
     {
         const std::uint64_t k = i - nLeft;
         CDiscrepancy& record = store[k];
         if (record.m_bChecked)
         {
-            const bool bFirstEdited = m_edited == kFirstSide;
-            const std::uint64_t address = bFirstEdited ? record.m_nFirstAddress : record.m_nSecondAddress;
-            const std::uint8_t byte = bFirstEdited ? record.m_nSecondByte : record.m_nFirstByte;
-            if (!m_file.Write(address, &byte, 1))
-                return false;
-            m_written.emplace_back(address, byte);
+            if (!WriteOne(record))
+            {
+                bFailed = true;
+                break;
+            }
             pending.Add(k);
             if (m_bFastRefresh)
             {
@@ -189,7 +286,16 @@ bool CEditRun::WriteTicked(CLongOperation& operation)
             m_state.Views().ShowUnticked(m_master, *std::exchange(firstUnticked, std::nullopt),
                                          nLastUnticked);
         if (operation.AskToStop(EMessage::InterruptEditing))
+        {
+            m_bInterrupted = m_written.size() < m_end.nTicked;
             break;
+        }
+    }
+    if (bFailed)
+    {
+        const int error = errno;
+        Fail(operation, " before the error: " + ErrorText(error));
+        return false;
     }
     // With Fast Refresh the written rows were only unticked; they leave together now.
     if (m_bFastRefresh)
@@ -198,6 +304,24 @@ bool CEditRun::WriteTicked(CLongOperation& operation)
         m_host.SetStatusText(0, "Clearing lists... Wait...");
         RemoveRows(pending);
     }
+    return true;
+}
+
+// Writes the master's byte of the record; false with errno set when it could not be written. An address
+// beyond the end of the file is never written: the file would grow.
+bool CEditRun::WriteOne(const CDiscrepancy& record)
+{
+    const bool bFirstEdited = m_edited == kFirstSide;
+    const std::uint64_t address = bFirstEdited ? record.m_nFirstAddress : record.m_nSecondAddress;
+    const std::uint8_t byte = bFirstEdited ? record.m_nSecondByte : record.m_nFirstByte;
+    if (address >= m_expected->nSize)
+    {
+        errno = EFBIG;
+        return false;
+    }
+    if (!m_file.Write(address, &byte, 1))
+        return false;
+    m_written.emplace_back(address, byte);
     return true;
 }
 
@@ -211,13 +335,10 @@ void CEditRun::RemoveRows(CRowRanges& ranges)
     ranges = CRowRanges();
 }
 
-// What was written is read back through a new read handle: a byte that is not the master's is a failed
-// edit, never a success.
+// What was written is read back through the descriptor that wrote it: a byte that is not the master's
+// is a failed edit, never a success.
 bool CEditRun::Verify()
 {
-    CReadFile check;
-    if (!check.Open(m_slot.m_strPath))
-        return false;
     std::vector<std::uint8_t> window;
     for (std::size_t i = 0; i < m_written.size();)
     {
@@ -228,39 +349,81 @@ bool CEditRun::Verify()
                m_written[end].first - start < kReadBackWindow)
             ++end;
         window.resize(m_written[end - 1].first - start + 1);
-        if (check.Read(start, window.data(), window.size()) != static_cast<std::int64_t>(window.size()))
+        if (!m_file.Read(start, window.data(), window.size()))
             return false;
         for (; i < end; ++i)
             if (window[m_written[i].first - start] != m_written[i].second)
+            {
+                errno = EIO;
                 return false;
+            }
     }
     return true;
 }
 
+// Every byte written is on the disk and was read back: the closing message, the attributes put back, and
+// the file as it is now becomes the one the rest of the results describe.
+void CEditRun::Finish(CLongOperation& operation)
+{
+    m_end.nWritten = m_written.size();
+    m_end.eOutcome = m_bInterrupted ? EEditOutcome::Interrupted : EEditOutcome::Completed;
+    // The bytes written no longer differ: the histogram counts the discrepancies that are left.
+    m_state.m_histogram.Recount(m_state.m_arrDiscrepancies);
+    m_state.Views().ShowHistogram();
+    const std::string& masterPath = m_state.Slot(m_master).m_strPath;
+    const std::string count = std::to_string(m_end.nWritten);
+    m_host.MessageBox(m_bInterrupted
+                          ? MakeMessage(EMessage::EditInterrupted, {m_slot.m_strPath, count,
+                                                                    std::to_string(m_end.nTicked), masterPath,
+                                                                    BackupNote()})
+                          : MakeMessage(EMessage::EditCompleted, {m_slot.m_strPath, count, masterPath}));
+    operation.End();
+    RestoreAttributes();
+    m_slot.m_compared = m_file.Identity();
+    // What close could report was already asked of fsync and the read-back.
+    m_file.Close();
+}
+
 void CEditRun::RestoreAttributes()
 {
-    if (m_attributes)
-        ::RestoreAttributes(m_slot.m_strPath, *m_attributes);
+    if (!m_attributes)
+        return;
+    if (!::RestoreAttributes(m_slot.m_hFile.Descriptor(), *m_attributes))
+        m_host.MessageBox(MakeMessage(EMessage::AttributesNotRestored, {m_slot.m_strPath, ErrorText(errno)}));
     m_attributes.reset();
 }
 
-// A file that cannot be opened again is reported by the next comparison, which cannot read it.
-void CEditRun::Reopen()
+std::string CEditRun::BackupNote() const
 {
-    m_slot.m_hFile.Open(m_slot.m_strPath);
-    // The next edit checks against the file as this one left it.
-    m_slot.m_identity = m_slot.m_hFile.Identity();
+    const std::string backup = BackupPath(m_slot.m_strPath);
+    if (m_backup == EBackup::Made)
+        return "The backup file " + backup + " holds the file as it was before editing.";
+    if (m_backup == EBackup::Kept)
+        return "The backup file " + backup + " was kept as it was; it was not made from the file now edited.";
+    return "No backup was made.";
 }
 
-// The failure of an edit that may have written part of its bytes: the error, the attributes put back, and
-// the comparison reset (which = 1 closes both files, which = 2 the second only).
-void CEditRun::Fail(CLongOperation& operation)
+// The failure of an edit that may have written part of its bytes: the error with what was written (what,
+// after the count of bytes written, or nothing when the file could not be opened for writing), the
+// attributes put back, and the comparison reset (which = 1 closes both files, which = 2 the second only).
+void CEditRun::Fail(CLongOperation& operation, const std::string& what)
 {
-    operation.Fail(MakeMessage(EMessage::CannotEditFile, m_slot.m_strPath));
+    m_end.eOutcome = EEditOutcome::Failed;
+    m_end.nWritten = m_written.size();
+    const int error = errno;
+    operation.Fail(what.empty() ? MakeMessage(EMessage::CannotEditFile, m_slot.m_strPath)
+                                : MakeMessage(EMessage::EditFailed,
+                                              {m_slot.m_strPath,
+                                               std::to_string(m_end.nWritten) + " of the " +
+                                                   std::to_string(m_end.nTicked) + " ticked bytes were written" +
+                                                   what,
+                                               BackupNote()}));
+    errno = error;
     m_file.Close();
     RestoreAttributes();
     m_state.ClearLists();
     m_state.DeleteDiscrepancies();
+    m_state.ForgetComparedFiles();
     CComparisonObserver& views = m_state.Views();
     const std::vector<ESide> closed = m_edited == kFirstSide ? std::vector<ESide>{kFirstSide, kSecondSide}
                                                              : std::vector<ESide>{kSecondSide};
@@ -278,8 +441,8 @@ void CEditRun::Fail(CLongOperation& operation)
 }
 } // namespace
 
-void EditFromMaster(CComparisonState& state, ESide edited, bool bFastRefresh)
+CEditEnd EditFromMaster(CComparisonState& state, ESide edited, bool bFastRefresh)
 {
     const CBusyState::CGuard busy(state.m_busy);
-    CEditRun(state, edited, bFastRefresh).Run();
+    return CEditRun(state, edited, bFastRefresh).Run();
 }

@@ -5,7 +5,9 @@
 #include <string>
 
 // Which file a path or a descriptor names, and the state it was in: the device and inode say which file
-// it is; the size and the modification time (to the nanosecond) say whether it changed.
+// it is; the size, the modification time and the change time (to the nanosecond) say whether it
+// changed. The change time moves with every write and every change of the mode, even when a program puts
+// the modification time back.
 struct CFileIdentity
 {
     std::uint64_t nDevice = 0;
@@ -13,11 +15,19 @@ struct CFileIdentity
     std::uint64_t nSize = 0;
     std::int64_t nModifiedSeconds = 0;
     std::int64_t nModifiedNanoseconds = 0;
+    std::int64_t nChangedSeconds = 0;
+    std::int64_t nChangedNanoseconds = 0;
 
     // The same file, whatever its state.
     bool IsSameFile(const CFileIdentity& other) const
     {
         return nDevice == other.nDevice && nInode == other.nInode;
+    }
+    // The same file with the same bytes, though its mode may have changed since.
+    bool IsSameContent(const CFileIdentity& other) const
+    {
+        return IsSameFile(other) && nSize == other.nSize && nModifiedSeconds == other.nModifiedSeconds &&
+               nModifiedNanoseconds == other.nModifiedNanoseconds;
     }
     // The same file in the same state.
     bool operator==(const CFileIdentity& other) const = default;

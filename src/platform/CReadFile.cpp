@@ -1,7 +1,10 @@
 #include "platform/CReadFile.h"
 
+#include "platform/FileCalls.h"
+
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -15,7 +18,7 @@ bool ReadsAsEmpty(int fd)
     char byte = 0;
     ssize_t got = 0;
     do
-        got = ::pread(fd, &byte, 1, 0);
+        got = FileCall::Pread(fd, &byte, 1, 0);
     while (got < 0 && errno == EINTR);
     return got == 0;
 }
@@ -47,21 +50,21 @@ bool CReadFile::Open(const std::string& path)
 {
     Close();
     // O_NONBLOCK keeps the open itself from waiting on a FIFO's writer; regular files ignore it.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    int fd = FileCall::Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     struct stat info = {};
     // A pseudo-file (most of /proc) reports the size 0 and yet has content: its size is not known, so
     // neither is what a comparison of it would cover.
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (info.st_size == 0 && !ReadsAsEmpty(fd)))
+    if (FileCall::Fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (info.st_size == 0 && !ReadsAsEmpty(fd)))
     {
-        ::close(fd);
+        FileCall::Close(fd);
         return false;
     }
     int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
     {
-        ::close(fd);
+        FileCall::Close(fd);
         return false;
     }
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -74,7 +77,7 @@ bool CReadFile::Open(const std::string& path)
 void CReadFile::Close()
 {
     if (m_fd >= 0)
-        ::close(m_fd);
+        FileCall::Close(m_fd);
     m_fd = -1;
     m_nSize = 0;
     m_nModified = 0;
@@ -83,7 +86,7 @@ void CReadFile::Close()
 std::int64_t CReadFile::CurrentSize() const
 {
     struct stat info = {};
-    if (m_fd < 0 || ::fstat(m_fd, &info) != 0)
+    if (m_fd < 0 || FileCall::Fstat(m_fd, &info) != 0)
         return -1;
     return static_cast<std::int64_t>(info.st_size);
 }
@@ -96,7 +99,7 @@ std::int64_t CReadFile::Read(std::uint64_t offset, void* buffer, std::size_t cou
     std::size_t done = 0;
     while (done < count)
     {
-        ssize_t got = ::pread(m_fd, bytes + done, count - done, static_cast<off_t>(offset + done));
+        ssize_t got = FileCall::Pread(m_fd, bytes + done, count - done, static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -106,4 +109,19 @@ std::int64_t CReadFile::Read(std::uint64_t offset, void* buffer, std::size_t cou
         done += static_cast<std::size_t>(got);
     }
     return static_cast<std::int64_t>(done);
+}
+
+bool CReadFile::TryLock()
+{
+    int result = 0;
+    do
+        result = FileCall::Flock(m_fd, LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+void CReadFile::Unlock()
+{
+    if (m_fd >= 0)
+        FileCall::Flock(m_fd, LOCK_UN);
 }

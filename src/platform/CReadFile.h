@@ -36,6 +36,13 @@ public:
     // The size the file has now (it may have changed since opening), or -1 when it cannot be read.
     std::int64_t CurrentSize() const;
 
+    // Takes the exclusive advisory lock (flock) of the file without waiting; false when another open of
+    // it holds the lock (errno EWOULDBLOCK) or the lock cannot be taken. Closing releases it.
+    bool TryLock();
+    // Releases the lock that TryLock took (nothing when the file is closed).
+    void Unlock();
+    int Descriptor() const { return m_fd; }
+
     // Reads up to count bytes at offset; returns the number read (0 at the end), or -1 on an error.
     // Short reads are retried until count bytes, the end or an error.
     std::int64_t Read(std::uint64_t offset, void* buffer, std::size_t count) const;

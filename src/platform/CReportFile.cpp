@@ -1,5 +1,7 @@
 #include "platform/CReportFile.h"
 
+#include "platform/FileCalls.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -19,12 +21,12 @@ CReportFile::CReportFile()
 CReportFile::~CReportFile()
 {
     if (m_bOwned && m_fd >= 0)
-        ::close(m_fd);
+        FileCall::Close(m_fd);
 }
 
 bool CReportFile::Create(const std::string& path)
 {
-    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+    m_fd = FileCall::Open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
     if (m_fd < 0)
     {
         m_bFailed = true;
@@ -65,7 +67,7 @@ bool CReportFile::Close()
     bool ok = Flush();
     if (m_bOwned && m_fd >= 0)
     {
-        ok = ::close(m_fd) == 0 && ok;
+        ok = FileCall::Close(m_fd) == 0 && ok;
         m_fd = -1;
     }
     return ok;
@@ -76,7 +78,7 @@ bool CReportFile::WriteBuffer()
     std::size_t written = 0;
     while (written < m_strBuffer.size())
     {
-        const ssize_t count = ::write(m_fd, m_strBuffer.data() + written, m_strBuffer.size() - written);
+        const ssize_t count = FileCall::Write(m_fd, m_strBuffer.data() + written, m_strBuffer.size() - written);
         if (count > 0)
         {
             written += static_cast<std::size_t>(count);
@@ -111,7 +113,7 @@ void CReportFile::CutBackAfter(std::size_t written)
     }
     // A device or pipe cannot be cut back; what it took is gone either way.
     if (m_bOwned && whole < written)
-        (void)::ftruncate(m_fd, static_cast<off_t>(m_nFileBytes + whole));
+        (void)FileCall::Ftruncate(m_fd, static_cast<off_t>(m_nFileBytes + whole));
     m_strBuffer.clear();
     m_arrPieceEnds.clear();
 }

@@ -7,9 +7,10 @@
 #include <optional>
 #include <string>
 
-// An open write handle on an existing regular file, for changing bytes in place. Opening never creates
-// and never truncates a file, never blocks on a FIFO, and refuses whatever is not a regular file once
-// opened. Moves, never copies; closes on destruction.
+// An open write handle on an existing regular file, for changing bytes in place and reading them back
+// through the same open file. Opening never creates and never truncates a file, never blocks on a FIFO,
+// and refuses whatever is not a regular file once opened. A call that fails leaves errno saying why.
+// Moves, never copies; closes on destruction.
 class CWriteFile
 {
 public:
@@ -20,13 +21,15 @@ public:
     CWriteFile(const CWriteFile&) = delete;
     CWriteFile& operator=(const CWriteFile&) = delete;
 
-    // Opens path for writing; false (and closed) when it cannot be opened or is not a regular file.
+    // Opens path for reading and writing; false (and closed) when it cannot be opened or is not a regular file.
     bool Open(const std::string& path);
     bool IsOpen() const { return m_fd >= 0; }
     std::optional<CFileIdentity> Identity() const { return IdentityOfDescriptor(m_fd); }
 
     // Writes count bytes at offset; false unless all of them were written.
     bool Write(std::uint64_t offset, const void* data, std::size_t count);
+    // Reads count bytes at offset; false unless all of them were read.
+    bool Read(std::uint64_t offset, void* buffer, std::size_t count) const;
     // Puts what was written on the device (fsync); false when that failed.
     bool Sync();
     // Closes the handle; false when closing reported an error.

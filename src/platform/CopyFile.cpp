@@ -1,7 +1,15 @@
 #include "platform/CopyFile.h"
 
+#include "platform/CReadFile.h"
+#include "platform/FileCalls.h"
+
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -10,34 +18,39 @@ namespace
 {
 constexpr std::size_t kChunk = 8 * 1024 * 1024;
 
-// One chunk by the kernel's copy; -1 with errno set when it cannot (another file system, say).
-ssize_t CopyRange(int from, int to, std::size_t count)
+// Why a step failed, with errno as the step left it.
+CCopyResult Failure(const std::string& what)
 {
-    ssize_t copied;
-    do
-        copied = ::copy_file_range(from, nullptr, to, nullptr, count, 0);
-    while (copied < 0 && errno == EINTR);
-    return copied;
+    return {false, false, what + ": " + ErrorText(errno)};
 }
 
-// One chunk through a buffer.
-ssize_t CopyThrough(int from, int to, std::size_t count, std::vector<char>& buffer)
+// One chunk through a buffer, at the same offset in both files.
+ssize_t CopyThrough(int from, int to, off_t at, std::size_t count, std::vector<char>& buffer)
 {
     buffer.resize(kChunk);
     ssize_t got;
     do
-        got = ::read(from, buffer.data(), std::min(count, buffer.size()));
+        got = FileCall::Pread(from, buffer.data(), std::min(count, buffer.size()), at);
     while (got < 0 && errno == EINTR);
     for (ssize_t put = 0; got > 0 && put < got;)
     {
-        const ssize_t n = ::write(to, buffer.data() + put, static_cast<std::size_t>(got - put));
+        const ssize_t n = FileCall::Pwrite(to, buffer.data() + put, static_cast<std::size_t>(got - put), at + put);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            errno = ENOSPC;
         if (n <= 0)
             return -1;
         put += n;
     }
     return got;
+}
+
+// The kernel's copy cannot serve these files (another file system, or a kind it does not copy): the
+// copy goes through a buffer instead.
+bool KernelCannotCopy(int error)
+{
+    return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EBADF;
 }
 
 // The copy goes to the device while it is made: the write-back of the chunk just copied starts at once
@@ -52,59 +65,227 @@ void FlushBehind(int to, std::uint64_t previous, std::uint64_t start, std::uint6
                           SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
 }
 
-bool CopyAll(int from, int to, std::uint64_t total, const FCopyProgress& progress)
+// Copies the bytes of the stretch [start, end) at the same offsets.
+class CDataCopy
 {
-    std::vector<char> buffer;
-    bool bKernel = true;
-    std::uint64_t done = 0;
-    std::uint64_t previous = 0; // where the chunk before the last one started
-    while (done < total)
+public:
+    CDataCopy(int from, int to, std::uint64_t total, const FCopyProgress& progress)
+        : m_from(from), m_to(to), m_nTotal(total), m_progress(progress)
     {
-        const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, total - done));
-        ssize_t copied = bKernel ? CopyRange(from, to, count) : CopyThrough(from, to, count, buffer);
-        if (copied < 0 && bKernel && done == 0)
-        {
-            bKernel = false;
-            copied = CopyThrough(from, to, count, buffer);
-        }
-        // The source ended early: it changed while it was copied.
-        if (copied <= 0)
-            return false;
-        FlushBehind(to, previous, done, done + static_cast<std::uint64_t>(copied));
-        previous = done;
-        done += static_cast<std::uint64_t>(copied);
-        if (progress && !progress(done, total))
-            return false;
     }
-    return true;
+
+    // Copies every stretch of data, skipping the holes; false with m_result set when it stops.
+    bool CopyAll()
+    {
+        std::uint64_t at = 0;
+        while (at < m_nTotal)
+        {
+            off_t data = FileCall::Lseek(m_from, static_cast<off_t>(at), SEEK_DATA);
+            if (data < 0 && errno == ENXIO)
+                break; // only a hole up to the end
+            off_t hole = data < 0 ? -1 : FileCall::Lseek(m_from, data, SEEK_HOLE);
+            if (data < 0 || hole < 0)
+            {
+                // Without hole lookup the rest is copied as data.
+                if (errno != EINVAL && errno != EOPNOTSUPP)
+                    return Stop(Failure("Cannot look for the data of the file"));
+                data = static_cast<off_t>(at);
+                hole = static_cast<off_t>(m_nTotal);
+            }
+            const std::uint64_t end = std::min<std::uint64_t>(static_cast<std::uint64_t>(hole), m_nTotal);
+            if (!CopyStretch(static_cast<std::uint64_t>(data), end))
+                return false;
+            at = end;
+        }
+        return Report(m_nTotal);
+    }
+
+    CCopyResult m_result;
+
+private:
+    bool CopyStretch(std::uint64_t start, std::uint64_t end)
+    {
+        for (std::uint64_t at = start; at < end;)
+        {
+            const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, end - at));
+            const ssize_t copied = CopyChunk(static_cast<off_t>(at), count);
+            if (copied < 0)
+                return Stop(Failure("Cannot write the copy"));
+            // The source ended early: it changed while it was copied.
+            if (copied == 0)
+                return Stop({false, false, "The file became shorter while it was copied"});
+            FlushBehind(m_to, m_nPrevious, at, at + static_cast<std::uint64_t>(copied));
+            m_nPrevious = at;
+            at += static_cast<std::uint64_t>(copied);
+            if (!Report(at))
+                return false;
+        }
+        return true;
+    }
+
+    ssize_t CopyChunk(off_t at, std::size_t count)
+    {
+        if (m_bKernel)
+        {
+            off_t in = at;
+            off_t out = at;
+            ssize_t copied;
+            do
+                copied = FileCall::CopyRange(m_from, &in, m_to, &out, count);
+            while (copied < 0 && errno == EINTR);
+            if (copied >= 0 || !KernelCannotCopy(errno))
+                return copied;
+            m_bKernel = false;
+        }
+        return CopyThrough(m_from, m_to, at, count, m_buffer);
+    }
+
+    bool Report(std::uint64_t done)
+    {
+        if (!m_progress || m_progress(done, m_nTotal))
+            return true;
+        return Stop({false, true, "The copy was interrupted"});
+    }
+
+    bool Stop(CCopyResult result)
+    {
+        m_result = std::move(result);
+        return false;
+    }
+
+    const int m_from;
+    const int m_to;
+    const std::uint64_t m_nTotal;
+    const FCopyProgress& m_progress;
+    bool m_bKernel = true;
+    std::uint64_t m_nPrevious = 0; // where the chunk before the last one started
+    std::vector<char> m_buffer;
+};
+
+std::string RandomSuffix()
+{
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937 generator(std::random_device{}());
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    std::string suffix(6, ' ');
+    for (char& letter : suffix)
+        letter = kLetters[pick(generator)];
+    return suffix;
+}
+
+// A new temporary file beside target, open for writing and locked; -1 with errno set when none can be
+// made.
+int CreateTemporary(const std::string& target, std::string& path)
+{
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        path = target + kIncompleteCopySuffix + RandomSuffix();
+        const int fd = FileCall::Open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return -1;
+        if (FileCall::Flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return fd;
+        const int error = errno;
+        FileCall::Unlink(path.c_str());
+        FileCall::Close(fd);
+        errno = error;
+        return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
+// The rename is on the device only once the folder that holds it is.
+bool SyncFolder(const std::string& path)
+{
+    const int fd = FileCall::Open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = FileCall::Fsync(fd) == 0;
+    const int error = errno;
+    FileCall::Close(fd);
+    errno = error;
+    return ok;
+}
+
+// The copy at fd, complete and of the source as it was when the copy began, put on the device.
+CCopyResult Finish(const CReadFile& source, const CFileIdentity& before, int fd, unsigned mode)
+{
+    if (FileCall::Ftruncate(fd, static_cast<off_t>(before.nSize)) != 0)
+        return Failure("Cannot set the size of the copy");
+    if (FileCall::Fchmod(fd, static_cast<mode_t>(mode)) != 0)
+        return Failure("Cannot set the permissions of the copy");
+    if (FileCall::Fsync(fd) != 0)
+        return Failure("Cannot put the copy on the disk");
+    const std::optional<CFileIdentity> copied = IdentityOfDescriptor(fd);
+    const std::optional<CFileIdentity> now = source.Identity();
+    if (!copied || !now)
+        return Failure("Cannot look at the copy");
+    if (copied->nSize != before.nSize || *now != before)
+        return {false, false, "The file changed while it was copied"};
+    return {true, false, {}};
 }
 } // namespace
 
-bool CopyFileWithProgress(const std::string& source, const std::string& target, const FCopyProgress& progress)
+std::string ErrorText(int error)
 {
-    const int from = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (from < 0)
-        return false;
+    return std::strerror(error);
+}
+
+CCopyResult CopyFileReplacing(const CReadFile& source, const std::string& target, const FCopyProgress& progress)
+{
     struct stat info = {};
-    if (::fstat(from, &info) != 0 || !S_ISREG(info.st_mode))
-    {
-        ::close(from);
-        return false;
-    }
-    const int to = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 07777);
+    const std::optional<CFileIdentity> before = source.Identity();
+    if (!before || FileCall::Fstat(source.Descriptor(), &info) != 0)
+        return Failure("Cannot look at the file");
+    std::string temporary;
+    const int to = CreateTemporary(target, temporary);
     if (to < 0)
+        return Failure("Cannot create a file beside " + target);
+    CDataCopy copy(source.Descriptor(), to, before->nSize, progress);
+    CCopyResult result = copy.CopyAll() ? Finish(source, *before, to, info.st_mode & 07777) : copy.m_result;
+    const bool bRenamed = result.bOk && FileCall::Rename(temporary.c_str(), target.c_str()) == 0;
+    if (result.bOk && !bRenamed)
+        result = Failure("Cannot rename the copy to " + target);
+    else if (bRenamed && !SyncFolder(target))
+        // The copy is complete under its name, but the rename may not survive a crash.
+        result = Failure("Cannot put the folder of " + target + " on the disk");
+    if (!bRenamed)
+        FileCall::Unlink(temporary.c_str());
+    // Closing releases the lock; what close could report was already asked of fsync.
+    FileCall::Close(to);
+    return result;
+}
+
+void RemoveIncompleteCopies(const std::string& target, const std::vector<CFileIdentity>& keep)
+{
+    const std::string prefix = std::filesystem::path(target).filename().string() + kIncompleteCopySuffix;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(FolderOf(target), error))
     {
-        ::close(from);
-        return false;
+        const std::string name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string path = entry.path().string();
+        const int fd = FileCall::Open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        const std::optional<CFileIdentity> identity = IdentityOfDescriptor(fd);
+        struct stat info = {};
+        const bool bRegular = FileCall::Fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+        const bool bKept = !identity || std::any_of(keep.begin(), keep.end(), [&](const CFileIdentity& file)
+                                                    { return file.IsSameFile(*identity); });
+        // A copy still running holds its lock; one that was killed holds none.
+        if (bRegular && !bKept && FileCall::Flock(fd, LOCK_EX | LOCK_NB) == 0)
+            FileCall::Unlink(path.c_str());
+        FileCall::Close(fd);
     }
-    const std::uint64_t total = static_cast<std::uint64_t>(info.st_size);
-    struct stat copied = {};
-    bool ok = CopyAll(from, to, total, progress) && ::fchmod(to, info.st_mode & 07777) == 0 &&
-              ::fsync(to) == 0 && ::fstat(to, &copied) == 0 &&
-              static_cast<std::uint64_t>(copied.st_size) == total;
-    ok = ::close(to) == 0 && ok;
-    ::close(from);
-    if (!ok)
-        ::unlink(target.c_str());
-    return ok;
 }

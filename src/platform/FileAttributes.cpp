@@ -1,12 +1,14 @@
 #include "platform/FileAttributes.h"
 
+#include "platform/FileCalls.h"
+
 #include <filesystem>
 #include <sys/stat.h>
 
-std::optional<CFileAttributes> ReadAttributes(const std::string& path)
+std::optional<CFileAttributes> ReadAttributes(int fd, const std::string& path)
 {
     struct stat info = {};
-    if (::stat(path.c_str(), &info) != 0)
+    if (FileCall::Fstat(fd, &info) != 0)
         return std::nullopt;
     CFileAttributes attributes;
     attributes.nMode = info.st_mode & 07777;
@@ -16,12 +18,12 @@ std::optional<CFileAttributes> ReadAttributes(const std::string& path)
     return attributes;
 }
 
-bool ClearReadOnly(const std::string& path, const CFileAttributes& found)
+bool ClearReadOnly(int fd, const CFileAttributes& found)
 {
-    return ::chmod(path.c_str(), static_cast<mode_t>(found.nMode | S_IWUSR)) == 0;
+    return FileCall::Fchmod(fd, static_cast<mode_t>(found.nMode | S_IWUSR)) == 0;
 }
 
-bool RestoreAttributes(const std::string& path, const CFileAttributes& found)
+bool RestoreAttributes(int fd, const CFileAttributes& found)
 {
-    return ::chmod(path.c_str(), static_cast<mode_t>(found.nMode)) == 0;
+    return FileCall::Fchmod(fd, static_cast<mode_t>(found.nMode)) == 0;
 }

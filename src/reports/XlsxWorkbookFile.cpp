@@ -1,6 +1,7 @@
 #include "reports/XlsxWorkbookFile.h"
 
 #include "platform/CodePage.h"
+#include "platform/FileCalls.h"
 #include "reports/XlPalette.h"
 
 #include <cerrno>
@@ -67,14 +68,14 @@ const std::string& FileText(const std::string& text, std::string& scratch)
 bool PrepareTarget(const std::string& path, bool bNewFile)
 {
     struct stat status = {};
-    const bool bExists = ::lstat(path.c_str(), &status) == 0;
+    const bool bExists = FileCall::Lstat(path.c_str(), &status) == 0;
     if (bExists && !bNewFile && !S_ISREG(status.st_mode))
         throw CXlError(path + ": not a regular file");
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (bNewFile ? O_EXCL | O_NOFOLLOW : 0);
-    const int fd = ::open(path.c_str(), flags, 0666);
+    const int fd = FileCall::Open(path.c_str(), flags, 0666);
     if (fd < 0)
         throw CXlError(SystemError(path, errno));
-    ::close(fd);
+    FileCall::Close(fd);
     return !bExists;
 }
 
@@ -204,7 +205,7 @@ void WriteXlsxWorkbook(const std::string& path, const CSheetModel& sheet, bool b
         if (workbook)
             lxw_workbook_free(workbook);
         if (bCreated)
-            ::unlink(path.c_str());
+            FileCall::Unlink(path.c_str());
         throw;
     }
     errno = 0;
@@ -212,7 +213,7 @@ void WriteXlsxWorkbook(const std::string& path, const CSheetModel& sheet, bool b
     const int systemError = errno;
     if (error == LXW_NO_ERROR)
         return;
-    ::unlink(path.c_str());
+    FileCall::Unlink(path.c_str());
     std::string text = lxw_strerror(error);
     if (systemError != 0)
         text += " (" + std::string(std::strerror(systemError)) + ")";

@@ -658,6 +658,62 @@ TEST_F(CKivCliTest, EditRepairsTheFileFromTheMaster)
     EXPECT_EQ(Run({"-m", "count", "--edit", "first", first, second}).nStatus, 2);
 }
 
+// More discrepancies than the store holds: without --stop every one is repaired, pass after pass, from the
+// one backup taken before the first write; with --stop what was found is repaired and the exit status
+// and standard error say that more may remain.
+TEST_F(CKivCliTest, EditRepairsBeyondTheLimit)
+{
+    CBytes good(1200000);
+    for (std::size_t i = 0; i < good.size(); ++i)
+        good[i] = static_cast<std::uint8_t>(i * 13 + 1);
+    CBytes bad = good;
+    for (std::uint8_t& byte : bad)
+        byte = static_cast<std::uint8_t>(~byte);
+    const std::string first = m_dir.Write("good.bin", good);
+    const std::string second = m_dir.Write("bad.bin", bad);
+
+    const CResult stopped = Run({"-q", "-s", "5", "--edit", "second", "--yes", "--no-backup", first, second});
+    EXPECT_EQ(stopped.nStatus, 1) << stopped.strErr;
+    EXPECT_NE(stopped.strErr.find("kiv-cli: the comparison stopped at the --stop limit; 5 bytes were edited, "
+                                  "and up to 1 199 995 discrepancies may remain"),
+              std::string::npos)
+        << stopped.strErr;
+    const std::string partly = Read(second);
+    EXPECT_EQ(partly.substr(0, 5), std::string(good.begin(), good.begin() + 5));
+    EXPECT_EQ(partly.substr(5), std::string(bad.begin() + 5, bad.end()));
+
+    const CResult edited = Run({"-q", "--edit", "second", "--yes", first, second});
+    EXPECT_EQ(edited.nStatus, 0) << edited.strErr;
+    EXPECT_EQ(Read(second), std::string(good.begin(), good.end()));
+    EXPECT_EQ(Read(m_dir.Path("bad.kivbak")), partly);
+}
+
+// The backup path is never one of the compared files: a file whose name ends in .kivbak, and a master
+// named as the backup of the edited file, are both left whole.
+TEST_F(CKivCliTest, TheBackupIsNeverACompareFile)
+{
+    const struct
+    {
+        const char* pszEdited;
+        const char* pszMaster;
+        const char* pszSide;
+    } cases[] = {{"t.kivbak", "m.bin", "first"}, {"fw.bin", "fw.kivbak", "first"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszEdited);
+        const std::string edited = m_dir.Write(c.pszEdited, {'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'});
+        const std::string master = m_dir.Write(c.pszMaster, {'P', 'r', 'e', 'c', 'i', 'o', 'u', 'S'});
+        const CResult result = Run({"-q", "--edit", c.pszSide, "--yes", edited, master});
+        EXPECT_EQ(result.nStatus, 2);
+        EXPECT_NE(result.strErr.find("kiv-cli: Backup file is not created!\n"),
+                  std::string::npos)
+            << result.strErr;
+        EXPECT_NE(result.strErr.find(" is one of the compared files\n"), std::string::npos) << result.strErr;
+        EXPECT_EQ(Read(edited), "precious");
+        EXPECT_EQ(Read(master), "PreciouS");
+    }
+}
+
 // A comparison longer than a second shows its progress on standard error when that is a terminal,
 // redrawn in place and erased before the summary; in a pipe only the summary arrives (with the note that
 // Ctrl+C stopped the comparison).

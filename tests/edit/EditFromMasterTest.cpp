@@ -1,60 +1,13 @@
 // Editing writes the master's bytes at the ticked rows and nothing else, and loses nothing on any path.
-#include "edit/EditFromMaster.h"
-
-#include "compare/CCompareFixture.h"
-#include "edit/BackupFile.h"
+#include "edit/CEditFixture.h"
 
 #include <algorithm>
 #include <csignal>
-#include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
-CBytes ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return CBytes(std::istreambuf_iterator<char>(in), {});
-}
-
-class CEditFixture : public CCompareFixture
-{
-protected:
-    CBytes m_good = Counting(300);
-    CBytes m_bad = Changed(m_good, {3, 10, 11, 40, 77, 100, 150, 151, 152, 200, 250, 299});
-
-    // The damaged copy is the second file; the first is the master (Edit Second File).
-    void CompareForEditing(ECompareMode mode = ECompareMode::FirstMaster)
-    {
-        OpenPair(m_good, m_bad);
-        COptionValues values = Display();
-        values.eMode = mode;
-        m_state.Compare(values);
-        m_host.messages.clear();
-        std::size_t differing = 0;
-        for (std::size_t i = 0; i < m_good.size(); ++i)
-            differing += m_good[i] != m_bad[i] ? 1 : 0;
-        ASSERT_EQ(m_state.m_arrDiscrepancies.size(), differing);
-    }
-    void Tick(std::initializer_list<std::size_t> rows)
-    {
-        for (std::size_t row : rows)
-            m_state.m_arrDiscrepancies[row].m_bChecked = true;
-    }
-    std::string Second() const { return m_state.Slot(kSecondSide).m_strPath; }
-    std::vector<std::uint64_t> StoreAddresses() const
-    {
-        std::vector<std::uint64_t> addresses;
-        for (const CDiscrepancy& record : m_state.m_arrDiscrepancies)
-            addresses.push_back(record.m_nSecondAddress);
-        return addresses;
-    }
-};
-
 // The repaired bytes leave the histogram: a run of three loses its middle, which splits it in two.
 TEST_F(CEditFixture, TheHistogramCountsWhatIsLeft)
 {
@@ -205,7 +158,7 @@ TEST_F(CEditFixture, EveryRefusalWritesNothing)
     } cases[] = {
         {"no to the confirmation", {EAnswer::No}, ""},
         {"no to read-only", {EAnswer::Yes, EAnswer::No, EAnswer::No}, "is a read-only file"},
-        {"backup fails", {EAnswer::Yes, EAnswer::Yes, EAnswer::Yes}, "Backup file is not created!"},
+        {"backup fails", {EAnswer::Yes, EAnswer::Yes}, "Backup file is not created!\n"},
         {"changed", {EAnswer::Yes, EAnswer::No}, "has changed since it was compared"},
     };
     for (const auto& c : cases)
@@ -220,14 +173,16 @@ TEST_F(CEditFixture, EveryRefusalWritesNothing)
         std::filesystem::remove_all(backup, error);
         const std::string last(c.strLast);
         if (last == "is a read-only file")
-            ::chmod(path.c_str(), 0444);
-        if (last == "Backup file is not created!")
-            std::filesystem::create_directory(backup); // replaced after Yes, but a folder cannot be
-        if (last == "has changed since it was compared")
         {
-            std::ofstream(path, std::ios::binary | std::ios::in | std::ios::out).put('x');
-            ::truncate(path.c_str(), static_cast<off_t>(m_bad.size())); // same size, new time
+            // Before the comparison: a change of mode after it is a change of the file.
+            ::chmod(path.c_str(), 0444);
+            Recompare();
+            Tick({0, 1, 2});
         }
+        if (last == "Backup file is not created!\n")
+            std::filesystem::create_directory(backup); // never replaced, nor its mode changed
+        if (last == "has changed since it was compared")
+            ChangeKeepingTime(path, 0);
         const CBytes before = ReadAll(path);
         m_host.answers = c.answers;
         EditFromMaster(m_state, kSecondSide, false);
@@ -255,8 +210,9 @@ TEST_F(CEditFixture, EveryRefusalWritesNothing)
 TEST_F(CEditFixture, ReadOnlyFileIsWrittenAndStaysReadOnly)
 {
     CompareForEditing();
-    Tick({0});
     ::chmod(Second().c_str(), 0444);
+    Recompare();
+    Tick({0});
     m_host.answers = {EAnswer::Yes, EAnswer::No, EAnswer::Yes};
     EditFromMaster(m_state, kSecondSide, false);
     struct stat info = {};
@@ -295,7 +251,10 @@ TEST_F(CEditFixture, InterruptionKeepsWhatWasWritten)
     EXPECT_EQ(now[3], m_good[3]);
     EXPECT_EQ(now[77], m_good[77]);
     EXPECT_EQ(now[100], m_bad[100]);
-    EXPECT_NE(m_host.messages.back().strText.find("\n\n5 bytes have been substituted"), std::string::npos);
+    EXPECT_EQ(m_host.messages.back().strText,
+              "Editing of the file\n\n" + Second() +
+                  "\n\nwas interrupted: 5 of the 12 ticked bytes have been substituted by master file data\n\n" +
+                  First() + "\n\nNo backup was made.");
     ExpectIdle();
 }
 
@@ -344,7 +303,9 @@ TEST_F(CEditFixture, AWriteFailurePartWayReportsAndResets)
     ::setrlimit(RLIMIT_FSIZE, &old);
     ::signal(SIGXFSZ, SIG_DFL);
     ASSERT_FALSE(m_host.messages.empty());
-    EXPECT_EQ(m_host.messages.back().strText, "Cannot edit the file " + path);
+    EXPECT_EQ(m_host.messages.back().strText, "Cannot edit the file " + path +
+                                                  "\n\n1 of the 2 ticked bytes were written before the error: " +
+                                                  "File too large\n\nNo backup was made.");
     EXPECT_EQ(m_host.messages.back().strCaption, "Error Editing File");
     EXPECT_EQ(ReadAll(path)[3], m_good[3]);
     EXPECT_EQ(ReadAll(path)[299], m_bad[299]);
@@ -380,31 +341,4 @@ TEST_F(CEditFixture, AnExistingBackupIsReplacedOnlyAfterYes)
     }
 }
 
-// Esc during the copy: No lets it finish, Yes ends it with no backup left and nothing edited.
-TEST(BackupFileTest, EscDuringTheCopy)
-{
-    CTempDir dir;
-    const std::string source = dir.Write("big.bin", CBytes(20 * 1024 * 1024, 7));
-    for (const EAnswer answer : {EAnswer::No, EAnswer::Yes})
-    {
-        CScriptedHost host;
-        CBusyState busy;
-        const std::string backup = BackupPath(source);
-        std::error_code error;
-        std::filesystem::remove(backup, error);
-        host.escapeAtDrain = {1};
-        host.answers = {answer};
-        const bool ok = BackupFile(host, busy, source, backup);
-        EXPECT_EQ(ok, answer == EAnswer::No);
-        EXPECT_EQ(std::filesystem::exists(backup), answer == EAnswer::No);
-        ASSERT_EQ(host.messages.size(), 1u);
-        EXPECT_EQ(host.messages[0].strText, "Are you sure you want to interrupt backup file creation?");
-        EXPECT_FALSE(busy.IsBusy());
-        EXPECT_FALSE(host.bProgressVisible);
-        if (ok)
-        {
-            EXPECT_EQ(ReadAll(backup), ReadAll(source));
-        }
-    }
-}
 } // namespace

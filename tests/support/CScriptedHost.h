@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -47,10 +48,14 @@ public:
     // Called at every drain with its number, before Esc is looked at; lets a test act during a run.
     void (*onDrain)(int drain, void* context) = nullptr;
     void* onDrainContext = nullptr;
+    // Called with every message before it is answered; lets a test act while a question waits.
+    std::function<void(const CMessage&)> onMessage;
 
     EAnswer MessageBox(const CMessage& message) override
     {
         messages.push_back({message, nLamp, bProgressVisible});
+        if (onMessage)
+            onMessage(message);
         if (message.buttons == EButtons::Ok)
             return EAnswer::Ok;
         if (answers.empty())
