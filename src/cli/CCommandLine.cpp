@@ -369,7 +369,9 @@ const char* HelpText()
            "  -o, --output FILE          write the report to FILE (default: standard output)\n"
            "  -q, --quiet                write no report\n"
            "      --edit first|second    after comparing, write the other file's byte into this one at\n"
-           "                             every discrepancy found (first: the second file is the master)\n"
+           "                             every discrepancy (first: the second file is the master); past\n"
+           "                             1 000 000 of them, compare the rest again and repeat until none\n"
+           "                             is left (with --stop: repair only those found)\n"
            "      --no-backup            with --edit, make no backup (default: FILE.kivbak beside it)\n"
            "      --yes                  with --edit, answer Yes to every question; without it kiv-cli\n"
            "                             asks on the terminal, and without a terminal it edits nothing\n"
@@ -394,9 +396,11 @@ const char* HelpText()
            "shorter one and count as different, as with cmp.\n"
            "The summary goes to standard error, in the count mode to standard output.\n"
            "Exit status: 0 no discrepancies, 1 discrepancies found or sizes different, 2 trouble,\n"
-           "130 interrupted; with --edit 0 when every byte was written, 2 otherwise; with --find-shift\n"
-           "0 when the files realign or do not differ, 1 when they do not realign within the window.\n"
+           "130 interrupted; with --edit 0 when every discrepancy was repaired, 1 when --stop left\n"
+           "some uncompared, 2 otherwise; with --find-shift 0 when the files realign or do not differ,\n"
+           "1 when they do not realign within the window.\n"
            "Ctrl+C ends the comparison (or the writing of the report) and reports what was found, with\n"
-           "a note on standard error of what was not done; nothing is edited then. A second Ctrl+C\n"
-           "ends at once.\n";
+           "a note on standard error of what was not done; nothing is edited then. During the writes\n"
+           "of --edit it stops them once what was written is on the disk, and says how much was. A\n"
+           "second Ctrl+C ends at once.\n";
 }

@@ -92,6 +92,25 @@ private slots:
         }
     }
 
+    // Results whose files were replaced in a slot, or reset, cannot be edited: the rows stay ticked on
+    // screen, but neither command is enabled until the files are compared again.
+    void resultsOfOtherFilesCannotBeEdited()
+    {
+        Compare(kFirstMasterMode, kSecondSide);
+        QVERIFY(Tick(kFirstSide, 0));
+        QVERIFY(IsEnabled(kCmdEditSecondFile));
+        const QString other = WriteFile(m_pFixture->dir, QStringLiteral("other"), QByteArray(0x100, 'B'));
+        m_pFixture->dialogs.openAnswers.push_back(other);
+        m_pFixture->Choose(kCmdOpenSecondFile);
+        QVERIFY(!IsEnabled(kCmdEditSecondFile));
+        m_pFixture->Choose(kCmdCompare);
+        QVERIFY(Tick(kFirstSide, 0));
+        QVERIFY(IsEnabled(kCmdEditSecondFile));
+        m_pFixture->Choose(kCmdReset);
+        QVERIFY(!IsEnabled(kCmdEditSecondFile));
+        QCOMPARE(ReadAll(other), QByteArray(0x100, 'B'));
+    }
+
     void editingWritesTheTickedBytesAndRemovesTheirRows_data()
     {
         QTest::addColumn<int>("mode");
