@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds Kiv and runs every test: the whole suite, then the whole suite again under ASan and UBSan
-# (the GUI's tests offscreen, with tests/lsan-suppressions.txt for leaks inside Qt and fontconfig),
-# the core's tests under ThreadSanitizer, and the parsers of outside text under libFuzzer.
+# Builds Kiv and runs every test: the whole suite, then kiv-cli's repair killed at random moments (about
+# a minute), the whole suite again under ASan and UBSan (the GUI's tests offscreen, with
+# tests/lsan-suppressions.txt for leaks inside Qt and fontconfig), the core's tests under
+# ThreadSanitizer, and the parsers of outside text under libFuzzer.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
@@ -10,6 +11,7 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 600)
+# A repair killed at any moment leaves the old backup or a complete new one, and only whole bytes.
 tests/cli/CrashDuringEdit.sh build/kiv-cli
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIV_GUI=ON -DKIV_SANITIZE=ON
