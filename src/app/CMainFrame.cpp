@@ -382,7 +382,8 @@ void CMainFrame::OnUpdateEditFile(CCmdUI& ui, ESide edited) const
     // The master is the other file, named by the mode list as it is now.
     const ESide master = edited == kFirstSide ? kSecondSide : kFirstSide;
     const ECompareMode mode = master == kFirstSide ? ECompareMode::FirstMaster : ECompareMode::SecondMaster;
-    ui.Enable(m_pOptionsBar->ModeSelection() == mode && m_state.ResultsEditable() && m_pListPair->HasTickedRow(master));
+    ui.Enable(m_pOptionsBar->ModeSelection() == mode && m_state.ResultsEditable() &&
+              m_pListPair->HasTickedRow(master));
 }
 
 void CMainFrame::OnExportToExcel()

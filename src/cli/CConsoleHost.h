@@ -23,6 +23,8 @@ public:
 
     // An error message was shown.
     bool HadTrouble() const { return m_bTrouble; }
+    // Ctrl+C was pressed and seen by a drain.
+    bool WasInterrupted() const { return m_nInterruptsSeen > 0; }
     // Shows a message of kiv-cli's own, as an error.
     void ShowError(const std::string& text);
     // How an edit's questions are answered: bYes answers all of them Yes; otherwise they are asked on

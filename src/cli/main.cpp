@@ -176,6 +176,12 @@ int Edit(CComparisonState& state, CConsoleHost& host, const CCommandLine& line, 
             host.SetEditAnswers(line.bYes || !bFirstPass, line.bBackup && bFirstPass);
             const CEditEnd edit = EditFromMaster(state, *line.edited, true);
             nEdited += edit.nWritten;
+            // Ctrl+C during the backup stops the edit before its first write.
+            if (edit.eOutcome == EEditOutcome::Refused && host.WasInterrupted())
+            {
+                WriteLine(stderr, "kiv-cli: interrupted; " + GroupThousands(nEdited) + " bytes were edited");
+                return kInterrupted;
+            }
             if (edit.eOutcome == EEditOutcome::Interrupted)
             {
                 WriteLine(stderr, "kiv-cli: interrupted; " + GroupThousands(nEdited) +
@@ -189,8 +195,9 @@ int Edit(CComparisonState& state, CConsoleHost& host, const CCommandLine& line, 
             return kSame;
         if (line.values.eInterruption != EInterruption::Maximum)
         {
-            WriteLine(stderr, "kiv-cli: the comparison stopped at the --stop limit; " + GroupThousands(nEdited) +
-                                  " bytes were edited, and up to " + GroupThousands(end.nRemaining) +
+            WriteLine(stderr, "kiv-cli: the comparison stopped at the --stop limit; " +
+                                  GroupThousands(nEdited) + " bytes were edited, and up to " +
+                                  GroupThousands(end.nRemaining) +
                                   " discrepancies may remain in the bytes not compared, from address " +
                                   FormatXmlAddress(end.nFirstNext) + " of the first file on");
             return kDifferent;

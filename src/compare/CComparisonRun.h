@@ -50,6 +50,6 @@ private:
     std::uint64_t m_nCompared = 0;
     std::uint64_t m_nCounted = 0;
     std::uint64_t m_nRowsShown = 0;
-    bool m_bInterrupted = false; // stopped by a person before the end of the range
+    bool m_bInterrupted = false;  // stopped by a person before the end of the range
     bool m_bLimitReached = false; // stopped at the limit before the end of the range
 };

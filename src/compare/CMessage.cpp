@@ -67,7 +67,8 @@ const CMessageInfo kMessages[] = {
      "The file %s\nhas changed since it was compared. Compare the files again before editing.",
      "Error Editing File", kOk, EIcon::Stop},
     {EMessage::ChangedWhileCompared,
-     "The file %s\nchanged while it was compared. Its discrepancies cannot be edited: compare the files again.",
+     "The file %s\nchanged while it was compared. Its discrepancies cannot be edited: compare the files "
+     "again.",
      "Kiv", kOk, EIcon::Stop},
     {EMessage::NotCompared,
      "The discrepancies shown are not those of the files open now. Compare the files again before editing.",
@@ -80,13 +81,14 @@ const CMessageInfo kMessages[] = {
      "Completed editing file\n\n%s\n\n%s bytes have been substituted by master file data\n\n%s", "Kiv", kOk,
      EIcon::Information},
     {EMessage::EditInterrupted,
-     "Editing of the file\n\n%s\n\nwas interrupted: %s of the %s ticked bytes have been substituted by master "
-     "file data\n\n%s\n\n%s",
+     "Editing of the file\n\n%s\n\nwas interrupted: %s of the %s ticked bytes have been substituted by "
+     "master file data\n\n%s\n\n%s",
      "Kiv", kOk, EIcon::Information},
     {EMessage::CannotEditFile, "Cannot edit the file %s", "Error Editing File", kOk, EIcon::Stop},
     {EMessage::EditFailed, "Cannot edit the file %s\n\n%s\n\n%s", "Error Editing File", kOk, EIcon::Stop},
-    {EMessage::AttributesNotRestored, "The permissions of the file %s\ncould not be put back as they were: %s",
-     "Error Editing File", kOk, EIcon::Stop},
+    {EMessage::AttributesNotRestored,
+     "The permissions of the file %s\ncould not be put back as they were: %s", "Error Editing File", kOk,
+     EIcon::Stop},
     {EMessage::ConfirmReplacement,
      "File\n\n%s\n\nalready exists. Do you want to replace it with a backup file you are creating?",
      "Confirm Replacement", kYesNo, EIcon::Question},

@@ -66,22 +66,22 @@ enum class EMessage
     SetTransferAddress,
     AddressNotFound,
     // Editing and the backup copy
-    ConfirmEditing,      // the edited path and description, the master path and description
-    ConfirmBackup,       // the edited path, the backup path
-    BackupNotCreated,    // why
-    ReadOnlyFile,        // the edited path
-    HiddenFile,          // the edited path
-    FileChanged,         // the edited or the master path: it is no longer the file that was compared
-    ChangedWhileCompared, // the path of a file that changed during the comparison
-    NotCompared,         // the store does not hold the discrepancies of the files open now
-    FileBeingEdited,     // the edited path: another program holds its lock
+    ConfirmEditing,         // the edited path and description, the master path and description
+    ConfirmBackup,          // the edited path, the backup path
+    BackupNotCreated,       // why
+    ReadOnlyFile,           // the edited path
+    HiddenFile,             // the edited path
+    FileChanged,            // the edited or the master path: it is no longer the file that was compared
+    ChangedWhileCompared,   // the path of a file that changed during the comparison
+    NotCompared,            // the store does not hold the discrepancies of the files open now
+    FileBeingEdited,        // the edited path: another program holds its lock
     InterruptEditing,
-    EditCompleted,       // the edited path, the count, the master path
-    EditInterrupted,     // the edited path, the count written, the count ticked, the master path, the backup
-    CannotEditFile,      // the edited path
-    EditFailed,          // the edited path, what was written and what failed, the backup
-    AttributesNotRestored, // the edited path, why
-    ConfirmReplacement,  // the backup path
+    EditCompleted,          // the edited path, the count, the master path
+    EditInterrupted,        // the edited path, the counts written and ticked, the master path, the backup
+    CannotEditFile,         // the edited path
+    EditFailed,             // the edited path, what was written and what failed, the backup
+    AttributesNotRestored,  // the edited path, why
+    ConfirmReplacement,     // the backup path
     InterruptBackup,
     // Find Shift
     InterruptShiftSearch,

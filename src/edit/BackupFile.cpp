@@ -26,8 +26,10 @@ std::optional<std::string> RefusalOf(const std::string& backup, const struct sta
 {
     if (!S_ISREG(found.st_mode))
         return backup + " is " + KindOf(found.st_mode) + "; it was left as it is";
-    const bool bCompared = std::any_of(compared.begin(), compared.end(), [&found](const CFileIdentity& file)
-                                       { return file.nDevice == found.st_dev && file.nInode == found.st_ino; });
+    const bool bCompared = std::any_of(compared.begin(), compared.end(),
+                                       [&found](const CFileIdentity& file) {
+                                           return file.nDevice == found.st_dev && file.nInode == found.st_ino;
+                                       });
     if (bCompared)
         return backup + " is one of the compared files";
     return std::nullopt;

@@ -97,8 +97,8 @@ private:
     CEditLock m_lock;
     CEditEnd m_end;
     bool m_bInterrupted = false;
-    std::optional<CFileIdentity> m_expected;  // what the edited file must be: as compared, or as Kiv left it
-    std::optional<EBackup> m_backup;          // made or kept, when the person asked for one
+    std::optional<CFileIdentity> m_expected; // what the edited file must be: as compared, or as Kiv left it
+    std::optional<EBackup> m_backup;         // made or kept, when the person asked for one
     std::optional<CFileAttributes> m_attributes; // set when they were changed for the edit
     CWriteFile m_file;
     std::vector<std::pair<std::uint64_t, std::uint8_t>> m_written; // address and byte, ascending
@@ -151,7 +151,8 @@ bool CEditRun::Prepare()
                       m_slot.m_strPath);
     if (!Unchanged(m_edited) || !Unchanged(m_master) || !Backup())
         return false;
-    const std::optional<CFileAttributes> found = ReadAttributes(m_slot.m_hFile.Descriptor(), m_slot.m_strPath);
+    const std::optional<CFileAttributes> found =
+        ReadAttributes(m_slot.m_hFile.Descriptor(), m_slot.m_strPath);
     if (!found || (!found->bReadOnly && !found->bHidden))
         return true;
     const EMessage question = found->bReadOnly ? EMessage::ReadOnlyFile : EMessage::HiddenFile;
@@ -372,11 +373,11 @@ void CEditRun::Finish(CLongOperation& operation)
     m_state.Views().ShowHistogram();
     const std::string& masterPath = m_state.Slot(m_master).m_strPath;
     const std::string count = std::to_string(m_end.nWritten);
-    m_host.MessageBox(m_bInterrupted
-                          ? MakeMessage(EMessage::EditInterrupted, {m_slot.m_strPath, count,
-                                                                    std::to_string(m_end.nTicked), masterPath,
-                                                                    BackupNote()})
-                          : MakeMessage(EMessage::EditCompleted, {m_slot.m_strPath, count, masterPath}));
+    m_host.MessageBox(
+        m_bInterrupted
+            ? MakeMessage(EMessage::EditInterrupted,
+                          {m_slot.m_strPath, count, std::to_string(m_end.nTicked), masterPath, BackupNote()})
+            : MakeMessage(EMessage::EditCompleted, {m_slot.m_strPath, count, masterPath}));
     operation.End();
     RestoreAttributes();
     m_slot.m_compared = m_file.Identity();
@@ -411,13 +412,13 @@ void CEditRun::Fail(CLongOperation& operation, const std::string& what)
     m_end.eOutcome = EEditOutcome::Failed;
     m_end.nWritten = m_written.size();
     const int error = errno;
-    operation.Fail(what.empty() ? MakeMessage(EMessage::CannotEditFile, m_slot.m_strPath)
-                                : MakeMessage(EMessage::EditFailed,
-                                              {m_slot.m_strPath,
-                                               std::to_string(m_end.nWritten) + " of the " +
-                                                   std::to_string(m_end.nTicked) + " ticked bytes were written" +
-                                                   what,
-                                               BackupNote()}));
+    operation.Fail(what.empty()
+                       ? MakeMessage(EMessage::CannotEditFile, m_slot.m_strPath)
+                       : MakeMessage(EMessage::EditFailed,
+                                     {m_slot.m_strPath,
+                                      std::to_string(m_end.nWritten) + " of the " +
+                                          std::to_string(m_end.nTicked) + " ticked bytes were written" + what,
+                                      BackupNote()}));
     errno = error;
     m_file.Close();
     RestoreAttributes();

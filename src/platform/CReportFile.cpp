@@ -78,7 +78,8 @@ bool CReportFile::WriteBuffer()
     std::size_t written = 0;
     while (written < m_strBuffer.size())
     {
-        const ssize_t count = FileCall::Write(m_fd, m_strBuffer.data() + written, m_strBuffer.size() - written);
+        const ssize_t count =
+            FileCall::Write(m_fd, m_strBuffer.data() + written, m_strBuffer.size() - written);
         if (count > 0)
         {
             written += static_cast<std::size_t>(count);

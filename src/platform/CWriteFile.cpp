@@ -72,7 +72,8 @@ bool CWriteFile::Read(std::uint64_t offset, void* buffer, std::size_t count) con
     std::size_t done = 0;
     while (m_fd >= 0 && done < count)
     {
-        const ssize_t got = FileCall::Pread(m_fd, bytes + done, count - done, static_cast<off_t>(offset + done));
+        const ssize_t got =
+            FileCall::Pread(m_fd, bytes + done, count - done, static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got == 0)

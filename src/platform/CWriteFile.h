@@ -21,7 +21,8 @@ public:
     CWriteFile(const CWriteFile&) = delete;
     CWriteFile& operator=(const CWriteFile&) = delete;
 
-    // Opens path for reading and writing; false (and closed) when it cannot be opened or is not a regular file.
+    // Opens path for reading and writing; false (and closed) when it cannot be opened or is not a regular
+    // file.
     bool Open(const std::string& path);
     bool IsOpen() const { return m_fd >= 0; }
     std::optional<CFileIdentity> Identity() const { return IdentityOfDescriptor(m_fd); }

@@ -34,7 +34,8 @@ ssize_t CopyThrough(int from, int to, off_t at, std::size_t count, std::vector<c
     while (got < 0 && errno == EINTR);
     for (ssize_t put = 0; got > 0 && put < got;)
     {
-        const ssize_t n = FileCall::Pwrite(to, buffer.data() + put, static_cast<std::size_t>(got - put), at + put);
+        const ssize_t n =
+            FileCall::Pwrite(to, buffer.data() + put, static_cast<std::size_t>(got - put), at + put);
         if (n < 0 && errno == EINTR)
             continue;
         if (n == 0)
@@ -240,7 +241,8 @@ std::string ErrorText(int error)
     return std::strerror(error);
 }
 
-CCopyResult CopyFileReplacing(const CReadFile& source, const std::string& target, const FCopyProgress& progress)
+CCopyResult CopyFileReplacing(const CReadFile& source, const std::string& target,
+                              const FCopyProgress& progress)
 {
     struct stat info = {};
     const std::optional<CFileIdentity> before = source.Identity();
@@ -281,8 +283,9 @@ void RemoveIncompleteCopies(const std::string& target, const std::vector<CFileId
         const std::optional<CFileIdentity> identity = IdentityOfDescriptor(fd);
         struct stat info = {};
         const bool bRegular = FileCall::Fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-        const bool bKept = !identity || std::any_of(keep.begin(), keep.end(), [&](const CFileIdentity& file)
-                                                    { return file.IsSameFile(*identity); });
+        const bool bKept =
+            !identity || std::any_of(keep.begin(), keep.end(),
+                                     [&](const CFileIdentity& file) { return file.IsSameFile(*identity); });
         // A copy still running holds its lock; one that was killed holds none.
         if (bRegular && !bKept && FileCall::Flock(fd, LOCK_EX | LOCK_NB) == 0)
             FileCall::Unlink(path.c_str());

@@ -32,7 +32,8 @@ inline constexpr const char* kIncompleteCopySuffix = ".incomplete-";
 // A copy that fails or is cancelled removes its temporary file and leaves target untouched; one that is
 // killed leaves only the temporary file, locked while it is written, which RemoveIncompleteCopies
 // removes. target itself is never opened, followed or changed before the rename.
-CCopyResult CopyFileReplacing(const CReadFile& source, const std::string& target, const FCopyProgress& progress);
+CCopyResult CopyFileReplacing(const CReadFile& source, const std::string& target,
+                              const FCopyProgress& progress);
 
 // Removes the temporary files that killed copies to target left beside it: regular files named
 // target + kIncompleteCopySuffix + anything, that no running copy holds locked and that are none of the

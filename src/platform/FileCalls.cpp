@@ -35,8 +35,8 @@ std::optional<CFileFault> Meet(EFileCall call)
 
 // Runs call unless the fault says otherwise; fnShort is the call with half the count.
 template <typename FCall>
-auto Apply(EFileCall kind, FCall call, std::size_t count = 0, const std::function<ssize_t(std::size_t)>& fnShort = {})
-    -> decltype(call())
+auto Apply(EFileCall kind, FCall call, std::size_t count = 0,
+           const std::function<ssize_t(std::size_t)>& fnShort = {}) -> decltype(call())
 {
     const std::optional<CFileFault> fault = Meet(kind);
     if (!fault)

@@ -68,7 +68,10 @@ enum class EFault
 struct CFileFault
 {
     CFileFault() = default;
-    CFileFault(EFileCall call, unsigned n, EFault fault, int error = 0) : eCall(call), nCall(n), eFault(fault), nError(error) {}
+    CFileFault(EFileCall call, unsigned n, EFault fault, int error = 0)
+        : eCall(call), nCall(n), eFault(fault), nError(error)
+    {
+    }
     CFileFault(EFileCall call, unsigned n, std::function<void()> before)
         : eCall(call), nCall(n), eFault(EFault::Before), fnBefore(std::move(before))
     {

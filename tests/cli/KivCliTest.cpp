@@ -705,8 +705,7 @@ TEST_F(CKivCliTest, TheBackupIsNeverACompareFile)
         const std::string master = m_dir.Write(c.pszMaster, {'P', 'r', 'e', 'c', 'i', 'o', 'u', 'S'});
         const CResult result = Run({"-q", "--edit", c.pszSide, "--yes", edited, master});
         EXPECT_EQ(result.nStatus, 2);
-        EXPECT_NE(result.strErr.find("kiv-cli: Backup file is not created!\n"),
-                  std::string::npos)
+        EXPECT_NE(result.strErr.find("kiv-cli: Backup file is not created!\n"), std::string::npos)
             << result.strErr;
         EXPECT_NE(result.strErr.find(" is one of the compared files\n"), std::string::npos) << result.strErr;
         EXPECT_EQ(Read(edited), "precious");

@@ -1,7 +1,6 @@
 // The backup copy: only ever the old backup or a complete new one under its name, nothing but a regular
 // file replaced, and nothing left behind by a copy that did not finish.
 #include "edit/CEditFixture.h"
-
 #include "platform/CReadFile.h"
 #include "platform/FileCalls.h"
 
@@ -84,7 +83,8 @@ TEST_F(CBackupFixture, OnlyARegularFileThatIsNotComparedIsReplaced)
         std::function<void(const std::string&)> make;
         const char* pszReason;
     } cases[] = {
-        {"symbolic link", [&](const std::string& at) { ::symlink(other.c_str(), at.c_str()); }, "a symbolic link"},
+        {"symbolic link", [&](const std::string& at) { ::symlink(other.c_str(), at.c_str()); },
+         "a symbolic link"},
         {"folder", [](const std::string& at) { ::mkdir(at.c_str(), 0500); }, "a folder"},
         {"fifo", [](const std::string& at) { ::mkfifo(at.c_str(), 0400); }, "not a regular file"},
         {"hard link", [&](const std::string& at) { ::link(m_source.c_str(), at.c_str()); },

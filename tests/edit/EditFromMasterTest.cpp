@@ -251,10 +251,11 @@ TEST_F(CEditFixture, InterruptionKeepsWhatWasWritten)
     EXPECT_EQ(now[3], m_good[3]);
     EXPECT_EQ(now[77], m_good[77]);
     EXPECT_EQ(now[100], m_bad[100]);
-    EXPECT_EQ(m_host.messages.back().strText,
-              "Editing of the file\n\n" + Second() +
-                  "\n\nwas interrupted: 5 of the 12 ticked bytes have been substituted by master file data\n\n" +
-                  First() + "\n\nNo backup was made.");
+    EXPECT_EQ(
+        m_host.messages.back().strText,
+        "Editing of the file\n\n" + Second() +
+            "\n\nwas interrupted: 5 of the 12 ticked bytes have been substituted by master file data\n\n" +
+            First() + "\n\nNo backup was made.");
     ExpectIdle();
 }
 
@@ -303,9 +304,9 @@ TEST_F(CEditFixture, AWriteFailurePartWayReportsAndResets)
     ::setrlimit(RLIMIT_FSIZE, &old);
     ::signal(SIGXFSZ, SIG_DFL);
     ASSERT_FALSE(m_host.messages.empty());
-    EXPECT_EQ(m_host.messages.back().strText, "Cannot edit the file " + path +
-                                                  "\n\n1 of the 2 ticked bytes were written before the error: " +
-                                                  "File too large\n\nNo backup was made.");
+    EXPECT_EQ(m_host.messages.back().strText,
+              "Cannot edit the file " + path + "\n\n1 of the 2 ticked bytes were written before the error: " +
+                  "File too large\n\nNo backup was made.");
     EXPECT_EQ(m_host.messages.back().strCaption, "Error Editing File");
     EXPECT_EQ(ReadAll(path)[3], m_good[3]);
     EXPECT_EQ(ReadAll(path)[299], m_bad[299]);

@@ -1,7 +1,6 @@
 // Editing writes only into the file that was compared, from the master that was compared, one editor at a
 // time, and says exactly how far it got; every file call it makes is failed once and loses nothing.
 #include "edit/CEditFixture.h"
-
 #include "platform/CReadFile.h"
 #include "platform/FileCalls.h"
 
@@ -33,23 +32,31 @@ TEST_F(CEditSafety, NothingIsWrittenIntoFilesThatAreNotAsCompared)
     {
         const char* pszCase;
         std::function<void()> change; // after the comparison
-        CFileFault fault;                         // while the edit runs
+        CFileFault fault;             // while the edit runs
         std::function<void(const CMessage&)> atQuestion;
         std::string strMessage;
     } cases[] = {
-        {"changed in place with its time put back", [this] { ChangeKeepingTime(Second(), 0); }, {},
-         {}, "has changed since it was compared"},
+        {"changed in place with its time put back",
+         [this] { ChangeKeepingTime(Second(), 0); },
+         {},
+         {},
+         "has changed since it was compared"},
         {"another file opened into a slot",
-         [this] { m_state.OpenFile(kFirstSide, m_dir.Write("other.bin", Counting(300))); }, {},
-         {}, "are not those of the files open now"},
-        {"the master changed at the confirmation", {}, {},
+         [this] { m_state.OpenFile(kFirstSide, m_dir.Write("other.bin", Counting(300))); },
+         {},
+         {},
+         "are not those of the files open now"},
+        {"the master changed at the confirmation",
+         {},
+         {},
          [this](const CMessage& m)
          {
              if (m.eId == EMessage::ConfirmEditing)
                  ChangeKeepingTime(First(), 5);
          },
          "first.bin\nhas changed since it was compared"},
-        {"another file put under the name before it is opened for writing", {},
+        {"another file put under the name before it is opened for writing",
+         {},
          {EFileCall::Open, 1,
           [this]
           {
@@ -60,9 +67,12 @@ TEST_F(CEditSafety, NothingIsWrittenIntoFilesThatAreNotAsCompared)
               ::utimensat(AT_FDCWD, copy.c_str(), times, 0);
               ::rename(copy.c_str(), Second().c_str());
           }},
-         {}, "second.bin\nhas changed since it was compared"},
-        {"changed in place before it is opened for writing", {},
-         {EFileCall::Open, 1, [this] { ChangeKeepingTime(Second(), 0); }}, {},
+         {},
+         "second.bin\nhas changed since it was compared"},
+        {"changed in place before it is opened for writing",
+         {},
+         {EFileCall::Open, 1, [this] { ChangeKeepingTime(Second(), 0); }},
+         {},
          "second.bin\nhas changed since it was compared"},
     };
     for (const auto& c : cases)
@@ -146,9 +156,10 @@ TEST_F(CEditSafety, ASecondEditorIsRefused)
     ASSERT_TRUE(other.TryLock());
     m_host.answers = {EAnswer::Yes, EAnswer::Yes, EAnswer::Yes};
     EXPECT_EQ(EditFromMaster(m_state, kSecondSide, false).eOutcome, EEditOutcome::Refused);
-    EXPECT_EQ(LastText(), "The file " + Second() +
-                              "\nis being edited by another program. Nothing was written; try again when it has "
-                              "finished.");
+    EXPECT_EQ(LastText(),
+              "The file " + Second() +
+                  "\nis being edited by another program. Nothing was written; try again when it has "
+                  "finished.");
     ExpectUnwritten(ReadAll(Second()));
     EXPECT_EQ(ReadAll(Backup()), kOldBackup);
     other.Close();
@@ -205,12 +216,12 @@ TEST_F(CEditSafety, EveryFileCallFailedLosesNothing)
         const char* pszName;
         bool bMustFail;
     } calls[] = {
-        {EFileCall::Open, "open", true},     {EFileCall::Read, "read", true},
-        {EFileCall::Write, "write", true},   {EFileCall::Sync, "fsync", true},
-        {EFileCall::Rename, "rename", true}, {EFileCall::Copy, "copy", true},
-        {EFileCall::Seek, "seek", true},     {EFileCall::Truncate, "truncate", true},
-        {EFileCall::Stat, "stat", false},    {EFileCall::Chmod, "chmod", false},
-        {EFileCall::Lock, "lock", false},    {EFileCall::Close, "close", false},
+        {EFileCall::Open, "open", true},      {EFileCall::Read, "read", true},
+        {EFileCall::Write, "write", true},    {EFileCall::Sync, "fsync", true},
+        {EFileCall::Rename, "rename", true},  {EFileCall::Copy, "copy", true},
+        {EFileCall::Seek, "seek", true},      {EFileCall::Truncate, "truncate", true},
+        {EFileCall::Stat, "stat", false},     {EFileCall::Chmod, "chmod", false},
+        {EFileCall::Lock, "lock", false},     {EFileCall::Close, "close", false},
         {EFileCall::Unlink, "unlink", false},
     };
     const auto run = [this, &calls](std::vector<CFileFault> faults)

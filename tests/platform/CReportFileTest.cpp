@@ -31,7 +31,8 @@ TEST(CReportFileTest, AWriteThatStopsPartWayLeavesWholePieces)
         const std::string path = dir.Path("report.txt");
         CReportFile file;
         ASSERT_TRUE(file.Create(path));
-        ArmFileFaults({{EFileCall::Write, nShort, EFault::Short}, {EFileCall::Write, nShort + 1, EFault::Fail, ENOSPC}});
+        ArmFileFaults({{EFileCall::Write, nShort, EFault::Short},
+                       {EFileCall::Write, nShort + 1, EFault::Fail, ENOSPC}});
         bool ok = true;
         for (int n = 0; n < 300 && ok; ++n)
         {
