@@ -7,6 +7,7 @@
 #include "support/CScriptedHost.h"
 #include "support/CTempDir.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -686,6 +687,37 @@ TEST_F(CKivCliTest, EditRepairsBeyondTheLimit)
     EXPECT_EQ(edited.nStatus, 0) << edited.strErr;
     EXPECT_EQ(Read(second), std::string(good.begin(), good.end()));
     EXPECT_EQ(Read(m_dir.Path("bad.kivbak")), partly);
+}
+
+// Ctrl+C while the bytes are written: what was written is on the disk and said, never called complete,
+// and the exit status is that of an interrupted run.
+TEST_F(CKivCliTest, CtrlCWhileEditing)
+{
+    CBytes good(1200000);
+    for (std::size_t i = 0; i < good.size(); ++i)
+        good[i] = static_cast<std::uint8_t>(i * 13 + 1);
+    CBytes bad = good;
+    for (std::uint8_t& byte : bad)
+        byte = static_cast<std::uint8_t>(~byte);
+    const std::string first = m_dir.Write("good.bin", good);
+    const std::string second = m_dir.Write("bad.bin", bad);
+    const pid_t pid = Start({"-q", "--edit", "second", "--yes", "--no-backup", first, second});
+    // The rows are written in order: the first byte repaired means the writes have begun.
+    EXPECT_TRUE(WaitUntil([&] { return Read(second)[0] == static_cast<char>(good[0]); }));
+    ::kill(pid, SIGINT);
+    const CResult result = Wait(pid);
+    EXPECT_EQ(result.nStatus, 130) << result.strErr;
+    EXPECT_EQ(result.strErr.find("Completed editing file"), std::string::npos) << result.strErr;
+    EXPECT_NE(result.strErr.find("was interrupted: "), std::string::npos) << result.strErr;
+    EXPECT_NE(result.strErr.find("\nkiv-cli: interrupted; "), std::string::npos) << result.strErr;
+    const std::string now = Read(second);
+    // The bytes before the interruption are the master's, the rest as they were.
+    const std::string master(good.begin(), good.end());
+    const auto differs = std::mismatch(now.begin(), now.end(), master.begin()).first;
+    const auto repaired = static_cast<std::size_t>(differs - now.begin());
+    EXPECT_GT(repaired, 0u);
+    EXPECT_LT(repaired, good.size());
+    EXPECT_EQ(now.substr(repaired), std::string(bad.begin(), bad.end()).substr(repaired));
 }
 
 // The backup path is never one of the compared files: a file whose name ends in .kivbak, and a master
