@@ -8,9 +8,10 @@
 #include <vector>
 
 // The file calls of the platform layer. Each is the POSIX call of its name and returns what it returns,
-// errno included (EINTR is left to the caller). Everything in Kiv that opens, reads, writes, syncs,
-// renames, removes or changes a file goes through these, so that a test can make any one of them fail
-// (ArmFileFaults) and see what each step of a write path does then. Safe to call from any thread.
+// errno included (EINTR is left to the caller). The core opens, reads, writes, syncs, renames, removes
+// and changes the files it works on only through these (the spreadsheet library writes its workbook
+// itself), so that a test can make any one of them fail (ArmFileFaults) and see what each step of a
+// write path does then. Safe to call from any thread.
 enum class EFileCall
 {
     Open,
