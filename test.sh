@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds Kiv and runs every test: the whole suite, then kiv-cli's repair killed at random moments (about
+# Checks the format of the sources, builds Kiv and runs every test: the whole suite, then kiv-cli's repair killed at random moments (about
 # a minute), the whole suite again under ASan and UBSan (the GUI's tests offscreen, with
 # tests/lsan-suppressions.txt for leaks inside Qt and fontconfig), the core's tests under
 # ThreadSanitizer, and the parsers of outside text under libFuzzer.
@@ -7,6 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 jobs=$(nproc)
+
+# The sources keep the house format (.clang-format).
+git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"

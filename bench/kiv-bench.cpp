@@ -8,9 +8,9 @@
 // With --find-shift it then runs Find Shift over the default window from the first discrepancy, five
 // times, and prints the median time of one search. --threads sets the comparison's threads as the
 // window's setting does (0, the default: one for each online processor, at most 8).
-#include "compare/CComparisonState.h"
-#include "compare/CWindowlessHost.h"
-#include "compare/FindShift.h"
+#include "document/CComparisonState.h"
+#include "document/CWindowlessHost.h"
+#include "document/FindShift.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,7 +3,7 @@
 
 #include "FuzzCheck.h"
 #include "cli/CCommandLine.h"
-#include "compare/ResolveOptions.h"
+#include "document/ResolveOptions.h"
 
 #include <cstddef>
 #include <cstdint>

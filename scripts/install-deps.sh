@@ -13,8 +13,8 @@ packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-s
           fonts-liberation2 poppler-utils
           # The spreadsheet export, and a spreadsheet program that its tests read the workbooks back with.
           libxlsxwriter-dev zlib1g-dev libreoffice-calc-nogui)
-# clang's libFuzzer for the fuzz targets (scripts/run-fuzz.sh).
-packages+=(clang libclang-rt-14-dev)
+# clang's libFuzzer for the fuzz targets (scripts/run-fuzz.sh); clang-format for test.sh's format check.
+packages+=(clang libclang-rt-14-dev clang-format)
 
 # Prints the listed packages that are not installed, one a line.
 list_missing() {

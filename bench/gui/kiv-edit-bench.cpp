@@ -16,7 +16,7 @@
 #include "app/CKivApp.h"
 #include "app/CMainFrame.h"
 #include "app/CMainStatusBar.h"
-#include "compare/CMessage.h"
+#include "document/CMessage.h"
 #include "edit/BackupFile.h"
 #include "options/CGeneralPage.h"
 #include "options/COptionsBar.h"

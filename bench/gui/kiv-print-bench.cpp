@@ -6,8 +6,8 @@
 //
 // Settings and the PDF file go to a temporary folder that is removed at the end.
 #include "Median.h"
-#include "compare/CComparisonState.h"
-#include "compare/CWindowlessHost.h"
+#include "document/CComparisonState.h"
+#include "document/CWindowlessHost.h"
 #include "views/CFirstFileView.h"
 #include "views/CPrintJob.h"
 #include "views/CPrintPreviewDlg.h"

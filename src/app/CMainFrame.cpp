@@ -13,7 +13,7 @@
 #include "app/ReportExtension.h"
 #include "app/TemporaryWorkbookPath.h"
 #include "compare/FindRow.h"
-#include "compare/FindShift.h"
+#include "document/FindShift.h"
 #include "edit/EditFromMaster.h"
 #include "options/COptionsBar.h"
 #include "reports/CXlsxApplication.h"

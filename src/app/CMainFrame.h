@@ -3,7 +3,7 @@
 #include "app/CGuiHost.h"
 #include "app/CViewCommands.h"
 #include "app/CWindowPlacement.h"
-#include "compare/CComparisonState.h"
+#include "document/CComparisonState.h"
 #include "views/CGoToDlg.h"
 #include "views/CListPair.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/CCmdUI.h"
 #include "app/CCommandTable.h"
-#include "compare/CComparisonState.h"
+#include "document/CComparisonState.h"
 #include "options/COptionsBar.h"
 #include "views/CDiscrepancyList.h"
 #include "views/CListPair.h"

@@ -1,7 +1,7 @@
 #include "cli/CCommandLine.h"
 
 #include "compare/CompareThreads.h"
-#include "compare/FindShift.h"
+#include "document/FindShift.h"
 
 #include <cctype>
 #include <cstddef>

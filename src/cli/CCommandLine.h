@@ -1,7 +1,7 @@
 #pragma once
 
-#include "compare/COptionValues.h"
 #include "compare/ESide.h"
+#include "document/COptionValues.h"
 #include "reports/SaveReport.h"
 
 #include <cstdint>

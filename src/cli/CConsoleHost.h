@@ -1,8 +1,8 @@
 #pragma once
 
 #include "cli/CProgressLine.h"
-#include "compare/CComparisonObserver.h"
-#include "compare/CWindowlessHost.h"
+#include "document/CComparisonObserver.h"
+#include "document/CWindowlessHost.h"
 
 #include <cstdio>
 

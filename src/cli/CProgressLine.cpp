@@ -1,6 +1,6 @@
 #include "cli/CProgressLine.h"
 
-#include "compare/CLongOperation.h"
+#include "document/CLongOperation.h"
 
 #include <algorithm>
 #include <unistd.h>

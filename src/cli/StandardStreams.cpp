@@ -1,6 +1,6 @@
 #include "cli/StandardStreams.h"
 
-#include "compare/CMessage.h"
+#include "document/CMessage.h"
 
 #include <cerrno>
 

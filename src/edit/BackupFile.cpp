@@ -1,6 +1,6 @@
 #include "edit/BackupFile.h"
 
-#include "compare/CLongOperation.h"
+#include "document/CLongOperation.h"
 #include "platform/CReadFile.h"
 #include "platform/CopyFile.h"
 #include "platform/FileCalls.h"

@@ -1,8 +1,8 @@
 #include "edit/EditFromMaster.h"
 
-#include "compare/CComparisonState.h"
-#include "compare/CLongOperation.h"
 #include "compare/CRowRanges.h"
+#include "document/CComparisonState.h"
+#include "document/CLongOperation.h"
 #include "edit/BackupFile.h"
 #include "platform/CWriteFile.h"
 #include "platform/CopyFile.h"

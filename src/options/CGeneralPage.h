@@ -1,6 +1,6 @@
 #pragma once
 
-#include "compare/COptionValues.h"
+#include "document/COptionValues.h"
 #include "options/COptionsPage.h"
 
 class CNumberEdit;

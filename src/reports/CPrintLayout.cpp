@@ -1,6 +1,6 @@
 #include "reports/CPrintLayout.h"
 
-#include "compare/CComparisonState.h"
+#include "document/CComparisonState.h"
 #include "platform/LocalTime.h"
 #include "reports/ReportLine.h"
 

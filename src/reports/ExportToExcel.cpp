@@ -1,7 +1,7 @@
 #include "reports/ExportToExcel.h"
 
-#include "compare/CComparisonState.h"
-#include "compare/CLongOperation.h"
+#include "document/CComparisonState.h"
+#include "document/CLongOperation.h"
 #include "reports/CWorkbookSink.h"
 
 CWriteResult ExportToExcel(CComparisonState& state, const FConnectSpreadsheet& connect)

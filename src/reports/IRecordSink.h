@@ -1,7 +1,7 @@
 #pragma once
 
 #include "compare/CDiscrepancy.h"
-#include "compare/CMessage.h"
+#include "document/CMessage.h"
 #include "reports/CRecordLook.h"
 
 #include <cstdint>

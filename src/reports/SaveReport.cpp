@@ -1,7 +1,7 @@
 #include "reports/SaveReport.h"
 
-#include "compare/CComparisonState.h"
-#include "compare/CLongOperation.h"
+#include "document/CComparisonState.h"
+#include "document/CLongOperation.h"
 #include "platform/CFileIdentity.h"
 #include "reports/CCsvReport.h"
 #include "reports/CTextReport.h"

@@ -1,7 +1,7 @@
 #include "reports/WriteRecords.h"
 
-#include "compare/CComparisonState.h"
-#include "compare/CLongOperation.h"
+#include "document/CComparisonState.h"
+#include "document/CLongOperation.h"
 #include "reports/IRecordSink.h"
 
 CRecordLook LookOf(const CComparisonState& state)

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
-#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 #include <xlsxwriter.h>
 
 namespace
@@ -27,8 +27,9 @@ bool IsHexDigit(char c)
 
 bool IsEscapeLike(std::string_view text, std::size_t pos)
 {
-    return pos + 7 <= text.size() && text[pos + 1] == 'x' && text[pos + 6] == '_' && IsHexDigit(text[pos + 2]) &&
-           IsHexDigit(text[pos + 3]) && IsHexDigit(text[pos + 4]) && IsHexDigit(text[pos + 5]);
+    return pos + 7 <= text.size() && text[pos + 1] == 'x' && text[pos + 6] == '_' &&
+           IsHexDigit(text[pos + 2]) && IsHexDigit(text[pos + 3]) && IsHexDigit(text[pos + 4]) &&
+           IsHexDigit(text[pos + 5]);
 }
 
 // Text as the file holds it: valid UTF-8 (a byte that starts no valid sequence counts as its Windows-1252
@@ -40,7 +41,8 @@ const std::string& FileText(const std::string& text, std::string& scratch)
     const auto plain = [&text]
     {
         for (std::size_t pos = 0; pos < text.size(); ++pos)
-            if (static_cast<unsigned char>(text[pos]) >= 0x80 || (text[pos] == '_' && IsEscapeLike(text, pos)))
+            if (static_cast<unsigned char>(text[pos]) >= 0x80 ||
+                (text[pos] == '_' && IsEscapeLike(text, pos)))
                 return false;
         return true;
     };

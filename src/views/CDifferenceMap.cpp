@@ -1,8 +1,8 @@
 #include "views/CDifferenceMap.h"
 
-#include "compare/CComparisonState.h"
 #include "compare/FindRow.h"
-#include "compare/GroupThousands.h"
+#include "document/CComparisonState.h"
+#include "document/GroupThousands.h"
 #include "reports/ReportFormat.h"
 #include "views/CDiscrepancyList.h"
 #include "views/CListPair.h"

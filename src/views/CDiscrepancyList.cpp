@@ -1,7 +1,7 @@
 #include "views/CDiscrepancyList.h"
 
-#include "compare/CComparisonState.h"
 #include "compare/CRowRanges.h"
+#include "document/CComparisonState.h"
 #include "views/CLabelSelectionDelegate.h"
 #include "views/IListRelay.h"
 

@@ -1,7 +1,7 @@
 #include "views/CDiscrepancyModel.h"
 
-#include "compare/CComparisonState.h"
 #include "compare/CRowRanges.h"
+#include "document/CComparisonState.h"
 #include "views/ListFormat.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "views/CFirstFileView.h"
 
-#include "compare/CComparisonState.h"
+#include "document/CComparisonState.h"
 #include "reports/SaveReport.h"
 #include "views/CPrintJob.h"
 #include "views/CPrintPreviewDlg.h"
@@ -96,8 +96,8 @@ bool CFirstFileView::PrintDocument(QPrinter& printer)
 
 void CFirstFileView::ShowPrintError(const QPrinter& printer)
 {
-    m_state.Host().MessageBox(
-        PrintsToFile(printer)
-            ? MakeMessage(EMessage::CannotWriteFile, QFile::encodeName(printer.outputFileName()).toStdString())
-            : MakeMessage(EMessage::CannotPrint, printer.printerName().toStdString()));
+    m_state.Host().MessageBox(PrintsToFile(printer)
+                                  ? MakeMessage(EMessage::CannotWriteFile,
+                                                QFile::encodeName(printer.outputFileName()).toStdString())
+                                  : MakeMessage(EMessage::CannotPrint, printer.printerName().toStdString()));
 }

@@ -1,6 +1,6 @@
 #include "views/CGoToDlg.h"
 
-#include "compare/CHost.h"
+#include "document/CHost.h"
 #include "widgets/CNumberEdit.h"
 #include "widgets/DialogUnits.h"
 

@@ -14,7 +14,8 @@ public:
     void SetFullRow(bool on) { m_bFullRow = on; }
     bool FullRow() const { return m_bFullRow; }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 
 private:
     bool m_bFullRow = false;

@@ -1,6 +1,6 @@
 #include "views/CPrintJob.h"
 
-#include "compare/CComparisonState.h"
+#include "document/CComparisonState.h"
 
 #include <QPainter>
 #include <QPrinter>

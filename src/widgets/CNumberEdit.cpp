@@ -1,6 +1,6 @@
 #include "widgets/CNumberEdit.h"
 
-#include "compare/ResolveOptions.h"
+#include "document/ResolveOptions.h"
 
 #include <QApplication>
 #include <QClipboard>

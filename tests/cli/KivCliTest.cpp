@@ -1,6 +1,6 @@
 #include "KivVersion.h"
-#include "compare/CComparisonState.h"
-#include "compare/GroupThousands.h"
+#include "document/CComparisonState.h"
+#include "document/GroupThousands.h"
 #include "reports/CXlsxReader.h"
 #include "reports/SaveReport.h"
 #include "support/BytesRead.h"

@@ -2,9 +2,9 @@
 // records, the count, the progress or what is left running.
 #include "compare/CScanPool.h"
 
-#include "CCompareFixture.h"
-#include "compare/CLongOperation.h"
 #include "compare/CompareThreads.h"
+#include "document/CCompareFixture.h"
+#include "document/CLongOperation.h"
 #include "support/BytesRead.h"
 
 #include <dirent.h>

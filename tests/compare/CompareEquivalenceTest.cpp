@@ -1,11 +1,11 @@
 // The block-wise, word-wise comparison must give exactly the records of a plain byte loop.
-#include "CCompareFixture.h"
 #include "compare/ByteScan.h"
-#include "compare/CComparisonRun.h"
 #include "compare/CDiscrepancyHistogram.h"
-#include "compare/CLongOperation.h"
-#include "compare/GroupThousands.h"
 #include "compare/ScanBlock.h"
+#include "document/CCompareFixture.h"
+#include "document/CComparisonRun.h"
+#include "document/CLongOperation.h"
+#include "document/GroupThousands.h"
 
 #include <algorithm>
 #include <cstdio>

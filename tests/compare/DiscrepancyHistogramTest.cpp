@@ -1,9 +1,9 @@
 // The histogram of a run: its buckets, and the runs and one-bit differences of what was compared, against
 // plain loops over the bytes.
-#include "CCompareFixture.h"
 #include "compare/ByteScan.h"
-#include "compare/CComparisonRun.h"
 #include "compare/CDiscrepancyHistogram.h"
+#include "document/CCompareFixture.h"
+#include "document/CComparisonRun.h"
 
 #include <bit>
 #include <random>

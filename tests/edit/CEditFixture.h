@@ -1,6 +1,6 @@
 #pragma once
 
-#include "compare/CCompareFixture.h"
+#include "document/CCompareFixture.h"
 #include "edit/BackupFile.h"
 #include "edit/EditFromMaster.h"
 

@@ -1,4 +1,4 @@
-#include "compare/ResolveOptions.h"
+#include "document/ResolveOptions.h"
 #include "options/CAdditionalPage.h"
 #include "options/CGeneralPage.h"
 #include "options/COptionsBar.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "compare/CComparisonState.h"
+#include "document/CComparisonState.h"
 #include "support/CScriptedHost.h"
 #include "support/CTempDir.h"
 

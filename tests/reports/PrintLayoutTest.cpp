@@ -1,4 +1,4 @@
-#include "compare/CComparisonState.h"
+#include "document/CComparisonState.h"
 #include "platform/LocalTime.h"
 #include "reports/CPrintLayout.h"
 #include "support/CScriptedHost.h"

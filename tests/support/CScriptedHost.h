@@ -1,7 +1,7 @@
 #pragma once
 
-#include "compare/CComparisonObserver.h"
-#include "compare/CHost.h"
+#include "document/CComparisonObserver.h"
+#include "document/CHost.h"
 
 #include <cstdint>
 #include <deque>

@@ -1,7 +1,7 @@
 // The file view's layout: the two bands, the path field and the list, as the view is resized; and
 // the bands' colours, taken from the palette.
 
-#include "compare/CComparisonState.h"
+#include "document/CComparisonState.h"
 #include "support/CScriptedHost.h"
 #include "views/CDiscrepancyList.h"
 #include "views/CFirstFileView.h"

@@ -1,6 +1,6 @@
-#include "compare/CLongOperation.h"
+#include "document/CLongOperation.h"
 
-#include "compare/CComparisonState.h"
+#include "document/CComparisonState.h"
 #include "support/CScriptedHost.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "compare/CRunEnd.h"
 #include "compare/CScanSource.h"
-#include "compare/CompareModes.h"
+#include "document/CRunEnd.h"
+#include "document/CompareModes.h"
 #include "platform/CReadFile.h"
 
 #include <cstdint>

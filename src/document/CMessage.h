@@ -32,6 +32,7 @@ enum class EMessage
 {
     // Starting
     TwoFilesOnly, // %s: the number of file names given to the window
+
     // Opening and comparing
     CannotOpenFile,      // %s: the path
     VariousSizes,        // the question before comparing files of different sizes
@@ -39,6 +40,7 @@ enum class EMessage
     CannotReadFile,      // %s: the path
     ComparisonCompleted, // %s: the summary
     InterruptComparison,
+
     // Option problems
     SetFirstShift,
     SetFirstAddress,
@@ -49,6 +51,7 @@ enum class EMessage
     SecondShiftTooBig,
     SecondAddressTooBig,
     SetByteCount,
+
     // Reports
     InterruptText,
     InterruptCsv,
@@ -56,33 +59,37 @@ enum class EMessage
     CannotWriteFile, // %s: the path
     ReplaceFile,     // %s: the path
     CannotPrint,     // %s: the printer's name
+
     // Spreadsheet export
     InterruptExcel,
     TooManyForExcel,
     CannotOpenExcel,
     ExcelError, // %s: the application's reason
     UnknownExcelError,
+
     // Go To
     SetTransferAddress,
     AddressNotFound,
+
     // Editing and the backup copy
-    ConfirmEditing,         // the edited path and description, the master path and description
-    ConfirmBackup,          // the edited path, the backup path
-    BackupNotCreated,       // why
-    ReadOnlyFile,           // the edited path
-    HiddenFile,             // the edited path
-    FileChanged,            // the edited or the master path: it is no longer the file that was compared
-    ChangedWhileCompared,   // the path of a file that changed during the comparison
-    NotCompared,            // the store does not hold the discrepancies of the files open now
-    FileBeingEdited,        // the edited path: another program holds its lock
+    ConfirmEditing,       // the edited path and description, the master path and description
+    ConfirmBackup,        // the edited path, the backup path
+    BackupNotCreated,     // why
+    ReadOnlyFile,         // the edited path
+    HiddenFile,           // the edited path
+    FileChanged,          // the edited or the master path: it is no longer the file that was compared
+    ChangedWhileCompared, // the path of a file that changed during the comparison
+    NotCompared,          // the store does not hold the discrepancies of the files open now
+    FileBeingEdited,      // the edited path: another program holds its lock
     InterruptEditing,
-    EditCompleted,          // the edited path, the count, the master path
-    EditInterrupted,        // the edited path, the counts written and ticked, the master path, the backup
-    CannotEditFile,         // the edited path
-    EditFailed,             // the edited path, what was written and what failed, the backup
-    AttributesNotRestored,  // the edited path, why
-    ConfirmReplacement,     // the backup path
+    EditCompleted,         // the edited path, the count, the master path
+    EditInterrupted,       // the edited path, the counts written and ticked, the master path, the backup
+    CannotEditFile,        // the edited path
+    EditFailed,            // the edited path, what was written and what failed, the backup
+    AttributesNotRestored, // the edited path, why
+    ConfirmReplacement,    // the backup path
     InterruptBackup,
+
     // Find Shift
     InterruptShiftSearch,
     NoRealignment,          // %s: the window's size

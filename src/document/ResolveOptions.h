@@ -1,8 +1,8 @@
 #pragma once
 
-#include "compare/CMessage.h"
-#include "compare/COptionValues.h"
-#include "compare/CResolvedSettings.h"
+#include "document/CMessage.h"
+#include "document/COptionValues.h"
+#include "document/CResolvedSettings.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "compare/CMessage.h"
+#include "document/CMessage.h"
 
 #include <iterator>
 
@@ -52,10 +52,11 @@ const CMessageInfo kMessages[] = {
     {EMessage::SetTransferAddress, "Set the address for transfer!", "Kiv", kOk, EIcon::Stop},
     {EMessage::AddressNotFound, "Specified address not found!", "Kiv", kOk, EIcon::Stop},
     {EMessage::ConfirmEditing,
-     "Are you sure you want to substitute file\n\n%s\n%s\n\nwith master file data\n\n%s\n%s", "Confirm Editing",
+     "Are you sure you want to substitute file\n\n%s\n%s\n\nwith master file data\n\n%s\n%s",
+     "Confirm Editing", kYesNo, EIcon::Question},
+    {EMessage::ConfirmBackup,
+     "Do you want to backup the file you are editing\n\n%s\n\nwith the backup file\n\n%s", "Confirm Backup",
      kYesNo, EIcon::Question},
-    {EMessage::ConfirmBackup, "Do you want to backup the file you are editing\n\n%s\n\nwith the backup file\n\n%s",
-     "Confirm Backup", kYesNo, EIcon::Question},
     {EMessage::BackupNotCreated, "Backup file is not created!\n%s", "Kiv", kOk, EIcon::Stop},
     {EMessage::ReadOnlyFile,
      "The file you are editing\n\n%s\n\nis a read-only file. Are you sure you want to continue editing?",
@@ -76,7 +77,8 @@ const CMessageInfo kMessages[] = {
     {EMessage::FileBeingEdited,
      "The file %s\nis being edited by another program. Nothing was written; try again when it has finished.",
      "Error Editing File", kOk, EIcon::Stop},
-    {EMessage::InterruptEditing, "Are you sure you want to interrupt file editing?", "Kiv", kYesNo, EIcon::Question},
+    {EMessage::InterruptEditing, "Are you sure you want to interrupt file editing?", "Kiv", kYesNo,
+     EIcon::Question},
     {EMessage::EditCompleted,
      "Completed editing file\n\n%s\n\n%s bytes have been substituted by master file data\n\n%s", "Kiv", kOk,
      EIcon::Information},
@@ -96,8 +98,8 @@ const CMessageInfo kMessages[] = {
      EIcon::Question},
     {EMessage::InterruptShiftSearch, "Interrupt search for a shift?", "Kiv", kYesNo, EIcon::Question},
     {EMessage::NoRealignment, "No realignment is found within %s bytes.", "Kiv", kOk, EIcon::Information},
-    {EMessage::Realignment, "The files realign at %s of the first file and %s of the second file.", "Kiv", kOk,
-     EIcon::Information},
+    {EMessage::Realignment, "The files realign at %s of the first file and %s of the second file.", "Kiv",
+     kOk, EIcon::Information},
     {EMessage::CompareFromRealignment, "%s Compare from these addresses?", "Kiv", kYesNo, EIcon::Question},
 };
 static_assert(std::size(kMessages) == static_cast<std::size_t>(EMessage::CompareFromRealignment) + 1,

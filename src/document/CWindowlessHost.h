@@ -1,6 +1,6 @@
 #pragma once
 
-#include "compare/CHost.h"
+#include "document/CHost.h"
 
 // A host with no window: progress, status panes, the lamp and the wait cursor do not exist, so those
 // calls do nothing. What a windowless front end must still decide (messages and questions, the drain,

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "compare/CComparisonState.h"
 #include "compare/CScanSource.h"
+#include "document/CComparisonState.h"
 #include "support/CScriptedHost.h"
 #include "support/CTempDir.h"
 #include "support/OptionValues.h"

@@ -1,6 +1,6 @@
-#include "compare/CBusyState.h"
+#include "document/CBusyState.h"
 
-#include "compare/CHost.h"
+#include "document/CHost.h"
 
 bool CBusyState::RefuseIfBusy(CHost& host) const
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "compare/CompareModes.h"
+#include "document/CompareModes.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "compare/CLongOperation.h"
+#include "document/CLongOperation.h"
 
 #include <algorithm>
 

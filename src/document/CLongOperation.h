@@ -1,7 +1,7 @@
 #pragma once
 
-#include "compare/CBusyState.h"
-#include "compare/CHost.h"
+#include "document/CBusyState.h"
+#include "document/CHost.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "compare/CMessage.h"
-#include "compare/CompareModes.h"
+#include "document/CMessage.h"
+#include "document/CompareModes.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "compare/CompareModes.h"
 #include "compare/ESide.h"
+#include "document/CompareModes.h"
 
 #include <cstdint>
 #include <string>

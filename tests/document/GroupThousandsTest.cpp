@@ -1,4 +1,4 @@
-#include "compare/GroupThousands.h"
+#include "document/GroupThousands.h"
 
 #include <gtest/gtest.h>
 #include <utility>

@@ -1,11 +1,11 @@
-#include "compare/CComparisonRun.h"
+#include "document/CComparisonRun.h"
 
-#include "compare/CComparisonState.h"
-#include "compare/CLongOperation.h"
 #include "compare/CScanPool.h"
 #include "compare/CompareThreads.h"
-#include "compare/GroupThousands.h"
 #include "compare/ScanBlock.h"
+#include "document/CComparisonState.h"
+#include "document/CLongOperation.h"
+#include "document/GroupThousands.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "compare/CBusyState.h"
-#include "compare/CComparisonObserver.h"
 #include "compare/CDiscrepancy.h"
 #include "compare/CDiscrepancyHistogram.h"
-#include "compare/CFileSlot.h"
-#include "compare/CHost.h"
-#include "compare/COptionValues.h"
-#include "compare/CResolvedSettings.h"
-#include "compare/CRunEnd.h"
+#include "document/CBusyState.h"
+#include "document/CComparisonObserver.h"
+#include "document/CFileSlot.h"
+#include "document/CHost.h"
+#include "document/COptionValues.h"
+#include "document/CResolvedSettings.h"
+#include "document/CRunEnd.h"
 
 #include <string>
 

@@ -19,5 +19,5 @@ struct CFileSlot
     // Taken from the read handle when the last comparison started, and kept when the file was still so
     // when it ended: the file that its discrepancies describe. Empty when they may not be edited.
     std::optional<CFileIdentity> m_compared;
-    std::string m_strInfo;                   // "Size: %s bytes,\r\nModified: %s"
+    std::string m_strInfo; // "Size: %s bytes,\r\nModified: %s"
 };

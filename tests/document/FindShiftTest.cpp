@@ -1,6 +1,6 @@
 // Find Shift: the earliest realignment of two files that slipped apart, against a brute-force search, and
 // the long operation over the open files.
-#include "compare/FindShift.h"
+#include "document/FindShift.h"
 
 #include "CCompareFixture.h"
 #include "compare/FindRealignment.h"

@@ -1,9 +1,9 @@
-#include "compare/FindShift.h"
+#include "document/FindShift.h"
 
-#include "compare/CComparisonState.h"
-#include "compare/CLongOperation.h"
 #include "compare/FindRealignment.h"
-#include "compare/GroupThousands.h"
+#include "document/CComparisonState.h"
+#include "document/CLongOperation.h"
+#include "document/GroupThousands.h"
 
 #include <algorithm>
 #include <cstdio>

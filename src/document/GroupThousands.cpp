@@ -1,4 +1,4 @@
-#include "compare/GroupThousands.h"
+#include "document/GroupThousands.h"
 
 std::string GroupThousands(std::uint64_t value)
 {

@@ -1,7 +1,7 @@
-#include "compare/CComparisonRun.h"
+#include "document/CComparisonRun.h"
 
 #include "CCompareFixture.h"
-#include "compare/GroupThousands.h"
+#include "document/GroupThousands.h"
 
 #include <fcntl.h>
 #include <unistd.h>

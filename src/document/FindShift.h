@@ -1,6 +1,6 @@
 #pragma once
 
-#include "compare/CMessage.h"
+#include "document/CMessage.h"
 
 #include <cstddef>
 #include <cstdint>

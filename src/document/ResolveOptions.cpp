@@ -1,4 +1,4 @@
-#include "compare/ResolveOptions.h"
+#include "document/ResolveOptions.h"
 
 #include "compare/CDiscrepancy.h"
 

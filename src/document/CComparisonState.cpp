@@ -1,8 +1,8 @@
-#include "compare/CComparisonState.h"
+#include "document/CComparisonState.h"
 
-#include "compare/CComparisonRun.h"
-#include "compare/GroupThousands.h"
-#include "compare/ResolveOptions.h"
+#include "document/CComparisonRun.h"
+#include "document/GroupThousands.h"
+#include "document/ResolveOptions.h"
 #include "platform/LocalTime.h"
 
 void CComparisonState::ClearLists()
