@@ -39,17 +39,16 @@ public:
 
 void Fill(CComparisonState& state, std::size_t count)
 {
-    state.m_arrDiscrepancies.clear();
-    state.m_arrDiscrepancies.reserve(count);
+    std::vector<CDiscrepancy> records(count);
     for (std::size_t i = 0; i < count; ++i)
     {
-        CDiscrepancy record;
+        CDiscrepancy& record = records[i];
         record.m_nFirstAddress = record.m_nSecondAddress = 0x1000 + 7 * i;
         record.m_nFirstByte = static_cast<std::uint8_t>(i * 13);
         record.m_nSecondByte = static_cast<std::uint8_t>(i * 29 + 1);
-        record.m_nIndex = static_cast<std::int32_t>(i);
-        state.m_arrDiscrepancies.push_back(record);
     }
+    state.m_arrDiscrepancies.Reset();
+    state.m_arrDiscrepancies.Append(records, 0, {});
 }
 
 // Milliseconds from the preview command to the end of the first paint of its pages.

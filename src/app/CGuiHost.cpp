@@ -147,16 +147,6 @@ void CGuiHost::ClearLists()
     m_frame.ListPair().ClearRows();
 }
 
-void CGuiHost::ShowRows(std::uint64_t count)
-{
-    m_frame.ListPair().ShowRows(count);
-}
-
-void CGuiHost::ShowHistogram()
-{
-    m_frame.DifferenceMap().ShowHistogram();
-}
-
 void CGuiHost::SetRunMode(bool on)
 {
     m_frame.ListPair().SetRunMode(on);
@@ -187,19 +177,9 @@ void CGuiHost::PrepareForMode(ECompareMode eMode, bool bResetCountField)
     m_frame.ListPair().PrepareForMode(eMode);
 }
 
-void CGuiHost::BeginRowRemoval(const CRowRanges& ranges)
+void CGuiHost::ShowRow(std::uint64_t row)
 {
-    m_frame.ListPair().BeginRowRemoval(ranges);
-}
-
-void CGuiHost::EndRowRemoval()
-{
-    m_frame.ListPair().EndRowRemoval();
-}
-
-void CGuiHost::ShowUnticked(ESide side, std::uint64_t first, std::uint64_t last)
-{
-    m_frame.ListPair().ShowUnticked(side, static_cast<int>(first), static_cast<int>(last));
+    m_frame.ListPair().ShowRow(static_cast<int>(row));
 }
 
 bool CGuiHost::eventFilter(QObject* watched, QEvent* event)

@@ -39,16 +39,12 @@ public:
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
     void ClearLists() override;
-    void ShowRows(std::uint64_t count) override;
-    void ShowHistogram() override;
     void SetRunMode(bool on) override;
     void SetPathText(ESide side, const std::string& path) override;
     void SetPathTip(ESide side, const std::string& description) override;
     void DisablePathTip(ESide side) override;
     void PrepareForMode(ECompareMode eMode, bool bResetCountField) override;
-    void BeginRowRemoval(const CRowRanges& ranges) override;
-    void EndRowRemoval() override;
-    void ShowUnticked(ESide side, std::uint64_t first, std::uint64_t last) override;
+    void ShowRow(std::uint64_t row) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -89,7 +89,8 @@ CMainFrame::CMainFrame()
     m_host.SetLamp(ELamp::Idle);
 
     CreateClient();
-    m_pListPair = std::make_unique<CListPair>(m_pFirstView->List(), m_pSecondView->List());
+    m_pListPair =
+        std::make_unique<CListPair>(m_state.m_arrDiscrepancies, m_pFirstView->List(), m_pSecondView->List());
     CreateDifferenceMap();
     m_pViewCommands = std::make_unique<CViewCommands>(m_state, *m_pListPair, *m_pOptionsBar);
     BindCommands();

@@ -109,7 +109,7 @@ bool NoteInterruption(const CRunEnd& end, const CWriteResult& report, std::uint6
 // The stats of the run after its summary, on the summary's stream, in the form --help gives.
 bool PrintStats(const CComparisonState& state, std::FILE* stream)
 {
-    const CDifferenceStats& stats = state.m_histogram.Stats();
+    const CDifferenceStats& stats = state.m_arrDiscrepancies.Histogram().Stats();
     return WriteLine(stream, "Runs of discrepancies: " + std::to_string(stats.nRuns) +
                                  "\nLongest run: " + std::to_string(stats.nLongest) +
                                  " bytes\nOne-bit discrepancies: " + std::to_string(stats.nOneBit));
@@ -170,8 +170,7 @@ int Edit(CComparisonState& state, CConsoleHost& host, const CCommandLine& line, 
     {
         if (!state.m_arrDiscrepancies.empty())
         {
-            for (CDiscrepancy& record : state.m_arrDiscrepancies)
-                record.m_bChecked = true;
+            state.m_arrDiscrepancies.SetChecked(0, state.m_arrDiscrepancies.size() - 1, true);
             // The questions were answered for the whole repair at its first pass.
             host.SetEditAnswers(line.bYes || !bFirstPass, line.bBackup && bFirstPass);
             const CEditEnd edit = EditFromMaster(state, *line.edited, true);

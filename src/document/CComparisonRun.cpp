@@ -18,10 +18,9 @@ CRunEnd CComparisonRun::Run()
         return {};
     TakeIdentities();
     CLongOperation operation(m_state.Host(), m_state.m_busy, "Press Esc key to interrupt a process");
-    m_state.m_histogram.Start({m_nFirstStart, m_nSecondStart, m_nTotal});
-    m_state.Views().ShowHistogram();
-    if (!CountOnly())
-        m_state.m_arrDiscrepancies.reserve(std::min(m_state.m_settings.m_nMaxDiscrepancies, m_nTotal));
+    m_state.m_arrDiscrepancies.Start(
+        {m_nFirstStart, m_nSecondStart, m_nTotal},
+        CountOnly() ? 0 : std::min(m_state.m_settings.m_nMaxDiscrepancies, m_nTotal));
     m_state.Views().SetRunMode(true);
     const bool bCompleted = CompareBlocks(operation);
     if (!bCompleted)
@@ -94,7 +93,7 @@ std::optional<ESide> CComparisonRun::MergeBlocks(CLongOperation& operation)
 {
     const CComparisonState& st = m_state;
     const CScanSource source{&st.Slot(kFirstSide).m_hFile, &st.Slot(kSecondSide).m_hFile, m_bSecondGoverns,
-                             CountOnly(), m_state.m_histogram.Layout()};
+                             CountOnly(), m_state.m_arrDiscrepancies.Histogram().Layout()};
     CScanPool pool(source, CompareThreads(st.m_nCompareThreads), Budget());
     const auto askToStop = [&operation] { return operation.AskToStop(EMessage::InterruptComparison); };
     while (m_nCompared < m_nTotal)
@@ -109,9 +108,6 @@ std::optional<ESide> CComparisonRun::MergeBlocks(CLongOperation& operation)
             return result->failedSide;
         const bool bLimitReached = Merge(result->scan);
         pool.SetBudget(Budget());
-        ShowNewRows();
-        if (result->scan.Differences() != 0)
-            m_state.Views().ShowHistogram();
         operation.Host().SetProgressBytes(m_nCompared, m_nTotal);
         operation.SetProgress(m_nCompared, m_nTotal);
         if (bLimitReached)
@@ -140,16 +136,9 @@ bool CComparisonRun::Merge(const CBlockScan& scan)
 {
     if (!CountOnly() && scan.arrRecords.size() > Budget())
         return Merge(CutToBudget(scan));
-    CDiscrepancyArray& store = m_state.m_arrDiscrepancies;
-    for (CDiscrepancy record : scan.arrRecords)
-    {
-        record.m_nIndex = static_cast<std::int32_t>(m_nCounted++);
-        store.push_back(record);
-    }
-    if (scan.arrRecords.empty())
-        m_nCounted += scan.Differences();
+    m_state.m_arrDiscrepancies.Append(scan.arrRecords, m_nCounted, scan.profile);
+    m_nCounted += scan.arrRecords.empty() ? scan.Differences() : scan.arrRecords.size();
     m_nCompared += scan.nScanned;
-    m_state.m_histogram.Merge(scan.profile);
     return !CountOnly() && m_nCounted >= m_state.m_settings.m_nMaxDiscrepancies;
 }
 
@@ -163,22 +152,14 @@ CBlockScan CComparisonRun::CutToBudget(const CBlockScan& scan) const
                           scan.arrRecords.begin() + static_cast<std::ptrdiff_t>(Budget()));
     cut.nScanned =
         static_cast<std::size_t>(cut.arrRecords.back().m_nFirstAddress - (m_nFirstStart + m_nCompared) + 1);
-    cut.profile = ProfileRecords(cut.arrRecords, cut.nScanned, m_nCompared, m_state.m_histogram.Layout());
+    cut.profile = ProfileRecords(cut.arrRecords, cut.nScanned, m_nCompared,
+                                 m_state.m_arrDiscrepancies.Histogram().Layout());
     return cut;
 }
 
 bool CComparisonRun::CountOnly() const
 {
     return m_state.m_settings.m_nCompareMode == ECompareMode::Count;
-}
-
-void CComparisonRun::ShowNewRows()
-{
-    const std::uint64_t nRows = m_state.m_arrDiscrepancies.size();
-    if (nRows == m_nRowsShown)
-        return;
-    m_nRowsShown = nRows;
-    m_state.Views().ShowRows(nRows);
 }
 
 // The discrepancies describe the files as they were when the run read them: the identities taken now are

@@ -32,12 +32,11 @@ private:
     // side of a failed read, if one came first. The blocks are read on the threads of the setting.
     std::optional<ESide> MergeBlocks(CLongOperation& operation);
     std::uint64_t Budget() const;
-    // Numbers and stores the block's records up to the limit, counts its differences and moves the
-    // position past them; true when the limit was reached.
+    // Stores the block's records up to the limit (the store numbers them and shows them), counts its
+    // differences and moves the position past them; true when the limit was reached.
     bool Merge(const CBlockScan& scan);
     CBlockScan CutToBudget(const CBlockScan& scan) const;
     bool CountOnly() const;
-    void ShowNewRows();
     void TakeIdentities();
     void CheckIdentities();
     void Finish();
@@ -49,7 +48,6 @@ private:
     bool m_bSecondGoverns = false;
     std::uint64_t m_nCompared = 0;
     std::uint64_t m_nCounted = 0;
-    std::uint64_t m_nRowsShown = 0;
     bool m_bInterrupted = false;  // stopped by a person before the end of the range
     bool m_bLimitReached = false; // stopped at the limit before the end of the range
 };

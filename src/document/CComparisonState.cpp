@@ -13,9 +13,7 @@ void CComparisonState::ClearLists()
 
 void CComparisonState::DeleteDiscrepancies()
 {
-    CDiscrepancyArray().swap(m_arrDiscrepancies);
-    m_histogram.Clear();
-    Views().ShowHistogram();
+    m_arrDiscrepancies.Reset();
 }
 
 void CComparisonState::ResetState()

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "compare/CDiscrepancy.h"
-#include "compare/CDiscrepancyHistogram.h"
 #include "document/CBusyState.h"
 #include "document/CComparisonObserver.h"
+#include "document/CDiscrepancyStore.h"
 #include "document/CFileSlot.h"
 #include "document/CHost.h"
 #include "document/COptionValues.h"
@@ -19,7 +18,11 @@
 class CComparisonState
 {
 public:
-    CComparisonState(CHost& host, CComparisonObserver& observer) : m_host(host), m_pObserver(&observer) {}
+    // The observer follows the store too.
+    CComparisonState(CHost& host, CComparisonObserver& observer) : m_host(host), m_pObserver(&observer)
+    {
+        m_arrDiscrepancies.AddObserver(observer);
+    }
     // A state without file views.
     explicit CComparisonState(CHost& host) : m_host(host), m_pObserver(&m_noViews) {}
     CComparisonState(const CComparisonState&) = delete;
@@ -74,10 +77,8 @@ public:
     // --- Threads that read and scan the blocks of a comparison (see CompareThreads); 0 is the default.
     unsigned m_nCompareThreads = 0;
 
-    // --- The store.
-    CDiscrepancyArray m_arrDiscrepancies;
-    // Where the last run's discrepancies lie, in every mode.
-    CDiscrepancyHistogram m_histogram;
+    // --- The store, with the histogram of where the last run's discrepancies lie (in every mode).
+    CDiscrepancyStore m_arrDiscrepancies;
 
 private:
     CHost& m_host;

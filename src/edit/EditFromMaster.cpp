@@ -79,9 +79,16 @@ private:
     bool Backup();
     bool ClearAttributes();
     bool OpenForWriting(CLongOperation& operation);
+    // Rows nFrom to nEnd of the store as it was when the run began, which held nRows; nLeft of them have
+    // left it since.
+    struct CStep
+    {
+        std::uint64_t nFrom, nEnd, nRows, nLeft;
+    };
     bool WriteTicked(CLongOperation& operation);
+    bool WriteStep(CLongOperation& operation, const CStep& step, CRowRanges& rows);
+    void ShowUnticked(const CRowRanges& step, CRowRanges& written);
     bool WriteOne(const CDiscrepancy& record);
-    void RemoveRows(CRowRanges& ranges);
     bool Verify();
     void Finish(CLongOperation& operation);
     void RestoreAttributes();
@@ -244,68 +251,75 @@ bool CEditRun::OpenForWriting(CLongOperation& operation)
     return false;
 }
 
+// Walks the rows in at most kSteps steps. After each, the rows written in it leave the store (with Fast
+// Refresh: are unticked, and leave together at the end), and Esc is looked at.
 bool CEditRun::WriteTicked(CLongOperation& operation)
 {
-    CDiscrepancyArray& store = m_state.m_arrDiscrepancies;
+    CDiscrepancyStore& store = m_state.m_arrDiscrepancies;
     const std::uint64_t n = store.size();
-    // Rows written since the last batch left, as store positions of now.
-    CRowRanges pending;
-    std::uint64_t nLeft = 0; // rows that have left the store so far
-    // With Fast Refresh, the first and the last row unticked in this step.
-    std::optional<std::uint64_t> firstUnticked;
-    std::uint64_t nLastUnticked = 0;
     const std::uint64_t nStep = std::max<std::uint64_t>(1, n / kSteps);
-    bool bFailed = false;
-    for (std::uint64_t i = 0; i < n; ++i)
+    CRowRanges written;      // with Fast Refresh, every row written so far
+    std::uint64_t nLeft = 0; // rows that have left the store so far
+    for (std::uint64_t from = 0; from < n; from += nStep)
     {
-        const std::uint64_t k = i - nLeft;
-        CDiscrepancy& record = store[k];
-        if (record.m_bChecked)
+        CRowRanges step;
+        if (!WriteStep(operation, {from, std::min(n, from + nStep), n, nLeft}, step))
         {
-            if (!WriteOne(record))
-            {
-                bFailed = true;
-                break;
-            }
-            pending.Add(k);
-            if (m_bFastRefresh)
-            {
-                record.m_bChecked = false;
-                firstUnticked = firstUnticked.value_or(k);
-                nLastUnticked = k;
-            }
+            Fail(operation, " before the error: " + ErrorText(errno));
+            return false;
         }
-        operation.SetProgress(i, n - 1);
-        if ((i + 1) % nStep != 0 && i + 1 < n)
-            continue;
-        if (!m_bFastRefresh)
+        if (m_bFastRefresh)
+            ShowUnticked(step, written);
+        else
         {
-            nLeft += pending.RowCount();
-            RemoveRows(pending);
+            nLeft += step.RowCount();
+            store.Remove(step);
         }
-        else if (firstUnticked)
-            m_state.Views().ShowUnticked(m_master, *std::exchange(firstUnticked, std::nullopt),
-                                         nLastUnticked);
         if (operation.AskToStop(EMessage::InterruptEditing))
         {
             m_bInterrupted = m_written.size() < m_end.nTicked;
             break;
         }
     }
-    if (bFailed)
-    {
-        const int error = errno;
-        Fail(operation, " before the error: " + ErrorText(error));
-        return false;
-    }
     // With Fast Refresh the written rows were only unticked; they leave together now.
     if (m_bFastRefresh)
     {
         m_host.ShowProgress();
         m_host.SetStatusText(0, "Clearing lists... Wait...");
-        RemoveRows(pending);
+        store.Remove(written);
     }
     return true;
+}
+
+// Writes the ticked rows of the step and adds their store positions of now to rows; false (errno set)
+// when a write failed.
+bool CEditRun::WriteStep(CLongOperation& operation, const CStep& step, CRowRanges& rows)
+{
+    const CDiscrepancyStore& store = m_state.m_arrDiscrepancies;
+    for (std::uint64_t i = step.nFrom; i < step.nEnd; ++i)
+    {
+        const std::uint64_t k = i - step.nLeft;
+        if (store[k].m_bChecked)
+        {
+            if (!WriteOne(store[k]))
+                return false;
+            rows.Add(k);
+        }
+        operation.SetProgress(i, step.nRows - 1);
+    }
+    return true;
+}
+
+// The rows written in a step are shown unticked, the last of them in view, and join those written before.
+void CEditRun::ShowUnticked(const CRowRanges& step, CRowRanges& written)
+{
+    if (step.IsEmpty())
+        return;
+    m_state.m_arrDiscrepancies.Uncheck(step);
+    const CRowRanges::CRun& last = step.Runs().back();
+    m_state.Views().ShowRow(last.m_nFirst + last.m_nCount - 1);
+    for (const CRowRanges::CRun& run : step.Runs())
+        written.Add(run.m_nFirst, run.m_nCount);
 }
 
 // Writes the master's byte of the record; false with errno set when it could not be written. An address
@@ -324,16 +338,6 @@ bool CEditRun::WriteOne(const CDiscrepancy& record)
         return false;
     m_written.emplace_back(address, byte);
     return true;
-}
-
-void CEditRun::RemoveRows(CRowRanges& ranges)
-{
-    if (ranges.IsEmpty())
-        return;
-    m_state.Views().BeginRowRemoval(ranges);
-    ranges.EraseFrom(m_state.m_arrDiscrepancies);
-    m_state.Views().EndRowRemoval();
-    ranges = CRowRanges();
 }
 
 // What was written is read back through the descriptor that wrote it: a byte that is not the master's
@@ -369,8 +373,7 @@ void CEditRun::Finish(CLongOperation& operation)
     m_end.nWritten = m_written.size();
     m_end.eOutcome = m_bInterrupted ? EEditOutcome::Interrupted : EEditOutcome::Completed;
     // The bytes written no longer differ: the histogram counts the discrepancies that are left.
-    m_state.m_histogram.Recount(m_state.m_arrDiscrepancies);
-    m_state.Views().ShowHistogram();
+    m_state.m_arrDiscrepancies.RecountHistogram();
     const std::string& masterPath = m_state.Slot(m_master).m_strPath;
     const std::string count = std::to_string(m_end.nWritten);
     m_host.MessageBox(
@@ -406,7 +409,8 @@ std::string CEditRun::BackupNote() const
 
 // The failure of an edit that may have written part of its bytes: the error with what was written (what,
 // after the count of bytes written, or nothing when the file could not be opened for writing), the
-// attributes put back, and the comparison reset (which = 1 closes both files, which = 2 the second only).
+// attributes put back, and the comparison reset (an edit of the first file closes both files, one of the
+// second file the second only).
 void CEditRun::Fail(CLongOperation& operation, const std::string& what)
 {
     m_end.eOutcome = EEditOutcome::Failed;

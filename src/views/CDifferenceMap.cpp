@@ -46,7 +46,7 @@ QColor Blend(const QColor& from, const QColor& to, double t)
 }
 } // namespace
 
-CDifferenceMap::CDifferenceMap(const CComparisonState& state, CListPair& lists, QWidget* parent)
+CDifferenceMap::CDifferenceMap(CComparisonState& state, CListPair& lists, QWidget* parent)
     : QWidget(parent), m_state(state), m_lists(lists),
       m_repaint(CListPair::kGrowInterval, [this] { update(); })
 {
@@ -58,9 +58,15 @@ CDifferenceMap::CDifferenceMap(const CComparisonState& state, CListPair& lists, 
     CDiscrepancyList& list = m_lists.List(kFirstSide);
     connect(list.verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { update(); });
     connect(list.verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { update(); });
+    m_state.m_arrDiscrepancies.AddObserver(*this);
 }
 
-void CDifferenceMap::ShowHistogram()
+CDifferenceMap::~CDifferenceMap()
+{
+    m_state.m_arrDiscrepancies.RemoveObserver(*this);
+}
+
+void CDifferenceMap::OnHistogramChanged()
 {
     m_repaint.Request();
 }
@@ -90,7 +96,7 @@ QRect CDifferenceMap::MapRect() const
 CDifferenceMap::CSpan CDifferenceMap::SpanAt(int y) const
 {
     const QRect area = MapRect();
-    const std::uint64_t buckets = m_state.m_histogram.BucketCount();
+    const std::uint64_t buckets = m_state.m_arrDiscrepancies.Histogram().BucketCount();
     const std::uint64_t rows = static_cast<std::uint64_t>(std::max(1, area.height()));
     const int row = y - area.top();
     if (buckets == 0 || row < 0 || row >= area.height())
@@ -104,20 +110,21 @@ std::uint64_t CDifferenceMap::CountOf(const CSpan& span) const
 {
     std::uint64_t count = 0;
     for (std::uint32_t bucket = span.nFirst; !span.IsEmpty() && bucket <= span.nLast; ++bucket)
-        count += m_state.m_histogram.Count(bucket);
+        count += m_state.m_arrDiscrepancies.Histogram().Count(bucket);
     return count;
 }
 
 int CDifferenceMap::RowOfPosition(std::uint64_t position) const
 {
     const QRect area = MapRect();
-    const double total = static_cast<double>(std::max<std::uint64_t>(1, m_state.m_histogram.Layout().nTotal));
+    const double total = static_cast<double>(
+        std::max<std::uint64_t>(1, m_state.m_arrDiscrepancies.Histogram().Layout().nTotal));
     return area.top() + static_cast<int>(static_cast<double>(position) * area.height() / total);
 }
 
 QString CDifferenceMap::TipText(int y) const
 {
-    const CDiscrepancyHistogram& histogram = m_state.m_histogram;
+    const CDiscrepancyHistogram& histogram = m_state.m_arrDiscrepancies.Histogram();
     const CSpan span = SpanAt(y);
     if (span.IsEmpty())
         return QString();
@@ -147,7 +154,7 @@ int CDifferenceMap::RowAt(int y) const
     CDiscrepancyList& list = m_lists.List(kFirstSide);
     if (span.IsEmpty() || list.RowCount() == 0)
         return -1;
-    const CHistogramLayout& layout = m_state.m_histogram.Layout();
+    const CHistogramLayout& layout = m_state.m_arrDiscrepancies.Histogram().Layout();
     const int row = FindRowAtOrAfter(m_state.m_arrDiscrepancies, kFirstSide,
                                      layout.nFirstStart + layout.BucketStart(span.nFirst));
     return row < list.RowCount() ? row : -1;
@@ -199,7 +206,7 @@ void CDifferenceMap::paintEvent(QPaintEvent*)
     painter.drawRect(Strip().adjusted(0, 0, -1, -1));
     const QColor base = palette().color(QPalette::Base);
     painter.fillRect(area, base);
-    const CDiscrepancyHistogram& histogram = m_state.m_histogram;
+    const CDiscrepancyHistogram& histogram = m_state.m_arrDiscrepancies.Histogram();
     if (histogram.IsEmpty())
         return;
     std::vector<std::uint64_t> counts(static_cast<std::size_t>(std::max(0, area.height())));
@@ -235,7 +242,7 @@ void CDifferenceMap::PaintFrame(QPainter& painter) const
     if (bottom < 0)
         bottom = rows - 1;
     const CDiscrepancyArray& store = m_state.m_arrDiscrepancies;
-    const std::uint64_t start = m_state.m_histogram.Layout().nFirstStart;
+    const std::uint64_t start = m_state.m_arrDiscrepancies.Histogram().Layout().nFirstStart;
     const int y1 = RowOfPosition(store[static_cast<std::size_t>(top)].m_nFirstAddress - start);
     const int y2 =
         std::max(y1 + 4, RowOfPosition(store[static_cast<std::size_t>(bottom)].m_nFirstAddress - start + 1));

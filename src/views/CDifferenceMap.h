@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/CStoreObserver.h"
 #include "views/CPacedCall.h"
 
 #include <QWidget>
@@ -16,16 +17,19 @@ class CListPair;
 // where no row is there, as in the counting mode, it shows what the tooltip shows: the run's counts of
 // runs, the longest run and one-bit discrepancies, then the address range and the count under the pointer.
 // Empty before a comparison and after Reset. Shown or hidden by the setting "DifferenceMap"/"Show".
-class CDifferenceMap : public QWidget
+class CDifferenceMap : public QWidget, public CStoreObserver
 {
     Q_OBJECT
 
 public:
-    // Shown or hidden as the settings say, in parent.
-    CDifferenceMap(const CComparisonState& state, CListPair& lists, QWidget* parent);
+    // Shown or hidden as the settings say, in parent. Follows the state's store until it goes.
+    CDifferenceMap(CComparisonState& state, CListPair& lists, QWidget* parent);
+    ~CDifferenceMap() override;
 
-    // The histogram changed: repaints, during a run at most every CListPair::kGrowInterval milliseconds.
-    void ShowHistogram();
+    // The histogram changed, or the store was emptied: repaints, during a run at most every
+    // CListPair::kGrowInterval milliseconds.
+    void OnHistogramChanged() override;
+    void OnStoreReset() override { OnHistogramChanged(); }
     // Shows or hides the strip and keeps the choice in the settings.
     void SetShown(bool shown);
     bool IsShown() const { return !isHidden(); }
@@ -63,7 +67,7 @@ private:
     void ShowTip(int y, const QPoint& global);
     void PaintFrame(class QPainter& painter) const;
 
-    const CComparisonState& m_state;
+    CComparisonState& m_state;
     CListPair& m_lists;
     int m_nTopMargin = 0;
     CPacedCall m_repaint;

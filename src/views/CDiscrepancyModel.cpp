@@ -70,7 +70,8 @@ bool CDiscrepancyModel::setData(const QModelIndex& index, const QVariant& value,
         !IsShown(index))
         return false;
     const bool ticked = value.toInt() == Qt::Checked;
-    m_state.m_arrDiscrepancies[static_cast<std::size_t>(index.row())].m_bChecked = ticked;
+    const auto row = static_cast<std::uint64_t>(index.row());
+    m_state.m_arrDiscrepancies.SetChecked(row, row, ticked);
     emit dataChanged(index, index, {Qt::CheckStateRole});
     emit CheckChanged(index.row(), ticked);
     return true;
@@ -178,10 +179,10 @@ void CDiscrepancyModel::SetAllChecked(bool ticked)
 {
     if (m_marks != EMarks::CheckBoxes)
         return;
-    auto& store = m_state.m_arrDiscrepancies;
-    for (int row = 0; row < m_nRows && static_cast<std::size_t>(row) < store.size(); ++row)
-        store[static_cast<std::size_t>(row)].m_bChecked = ticked;
-    RefreshColumn(kAddressColumn);
+    const std::uint64_t shown =
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(m_nRows), m_state.m_arrDiscrepancies.size());
+    if (shown > 0)
+        m_state.m_arrDiscrepancies.SetChecked(0, shown - 1, ticked);
 }
 
 bool CDiscrepancyModel::HasTickedRow() const

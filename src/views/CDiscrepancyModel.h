@@ -49,7 +49,7 @@ public:
     // Shows no rows; the store may be emptied afterwards.
     void ClearRows();
     // Rows leave in three steps, as in Qt's own models: BeginRowRemoval(ranges), with every row of ranges
-    // shown; the caller erases the records from the store (ranges.EraseFrom); EndRowRemoval(). Every
+    // shown; the store erases the records (CDiscrepancyStore::Remove); EndRowRemoval(). Every
     // model over the store takes both calls around the one erase. One run of rows leaves as rows removed;
     // several runs first move the kept rows up in their order (a layout change, each persistent index
     // following its record, the leaving rows going last) and then leave from the end, so the cost is
@@ -59,7 +59,8 @@ public:
 
     EMarks Marks() const { return m_marks; }
     void SetMarks(EMarks marks);
-    // Ticks or unticks every shown row, with one repaint. Only with check boxes; otherwise nothing.
+    // Ticks or unticks every shown row in the store, which announces it (one repaint of each list). Only
+    // with check boxes; otherwise nothing.
     void SetAllChecked(bool ticked);
     // A shown row is ticked (only a list with check boxes has ticked rows).
     bool HasTickedRow() const;

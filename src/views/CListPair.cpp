@@ -1,17 +1,24 @@
 #include "views/CListPair.h"
 
 #include "compare/CRowRanges.h"
+#include "document/CDiscrepancyStore.h"
 #include "views/CDiscrepancyList.h"
 
 #include <algorithm>
 
 using EMarks = CDiscrepancyModel::EMarks;
 
-CListPair::CListPair(CDiscrepancyList& first, CDiscrepancyList& second)
-    : m_first(first), m_second(second), m_growth(kGrowInterval, [this] { Grow(); })
+CListPair::CListPair(CDiscrepancyStore& store, CDiscrepancyList& first, CDiscrepancyList& second)
+    : m_store(store), m_first(first), m_second(second), m_growth(kGrowInterval, [this] { Grow(); })
 {
     m_first.SetRelay(this);
     m_second.SetRelay(this);
+    m_store.AddObserver(*this);
+}
+
+CListPair::~CListPair()
+{
+    m_store.RemoveObserver(*this);
 }
 
 CDiscrepancyList& CListPair::List(ESide side)
@@ -127,7 +134,6 @@ void CListPair::SetAllChecked(ESide master, bool ticked)
     if (model.Marks() != EMarks::CheckBoxes)
         return;
     model.SetAllChecked(ticked);
-    Other(master).Model().RefreshColumn(CDiscrepancyModel::kAddressColumn);
 }
 
 void CListPair::CheckAll(ESide master)
@@ -170,13 +176,21 @@ void CListPair::SyncKey(ESide side, QKeyEvent* event)
     Other(side).ReplayKey(event);
 }
 
-void CListPair::ShowUnticked(ESide master, int first, int last)
+void CListPair::OnChecksChanged(std::uint64_t first, std::uint64_t last)
 {
-    for (CDiscrepancyList* list : {&List(master), &Other(master)})
-    {
-        list->Model().RefreshMarks(first, last);
-        list->EnsureRowVisible(last);
-    }
+    RefreshMarks(static_cast<int>(first), static_cast<int>(last));
+}
+
+void CListPair::RefreshMarks(int first, int last)
+{
+    m_first.Model().RefreshMarks(first, last);
+    m_second.Model().RefreshMarks(first, last);
+}
+
+void CListPair::ShowRow(int row)
+{
+    m_first.EnsureRowVisible(row);
+    m_second.EnsureRowVisible(row);
 }
 
 void CListPair::MirrorCheck(ESide side, int row)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/CStoreObserver.h"
 #include "document/CompareModes.h"
 #include "views/CPacedCall.h"
 #include "views/IListRelay.h"
@@ -7,15 +8,20 @@
 #include <cstdint>
 
 class CDiscrepancyList;
+class CDiscrepancyStore;
 class CRowRanges;
 
-// The two discrepancy lists as a pair: relays scrolls, keys and check marks from one list to the other,
-// and applies the frame's list operations to both. Owned by the main frame; the lists belong to their
-// views. Rows are views of the store; check marks live in the records (m_bChecked).
-class CListPair : public IListRelay
+// The two discrepancy lists as a pair: follows the store's changes in both, relays scrolls, keys and check
+// marks from one list to the other, and applies the frame's list operations to both. Owned by the main
+// frame; the lists belong to their views. Rows are views of the store; check marks live in the records
+// (m_bChecked). Observes the store from construction to destruction.
+class CListPair : public IListRelay, public CStoreObserver
 {
 public:
-    CListPair(CDiscrepancyList& first, CDiscrepancyList& second);
+    CListPair(CDiscrepancyStore& store, CDiscrepancyList& first, CDiscrepancyList& second);
+    ~CListPair() override;
+    CListPair(const CListPair&) = delete;
+    CListPair& operator=(const CListPair&) = delete;
 
     CDiscrepancyList& List(ESide side);
 
@@ -24,14 +30,15 @@ public:
     void ShowRows(std::uint64_t count);
     void ClearRows();
     void SetRunMode(bool on);
-    // Rows leave both lists around the caller's erasing of their records from the store:
-    // BeginRowRemoval(ranges), ranges.EraseFrom(store), EndRowRemoval(). Every row of ranges is shown.
-    // Each list keeps its place and the kept rows' selection (see CDiscrepancyList); nothing resets.
+    // Rows leave both lists around the store's erasing of their records: BeginRowRemoval(ranges) before,
+    // EndRowRemoval() after. Every row of ranges is shown. Each list keeps its place and the kept rows'
+    // selection (see CDiscrepancyList); nothing resets.
     void BeginRowRemoval(const CRowRanges& ranges);
     void EndRowRemoval();
-    // Records of rows first to last of the master list may have been unticked by the core: both lists
-    // repaint those rows' marks and bring row last into view.
-    void ShowUnticked(ESide master, int first, int last);
+    // The check marks of rows first to last may have changed in the store: both lists repaint them.
+    void RefreshMarks(int first, int last);
+    // Both lists bring row into view.
+    void ShowRow(int row);
     static constexpr int kGrowInterval = 100;
     // At the end of a run: both lists fit their fixed row height to what a row shows.
     void MeasureRowHeight();
@@ -44,8 +51,8 @@ public:
     void SetGridLines(bool on);
     void SetFullRowSelect(bool on);
     void SetShowSelAlways(bool on);
-    // Tick / untick every row of the master list of side (which must show check boxes; else nothing),
-    // repainting the markers of the other list without scrolling it.
+    // Tick / untick every row of the master list of side (which must show check boxes; else nothing); the
+    // store's announcement repaints both lists without scrolling them.
     void CheckAll(ESide master);
     void RemoveCheck(ESide master);
     // The list of side shows check boxes and at least one of its rows is ticked.
@@ -57,6 +64,13 @@ public:
     // the first row.
     int PickedRow();
 
+    // What the store announces: rows shown (paced in run mode), removed, repainted, or all gone.
+    void OnRowsAppended(std::uint64_t count) override { ShowRows(count); }
+    void OnRowsRemoving(const CRowRanges& rows) override { BeginRowRemoval(rows); }
+    void OnRowsRemoved() override { EndRowRemoval(); }
+    void OnChecksChanged(std::uint64_t first, std::uint64_t last) override;
+    void OnStoreReset() override { ClearRows(); }
+
     void SyncVScroll(ESide side, int action, int position) override;
     void SyncKey(ESide side, QKeyEvent* event) override;
     void MirrorCheck(ESide side, int row) override;
@@ -67,6 +81,7 @@ private:
     // Shows the rows that ShowRows asked for.
     void Grow();
 
+    CDiscrepancyStore& m_store;
     CDiscrepancyList& m_first;
     CDiscrepancyList& m_second;
     // Every growth lays out a list in time that rises with its rows, so a run grows them in steps.

@@ -161,7 +161,7 @@ TEST_P(CCompareEquivalenceTest, RandomFilesAroundBlockBoundaries)
         EXPECT_EQ(m_host.strPane1, summary);
         EXPECT_EQ(m_host.progress.back(), PercentOf(e.nCompared, total));
         // The histogram holds what was compared, however far the workers had read ahead.
-        const CDiscrepancyHistogram& histogram = m_state.m_histogram;
+        const CDiscrepancyHistogram& histogram = m_state.m_arrDiscrepancies.Histogram();
         EXPECT_EQ(histogram.Compared(), e.nCompared);
         EXPECT_EQ(histogram.Stats().nDifferences, e.nCounted);
         std::vector<std::uint64_t> counts(histogram.BucketCount());

@@ -134,7 +134,7 @@ protected:
     void ExpectPlainHistogram(const CBytes& a, const CBytes& b, std::uint64_t s1, std::uint64_t s2,
                               std::uint64_t total, std::uint64_t nCompared)
     {
-        const CDiscrepancyHistogram& h = m_state.m_histogram;
+        const CDiscrepancyHistogram& h = m_state.m_arrDiscrepancies.Histogram();
         EXPECT_EQ(h.Layout().nFirstStart, s1);
         EXPECT_EQ(h.Layout().nSecondStart, s2);
         ASSERT_EQ(h.Layout().nTotal, total);
@@ -170,7 +170,7 @@ TEST_P(CHistogramModeTest, BucketEdgesAndTheLastBucket)
         b[p] ^= 0x10;
     OpenPair(a, b);
     CompareIn(GetParam(), Display());
-    const CDiscrepancyHistogram& h = m_state.m_histogram;
+    const CDiscrepancyHistogram& h = m_state.m_arrDiscrepancies.Histogram();
     EXPECT_EQ(h.Count(0), 2u); // positions 0 and 2
     EXPECT_EQ(h.Count(1), 1u); // position 3
     EXPECT_EQ(h.Count(4095), 2u);
@@ -186,8 +186,8 @@ TEST_P(CHistogramModeTest, ARangeShorterThanTheBucketsHasABucketPerByte)
     const CBytes b = Changed(a, {0, 1, 500, 999});
     OpenPair(a, b);
     CompareIn(GetParam(), Display());
-    ASSERT_EQ(m_state.m_histogram.BucketCount(), 1000u);
-    EXPECT_EQ(m_state.m_histogram.Count(999), 1u);
+    ASSERT_EQ(m_state.m_arrDiscrepancies.Histogram().BucketCount(), 1000u);
+    EXPECT_EQ(m_state.m_arrDiscrepancies.Histogram().Count(999), 1u);
     ExpectPlainHistogram(a, b, 0, 0, 1000, 1000);
 }
 
@@ -237,20 +237,20 @@ TEST_F(CDiscrepancyHistogramTest, ARunStoppedByItsLimitCoversWhatItCompared)
     values.eInterruption = EInterruption::GivenNumber;
     values.strInterruptionCount = "3";
     m_state.Compare(values);
-    EXPECT_EQ(m_state.m_histogram.Compared(), 5001u);
+    EXPECT_EQ(m_state.m_arrDiscrepancies.Histogram().Compared(), 5001u);
     ExpectPlainHistogram(a, b, 0, 0, 20000, 5001);
 }
 
 TEST_F(CDiscrepancyHistogramTest, EmptyBeforeARunAndAfterReset)
 {
-    EXPECT_TRUE(m_state.m_histogram.IsEmpty());
+    EXPECT_TRUE(m_state.m_arrDiscrepancies.Histogram().IsEmpty());
     const CBytes a = Counting(5000);
     OpenPair(a, Changed(a, {7}));
     m_state.Compare(Display());
-    EXPECT_FALSE(m_state.m_histogram.IsEmpty());
-    EXPECT_EQ(m_state.m_histogram.Stats().nDifferences, 1u);
+    EXPECT_FALSE(m_state.m_arrDiscrepancies.Histogram().IsEmpty());
+    EXPECT_EQ(m_state.m_arrDiscrepancies.Histogram().Stats().nDifferences, 1u);
     const int shown = m_host.nHistogramShown;
     m_state.Reset();
-    EXPECT_TRUE(m_state.m_histogram.IsEmpty());
+    EXPECT_TRUE(m_state.m_arrDiscrepancies.Histogram().IsEmpty());
     EXPECT_GT(m_host.nHistogramShown, shown);
 }

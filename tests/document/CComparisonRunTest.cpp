@@ -128,7 +128,7 @@ TEST_F(CComparisonRunTest, MaximumLimitOnFilesDifferingEverywhere)
         const CDiscrepancyArray* pStore;
         const CDiscrepancy* pFirstSeen = nullptr;
         bool bMoved = false;
-    } watch{&m_state.m_arrDiscrepancies};
+    } watch{&m_state.m_arrDiscrepancies.Records()};
     m_host.onDrainContext = &watch;
     m_host.onDrain = [](int, void* p)
     {

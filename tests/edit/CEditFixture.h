@@ -63,13 +63,9 @@ protected:
     void Tick(std::initializer_list<std::size_t> rows)
     {
         for (std::size_t row : rows)
-            m_state.m_arrDiscrepancies[row].m_bChecked = true;
+            m_state.m_arrDiscrepancies.SetChecked(row, row, true);
     }
-    void TickAll()
-    {
-        for (CDiscrepancy& record : m_state.m_arrDiscrepancies)
-            record.m_bChecked = true;
-    }
+    void TickAll() { m_state.m_arrDiscrepancies.SetChecked(0, m_state.m_arrDiscrepancies.size() - 1, true); }
     std::string First() const { return m_state.Slot(kFirstSide).m_strPath; }
     std::string Second() const { return m_state.Slot(kSecondSide).m_strPath; }
     std::vector<std::uint64_t> StoreAddresses() const

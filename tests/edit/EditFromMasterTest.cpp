@@ -12,7 +12,7 @@ namespace
 TEST_F(CEditFixture, TheHistogramCountsWhatIsLeft)
 {
     CompareForEditing();
-    const CDiscrepancyHistogram& histogram = m_state.m_histogram;
+    const CDiscrepancyHistogram& histogram = m_state.m_arrDiscrepancies.Histogram();
     EXPECT_EQ(histogram.Stats().nRuns, 9u);
     EXPECT_EQ(histogram.Stats().nLongest, 3u);
     Tick({7, 11});                                // addresses 151 and 299
@@ -91,7 +91,7 @@ TEST_F(CEditFixture, FastRefreshShowsEveryWrittenRowUntickedByEachDrain)
     m_bad = Changed(m_good, positions);
     CompareForEditing();
     for (std::size_t row = 0; row < m_state.m_arrDiscrepancies.size(); row += 3)
-        m_state.m_arrDiscrepancies[row].m_bChecked = true;
+        m_state.m_arrDiscrepancies.SetChecked(row, row, true);
     struct CWatch
     {
         CComparisonState* pState;

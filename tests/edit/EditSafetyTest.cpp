@@ -174,8 +174,11 @@ TEST_F(CEditSafety, ASecondEditorIsRefused)
 TEST_F(CEditSafety, NoAddressBeyondTheEndIsWritten)
 {
     CompareForEditing();
-    Tick({0, 11});
-    m_state.m_arrDiscrepancies[11].m_nSecondAddress = 300;
+    // A record past the end, as no comparison of these files can make.
+    CDiscrepancy beyond = m_state.m_arrDiscrepancies[11];
+    beyond.m_nFirstAddress = beyond.m_nSecondAddress = 300;
+    m_state.m_arrDiscrepancies.Append({beyond}, 12, {});
+    Tick({0, 12});
     m_host.answers = {EAnswer::Yes, EAnswer::No};
     const CEditEnd end = EditFromMaster(m_state, kSecondSide, false);
     EXPECT_EQ(end.eOutcome, EEditOutcome::Failed);

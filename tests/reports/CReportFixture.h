@@ -55,8 +55,7 @@ protected:
         record.m_nSecondAddress = address + shift;
         record.m_nFirstByte = first;
         record.m_nSecondByte = second;
-        record.m_nIndex = static_cast<std::int32_t>(m_state.m_arrDiscrepancies.size());
-        m_state.m_arrDiscrepancies.push_back(record);
+        m_state.m_arrDiscrepancies.Append({record}, m_state.m_arrDiscrepancies.size(), {});
     }
 
     // After every writer, whichever way it ended, Kiv accepts commands again.

@@ -276,7 +276,7 @@ TEST_F(CExportToExcelTest, AFailingCallEndsTheExport)
         SCOPED_TRACE(c.pszFailAt);
         CScriptedHost host;
         CComparisonState state(host, host);
-        state.m_arrDiscrepancies = std::vector<CDiscrepancy>(3);
+        state.m_arrDiscrepancies.Append(std::vector<CDiscrepancy>(3), 0, {});
         CXlCallLog log;
         log.strFailAt = c.pszFailAt;
         log.bOutOfMemory = c.bOutOfMemory;

@@ -1,3 +1,4 @@
+#include "compare/CRowRanges.h"
 #include "document/CComparisonState.h"
 #include "platform/LocalTime.h"
 #include "reports/CPrintLayout.h"
@@ -78,7 +79,7 @@ public:
             record.m_nSecondAddress = 0x100 + static_cast<std::uint64_t>(i);
             record.m_nFirstByte = 'A';
             record.m_nSecondByte = static_cast<std::uint8_t>(i);
-            m_state.m_arrDiscrepancies.push_back(record);
+            m_state.m_arrDiscrepancies.Append({record}, m_state.m_arrDiscrepancies.size(), {});
         }
     }
 
@@ -155,7 +156,9 @@ TEST(PrintLayoutPage, EachPageHoldsOnlyItsOwnRecords)
     EXPECT_EQ(second.front(), "000000000000004C:   065       A         060       <         ");
     EXPECT_EQ(second.back(), "0000000000000073:   065       A         099       c         ");
     // A store that shrank after the count was taken prints what it holds now.
-    (*state).m_arrDiscrepancies.resize(59);
+    CRowRanges beyond;
+    beyond.Add(59, (*state).m_arrDiscrepancies.size() - 59);
+    (*state).m_arrDiscrepancies.Remove(beyond);
     EXPECT_TRUE(Lines(kSixtyLines.Page(2, *state, kNoon)).empty());
 }
 
@@ -186,7 +189,10 @@ TEST(PrintLayoutPage, CellsFollowTheLookAtTheTimeOfThePage)
     // The OEM switch decodes by IBM437 (C with cedilla), otherwise Windows-1252 (euro sign); UTF-8 either
     // way, and the padding counts the character once.
     CPrintedState high(1, false, 16, true);
-    (*high).m_arrDiscrepancies[0].m_nSecondByte = 0x80;
+    CDiscrepancy record = (*high).m_arrDiscrepancies[0];
+    record.m_nSecondByte = 0x80;
+    (*high).m_arrDiscrepancies.Reset();
+    (*high).m_arrDiscrepancies.Append({record}, 0, {});
     EXPECT_EQ(Lines(kSixtyLines.Page(1, *high, kNoon)).at(0),
               "0000000000000010:   41        A         80        \xC3\x87         ");
     (*high).m_bOemDecode = false;

@@ -58,7 +58,7 @@ TEST_F(CSaveReportTest, SpecialCellsOfTheExamples)
     EXPECT_EQ(Read(Path("a.csv")),
               "Address;Code #1;Char. #1;Code #2;Char. #2\n0000000000000010:;065;A;066;B\n");
 
-    m_state.m_arrDiscrepancies.clear();
+    m_state.m_arrDiscrepancies.Reset();
     Add(0, 0, 10, 0);
     SaveAsText(m_state, Path("a.txt"));
     const std::string text = Read(Path("a.txt"));
@@ -66,7 +66,7 @@ TEST_F(CSaveReportTest, SpecialCellsOfTheExamples)
     EXPECT_NE(text.find("       1  0000000000000000:   000                 010       \n         \n"),
               std::string::npos);
 
-    m_state.m_arrDiscrepancies.clear();
+    m_state.m_arrDiscrepancies.Reset();
     Add(0, 233, 0, 0);
     SaveAsXml(m_state, Path("a.xml"));
     const std::string xml = Read(Path("a.xml"));
@@ -87,14 +87,14 @@ TEST_F(CSaveReportTest, ProgressStepsByRow)
     {
         SCOPED_TRACE(c.nRecords);
         m_host.progress.clear();
-        m_state.m_arrDiscrepancies.clear();
+        m_state.m_arrDiscrepancies.Reset();
         FillPlainStore(c.nRecords);
         SaveAsText(m_state, Path("p.txt"));
         EXPECT_EQ(m_host.progress, c.progress);
     }
 
     m_host.progress.clear();
-    m_state.m_arrDiscrepancies.clear();
+    m_state.m_arrDiscrepancies.Reset();
     FillPlainStore(1001);
     SaveAsCsv(m_state, Path("p.csv"));
     ASSERT_EQ(m_host.progress.size(), 101u);
@@ -106,7 +106,7 @@ TEST_F(CSaveReportTest, ProgressStepsByRow)
     {
         SCOPED_TRACE(count);
         m_host.progress.clear();
-        m_state.m_arrDiscrepancies.clear();
+        m_state.m_arrDiscrepancies.Reset();
         FillPlainStore(count);
         EXPECT_EQ(SaveReport(m_state, EReportFormat::Xml, Path("p.xml")).eOutcome, EWriteOutcome::Completed);
         EXPECT_EQ(m_host.progress.back(), 100);
@@ -194,7 +194,7 @@ TEST_F(CSaveReportTest, RowsAreOnDiskWhenTheQuestionIsAsked)
     CComparisonState state(host, host);
     state.Slot(kFirstSide).m_strPath = "/a";
     state.Slot(kSecondSide).m_strPath = "/b";
-    state.m_arrDiscrepancies = std::vector<CDiscrepancy>(4);
+    state.m_arrDiscrepancies.Append(std::vector<CDiscrepancy>(4), 0, {});
     host.strPath = Path("peek.csv");
     host.escapeAtDrain = {1, 3};
     host.answers = {EAnswer::No, EAnswer::No};

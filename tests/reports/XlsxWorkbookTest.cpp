@@ -39,7 +39,7 @@ TEST_F(CXlsxWorkbookTest, OneDiscrepancyInBothLayouts)
     for (const bool bTwo : {false, true})
     {
         SCOPED_TRACE(bTwo ? "two addresses" : "one address");
-        m_state.m_arrDiscrepancies.clear();
+        m_state.m_arrDiscrepancies.Reset();
         Add(0x1A0, 'A', 'B', bTwo ? 0x10 : 0);
         m_state.Slot(kFirstSide).m_strPath = "/data/first.bin";
         m_state.Slot(kSecondSide).m_strPath = "/data/second.bin";

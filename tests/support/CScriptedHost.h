@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compare/CRowRanges.h"
 #include "document/CComparisonObserver.h"
 #include "document/CHost.h"
 
@@ -44,7 +45,9 @@ public:
     bool bTipActive[3] = {false, false, false};
     std::optional<ECompareMode> preparedMode;
     int nCountFieldResets = 0;
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> unticked; // the rows shown unticked, in order
+    // The rows whose check marks the store announced as changed, in order.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> unticked;
+    std::uint64_t nRowShown = 0; // the row last brought into view
     // Called at every drain with its number, before Esc is looked at; lets a test act during a run.
     void (*onDrain)(int drain, void* context) = nullptr;
     void* onDrainContext = nullptr;
@@ -100,8 +103,18 @@ public:
         ++nClearLists;
         nRows = 0;
     }
-    void ShowRows(std::uint64_t count) override { nRows = count; }
-    void ShowHistogram() override { ++nHistogramShown; }
+    void OnRowsAppended(std::uint64_t count) override { nRows = count; }
+    void OnRowsRemoving(const CRowRanges& rows) override { nRows -= rows.RowCount(); }
+    void OnStoreReset() override
+    {
+        nRows = 0;
+        ++nHistogramShown;
+    }
+    void OnHistogramChanged() override { ++nHistogramShown; }
+    void OnChecksChanged(std::uint64_t first, std::uint64_t last) override
+    {
+        unticked.emplace_back(first, last);
+    }
     void SetRunMode(bool on) override { bRunMode = on; }
     void SetPathText(ESide side, const std::string& path) override { strPath[side] = path; }
     void SetPathTip(ESide side, const std::string& description) override
@@ -110,10 +123,7 @@ public:
         bTipActive[side] = true;
     }
     void DisablePathTip(ESide side) override { bTipActive[side] = false; }
-    void ShowUnticked(ESide, std::uint64_t first, std::uint64_t last) override
-    {
-        unticked.emplace_back(first, last);
-    }
+    void ShowRow(std::uint64_t row) override { nRowShown = row; }
     void PrepareForMode(ECompareMode eMode, bool bResetCountField) override
     {
         preparedMode = eMode;

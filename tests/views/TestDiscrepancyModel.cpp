@@ -56,7 +56,7 @@ void TestDiscrepancyModel::PassesTheModelTesterThroughARun()
     model.RefreshColumn(CDiscrepancyModel::kCodeColumn);
 
     model.ClearRows();
-    fixture.state.m_arrDiscrepancies.clear();
+    fixture.state.m_arrDiscrepancies.Reset();
     QCOMPARE(model.rowCount(), 0);
 }
 
@@ -153,7 +153,7 @@ void TestDiscrepancyModel::MarkersFollowTheRecordFlag()
     for (bool ticked : {false, true})
         QVERIFY(!model.MarkerIcon(ticked).pixmap(16).isNull());
     QCOMPARE(markerKey(1), model.MarkerIcon(false).cacheKey());
-    fixture.state.m_arrDiscrepancies[1].m_bChecked = true;
+    fixture.state.m_arrDiscrepancies.SetChecked(1, 1, true);
     QCOMPARE(markerKey(1), model.MarkerIcon(true).cacheKey());
     QVERIFY(model.MarkerIcon(true).cacheKey() != model.MarkerIcon(false).cacheKey());
     QVERIFY(!model.index(1, 1).data(Qt::DecorationRole).isValid());
@@ -182,7 +182,7 @@ void TestDiscrepancyModel::BulkTickAndHasTickedRow()
     QVERIFY(!model.HasTickedRow());
     QCOMPARE(ticks.count(), 0); // bulk changes are not the person's single ticks
 
-    fixture.state.m_arrDiscrepancies[3].m_bChecked = true;
+    fixture.state.m_arrDiscrepancies.SetChecked(3, 3, true);
     QVERIFY(model.HasTickedRow());
     model.SetMarks(EMarks::Markers);
     QVERIFY(!model.HasTickedRow());
@@ -195,8 +195,9 @@ void TestDiscrepancyModel::RowsBeyondTheStoreAreEmpty()
     CDiscrepancyModel model(fixture.state, kFirstSide);
     model.ShowRows(100); // never more rows than records
     QCOMPARE(model.rowCount(), 4);
-    CDiscrepancyArray& store = fixture.state.m_arrDiscrepancies;
-    store.erase(store.begin() + 2, store.end());
+    CRowRanges lastTwo;
+    lastTwo.Add(2, 2);
+    fixture.state.m_arrDiscrepancies.Remove(lastTwo); // behind the model's back
     QVERIFY(!model.index(3, 0).data().isValid());
     QCOMPARE(model.flags(model.index(3, 0)), Qt::NoItemFlags);
 }
@@ -252,7 +253,7 @@ void TestDiscrepancyModel::RemovedRowsLeaveBothSides()
 
     first.BeginRowRemoval(ranges);
     second.BeginRowRemoval(ranges);
-    ranges.EraseFrom(fixture.state.m_arrDiscrepancies);
+    fixture.state.m_arrDiscrepancies.Remove(ranges);
     first.EndRowRemoval();
     second.EndRowRemoval();
 

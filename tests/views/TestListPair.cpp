@@ -29,7 +29,7 @@ struct CPairFixture : CStoreFixture
         second = new CDiscrepancyList(state, kSecondSide);
         layout->addWidget(first);
         layout->addWidget(second);
-        pair = std::make_unique<CListPair>(*first, *second);
+        pair = std::make_unique<CListPair>(state.m_arrDiscrepancies, *first, *second);
         pair->ShowRows(static_cast<std::uint64_t>(rows));
         window.resize(800, 400);
         window.show();
@@ -453,11 +453,10 @@ void TestListPair::RemovedRowsKeepEachListInPlace()
     for (const int row : rows)
         ranges.Add(static_cast<std::uint64_t>(row));
 
-    f.pair->BeginRowRemoval(ranges);
-    ranges.EraseFrom(f.state.m_arrDiscrepancies);
-    f.pair->EndRowRemoval();
+    f.state.m_arrDiscrepancies.Remove(ranges);
 
-    const auto record = [&f](int row) { return f.state.m_arrDiscrepancies.at(std::size_t(row)).m_nIndex; };
+    const auto record = [&f](int row)
+    { return f.state.m_arrDiscrepancies.Records().at(std::size_t(row)).m_nIndex; };
     QCOMPARE(f.second->RowCount(), 300 - rows.size());
     QCOMPARE(record(f.first->rowAt(0)), topRecord);
     QCOMPARE(record(f.first->currentIndex().row()), currentRecord);
@@ -487,16 +486,14 @@ void TestListPair::EveryOtherRowOfAFullStoreLeaves()
     for (int row = 1; row < count; row += 2)
         ranges.Add(static_cast<std::uint64_t>(row));
 
-    f.pair->BeginRowRemoval(ranges);
-    ranges.EraseFrom(f.state.m_arrDiscrepancies);
-    f.pair->EndRowRemoval();
+    f.state.m_arrDiscrepancies.Remove(ranges);
 
     QCOMPARE(f.first->RowCount(), count / 2);
     QCOMPARE(f.second->RowCount(), count / 2);
     QCOMPARE(f.first->currentIndex().row(), count / 2 - 1);
     QVERIFY(FullyVisible(*f.first, count / 2 - 1));
     QCOMPARE(f.second->rowAt(0), 0);
-    QCOMPARE(f.state.m_arrDiscrepancies.back().m_nIndex, count - 2);
+    QCOMPARE(f.state.m_arrDiscrepancies.Records().back().m_nIndex, count - 2);
 }
 
 QTEST_MAIN(TestListPair)

@@ -112,7 +112,7 @@ private slots:
     }
     void init()
     {
-        m_fixture.state.m_arrDiscrepancies.clear();
+        m_fixture.state.m_arrDiscrepancies.Reset();
         m_fixture.state.m_nRadix = 10;
         m_fixture.state.m_bOemDecode = false;
         m_fixture.state.m_settings.m_bAdditional = false;
@@ -190,7 +190,7 @@ private slots:
     void cellsShowTheDisplaySettingsAtTheTimeOfPrinting()
     {
         m_fixture.Fill(1);
-        m_fixture.state.m_arrDiscrepancies[0].m_nSecondByte = 0x80;
+        m_fixture.Change(0, [](CDiscrepancy& record) { record.m_nSecondByte = 0x80; });
         m_fixture.state.m_nRadix = 16;
         QCOMPARE(LineWith(Print()[0], QStringLiteral("0000000000000010:")).trimmed(),
                  QStringLiteral("0000000000000010:   41        A         80        \u20AC"));
@@ -214,7 +214,8 @@ private slots:
     {
         QFETCH(int, byte);
         m_fixture.Fill(1, 0x10, 0x20);
-        m_fixture.state.m_arrDiscrepancies[0].m_nFirstByte = static_cast<std::uint8_t>(byte);
+        m_fixture.Change(0, [byte](CDiscrepancy& record)
+                         { record.m_nFirstByte = static_cast<std::uint8_t>(byte); });
         m_fixture.state.m_settings.m_bAdditional = true;
         const QStringList pages = Print();
         QCOMPARE(pages.size(), 1);

@@ -1,0 +1,85 @@
+#include "document/CDiscrepancyStore.h"
+
+#include "compare/CRowRanges.h"
+
+#include <algorithm>
+
+void CDiscrepancyStore::AddObserver(CStoreObserver& observer)
+{
+    m_observers.push_back(&observer);
+}
+
+void CDiscrepancyStore::RemoveObserver(CStoreObserver& observer)
+{
+    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), &observer), m_observers.end());
+}
+
+template <typename FCall> void CDiscrepancyStore::Announce(FCall call)
+{
+    for (CStoreObserver* observer : m_observers)
+        call(*observer);
+}
+
+void CDiscrepancyStore::Reset()
+{
+    CDiscrepancyArray().swap(m_records);
+    m_histogram.Clear();
+    Announce([](CStoreObserver& observer) { observer.OnStoreReset(); });
+}
+
+void CDiscrepancyStore::Start(const CHistogramLayout& layout, std::uint64_t nExpected)
+{
+    m_histogram.Start(layout);
+    m_records.reserve(static_cast<std::size_t>(std::min(nExpected, kMaxDiscrepancies)));
+    Announce([](CStoreObserver& observer) { observer.OnHistogramChanged(); });
+}
+
+void CDiscrepancyStore::Append(const std::vector<CDiscrepancy>& records, std::uint64_t nFirstIndex,
+                               const CBlockProfile& profile)
+{
+    for (CDiscrepancy record : records)
+    {
+        record.m_nIndex = static_cast<std::int32_t>(nFirstIndex++);
+        m_records.push_back(record);
+    }
+    m_histogram.Merge(profile);
+    const std::uint64_t count = m_records.size();
+    if (!records.empty())
+        Announce([count](CStoreObserver& observer) { observer.OnRowsAppended(count); });
+    if (profile.stats.nDifferences != 0)
+        Announce([](CStoreObserver& observer) { observer.OnHistogramChanged(); });
+}
+
+void CDiscrepancyStore::SetChecked(std::uint64_t first, std::uint64_t last, bool bChecked)
+{
+    for (std::uint64_t row = first; row <= last; ++row)
+        m_records[static_cast<std::size_t>(row)].m_bChecked = bChecked;
+    Announce([first, last](CStoreObserver& observer) { observer.OnChecksChanged(first, last); });
+}
+
+void CDiscrepancyStore::Uncheck(const CRowRanges& rows)
+{
+    if (rows.IsEmpty())
+        return;
+    for (const CRowRanges::CRun& run : rows.Runs())
+        for (std::uint64_t row = run.m_nFirst; row < run.m_nFirst + run.m_nCount; ++row)
+            m_records[static_cast<std::size_t>(row)].m_bChecked = false;
+    const std::uint64_t first = rows.Runs().front().m_nFirst;
+    const std::uint64_t last = rows.Runs().back().m_nFirst + rows.Runs().back().m_nCount - 1;
+    Announce([first, last](CStoreObserver& observer) { observer.OnChecksChanged(first, last); });
+}
+
+void CDiscrepancyStore::Remove(const CRowRanges& rows)
+{
+    if (rows.IsEmpty())
+        return;
+    Announce([&rows](CStoreObserver& observer) { observer.OnRowsRemoving(rows); });
+    rows.EraseFrom(m_records);
+    Announce([](CStoreObserver& observer) { observer.OnRowsRemoved(); });
+}
+
+void CDiscrepancyStore::RecountHistogram()
+{
+    m_histogram.Recount(m_records);
+    Announce([](CStoreObserver& observer) { observer.OnHistogramChanged(); });
+}
