@@ -19,10 +19,14 @@
 // caller's thread reads and scans each block when it asks for it. With more, worker threads read ahead:
 // each claims a batch of consecutive blocks at a time and reads them one by one into its own pair of
 // buffers (2 x threads x block size bytes in all). A worker hands its results over at the end of a batch,
-// or sooner once they hold a block's worth of records. The records handed over and not yet taken are kept
-// at 2 x threads x block size bytes: a worker that finds them there waits before it reads on, unless it
-// holds the very block the taker needs next. Results may run at most 16 batches a worker ahead of the
-// taker. The destructor stops the workers and joins them.
+// or sooner once they hold a block's worth of records. The records handed over and not yet taken are held
+// near 2 x threads x block size bytes: a worker that finds that much there waits before it reads on,
+// unless it holds the very block the taker needs next. That is a soft bound: each worker may still hand
+// over what it holds, up to a block's worth of records more. Results may run at most 16 batches a worker
+// ahead of the taker.
+//
+// Threads: the pool is made, used (Next, SetBudget) and destroyed on one thread, the caller's; the
+// workers only read and scan. The destructor stops the workers and joins them.
 class CScanPool
 {
 public:
@@ -37,11 +41,12 @@ public:
     CScanPool(const CScanPool&) = delete;
     CScanPool& operator=(const CScanPool&) = delete;
 
-    // The number of records a block may still make; scans started after this stop there.
+    // The number of records a block may still make; scans started after this stop there. Caller's thread.
     void SetBudget(std::uint64_t nBudget) { m_nBudget.store(nBudget, std::memory_order_relaxed); }
 
     // The result of the next block, which must exist. While it waits, it calls onWait every kWaitSlice;
     // when onWait returns true it gives up and returns nothing. No block after a failed one is claimed.
+    // Caller's thread (onWait runs there too).
     std::optional<CBlockResult> Next(const std::function<bool()>& onWait);
 
 private:
@@ -54,8 +59,8 @@ private:
     void WakeWorkers(std::unique_lock<std::mutex>& lock);
 
     void Work(const std::stop_token& token);
-    // Reads and scans the claimed blocks from nBlock up to nLast; false when the pool stops meanwhile.
-    // Called and returns with the lock held.
+    // Reads and scans the claimed blocks from nBlock up to nLast, on a worker. Called with the lock held;
+    // returns true with it held, or false when the pool stops meanwhile, the lock then held or not.
     bool ReadBatch(std::unique_lock<std::mutex>& lock, const std::stop_token& token, std::uint64_t nBlock,
                    std::uint64_t nLast, std::uint8_t* first, std::uint8_t* second);
     void Publish(CPending& pending);

@@ -42,13 +42,13 @@ struct CPrintedPage
     std::vector<CPrintRule> rules;
 };
 
-// The page layout of the printed discrepancy table. From the printable width and height in millimetres
-// and the print font's line height in 0.1 mm (above 0) it computes the body (margins 20 mm left and right, 35
-// mm at the top, 25 mm at the bottom), the lines per page (integer division, at least one) and the number of
-// pages for a store of recordCount records (rounded up). Page() lays out one page from the store as it
-// is when called, formatting only that page's records; it draws nothing.
 class CComparisonState;
 
+// The page layout of the printed discrepancy table, in 0.1 mm. From the printable width and height in
+// millimetres and the print font's line height (in 0.1 mm, above 0) it computes the body inside margins of
+// 20 mm left and right, 35 mm at the top and 25 mm at the bottom, the lines per page (as many as fit, at
+// least one) and the pages that nRecordCount records take (none for none). Page() lays out one page from
+// the store as it is when called, formatting only that page's records; it draws nothing.
 class CPrintLayout
 {
 public:

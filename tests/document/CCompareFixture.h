@@ -55,7 +55,7 @@ protected:
     }
 };
 
-// Bytes 0, 1, 2, ... of the given length.
+// The bytes i * 7 + 3 (modulo 256) for i from 0, of the given length: no byte equals its neighbours.
 inline CBytes Counting(std::size_t size)
 {
     CBytes bytes(size);
