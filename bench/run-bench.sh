@@ -21,7 +21,7 @@ if [ "$cold" = 1 ] && [ ! -w /proc/sys/vm/drop_caches ]; then
   echo "--cold must run as root (it writes /proc/sys/vm/drop_caches)" >&2
   exit 2
 fi
-targets=(kiv-bench kiv-flip-bytes kiv-cli kiv kiv-print-bench kiv-edit-bench)
+targets=(kiv-bench kiv-flip-bytes kiv-cli kiv-window-bench kiv-print-bench kiv-edit-bench)
 cmake --build "$build" --target "${targets[@]}" >/dev/null
 cpus=$(nproc)
 threads=$((cpus < 8 ? cpus : 8))
@@ -98,10 +98,10 @@ line "(f) identical pair, 1 thread" "$k1" "$c" kiv-1 cmp "as before threads"
 line "(f) identical pair, 1 thread against 2" "$k1" "$k2" kiv-1 kiv-2 ">= 1.6"
 
 # The window, started, comparing and closing unattended (offscreen), against kiv-cli on the same pair.
-gui() { echo "QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME='$dir/config' KIV_AUTO_QUIT=1 KIV_AUTO_COMPARE='$1:$2' '$build/kiv'"; }
+gui() { echo "QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME='$dir/config' '$build/kiv-window-bench' '$1' '$2'"; }
 read -r w k <<<"$(measure "$(gui "$a" "$diff")" "'$build/kiv-cli' -q '$a' '$diff'")"
 line "(e) window vs kiv-cli, 1,000,000 differences" "$w" "$k" kiv kiv-cli "<= 1.5"
-guirss() { bash -c "$(gui "$1" "$2")" 2>&1 | sed -nE 's/.*max RSS ([0-9]+) KiB.*/\1/p'; }
+guirss() { bash -c "$(gui "$1" "$2")" 2>/dev/null | sed -nE 's/.*max RSS ([0-9]+) KiB.*/\1/p'; }
 awk -v w="$(guirss "$a" "$diff")" -v b="$(guirss "$a" "$same")" \
   'BEGIN { printf "window: 1,000,000 rows beyond baseline: %.1f MB (target <= 60 MB)\n", (w - b) * 1024 / 1e6 }'
 

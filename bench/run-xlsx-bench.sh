@@ -8,7 +8,7 @@
 #   bench/run-xlsx-bench.sh DIR [RUNS]
 set -euo pipefail
 source "$(dirname "$0")/bench-setup.sh"
-cmake --build "$build" --target kiv-flip-bytes kiv-cli kiv >/dev/null
+cmake --build "$build" --target kiv-flip-bytes kiv-cli kiv-window-bench >/dev/null
 
 a="$dir/xlsx-a.bin" b="$dir/xlsx-b.bin" tmp="$dir/xlsx-tmp"
 trap 'rm -rf "$a" "$b" "$dir/xlsx-cli.xlsx" "$dir/cmp.txt" "$tmp" "$dir/config"' EXIT
@@ -21,8 +21,7 @@ window=() cli=() cmp=()
 for ((i = 0; i <= runs; i++)); do
   rm -rf "${tmp:?}"/*
   ms=$(TMPDIR="$tmp" XDG_RUNTIME_DIR="$tmp" XDG_CONFIG_HOME="$dir/config" QT_QPA_PLATFORM=offscreen \
-    KIV_AUTO_COMPARE="$a:$b" KIV_AUTO_QUIT=1 KIV_AUTO_EXPORT=1 "$build/kiv" 2>&1 |
-    sed -nE 's/^kiv: exported in ([0-9]+) ms$/\1/p')
+    "$build/kiv-window-bench" --export "$a" "$b" 2>/dev/null | sed -nE 's/^exported in ([0-9]+) ms$/\1/p') || true
   [ -n "$ms" ] || { echo "the window exported nothing" >&2; exit 1; }
   c=$(wall "'$build/kiv-cli' -f xlsx -o '$dir/xlsx-cli.xlsx' '$a' '$b'")
   g=$(wall "cmp -l '$a' '$b' >'$dir/cmp.txt'")
