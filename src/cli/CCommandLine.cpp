@@ -39,9 +39,11 @@ std::string Upper(std::string text)
     return text;
 }
 
-std::string Invalid(const std::string& option, const std::string& value)
+// Fails with the reason for a value of option that is none of those expected.
+bool Expected(std::string& strError, const std::string& option, const std::string& value,
+              const std::string& expected)
 {
-    return "invalid value '" + value + "' for " + option;
+    return Fail(strError, "invalid value '" + value + "' for " + option + " (" + expected + " expected)");
 }
 
 // A decimal number from min to max of option, in out.
@@ -51,13 +53,12 @@ bool ParseBounded(const char* pszOption, const std::string& value, std::uint64_t
     const bool bDigits = !value.empty() && IsDigits(value, false, std::to_string(max).size());
     out = bDigits ? std::stoull(value) : 0;
     if (!bDigits || out < min || out > max)
-        return Fail(strError, Invalid(pszOption, value) + " (" + std::to_string(min) + " to " +
-                                  std::to_string(max) + " expected)");
+        return Expected(strError, pszOption, value, std::to_string(min) + " to " + std::to_string(max));
     return true;
 }
 
 // "forward:N", "backward:N" or "address:HEX" into a start selection and its field text.
-bool ParseStart(const std::string& option, const std::string& value, EStart& selection, std::string& field,
+bool ParseStart(const char* pszOption, const std::string& value, EStart& selection, std::string& field,
                 std::string& strError)
 {
     const struct
@@ -80,8 +81,7 @@ bool ParseStart(const std::string& option, const std::string& value, EStart& sel
         field = Upper(digits);
         return true;
     }
-    strError = Invalid(option, value) + " (forward:N, backward:N or address:HEX expected)";
-    return false;
+    return Expected(strError, pszOption, value, "forward:N, backward:N or address:HEX");
 }
 
 // The first of the additional options puts them all in force; those not given then stay as the
@@ -99,146 +99,174 @@ void EnableAdditional(COptionValues& v)
     v.eByteCount = EByteCount::ToEnd;
 }
 
-bool ApplyValue(const std::string& name, const std::string& value, CCommandLine& line, std::string& strError)
+// The parsers of the options' values: each puts a value into line, or returns false with the reason.
+
+bool ParseMode(const std::string& value, CCommandLine& line, std::string& strError)
 {
-    COptionValues& v = line.values;
-    if (name == "mode")
-    {
-        if (value != "display" && value != "count")
-            return Fail(strError, Invalid("--mode", value) + " (display or count expected)");
-        v.eMode = value == "count" ? ECompareMode::Count : ECompareMode::Display;
-    }
-    else if (name == "stop")
-    {
-        if (value == "first")
-            v.eInterruption = EInterruption::FirstDiscrepancy;
-        else if (value == "max")
-            v.eInterruption = EInterruption::Maximum;
-        else if (IsDigits(value, false, kCountDigits))
-        {
-            v.eInterruption = EInterruption::GivenNumber;
-            v.strInterruptionCount = value;
-        }
-        else
-            return Fail(strError, Invalid("--stop", value) + " (first, max or 1 to 1000000 expected)");
-    }
-    else if (name == "first-start" || name == "second-start")
-    {
-        const bool bFirst = name == "first-start";
-        EnableAdditional(v);
-        return ParseStart("--" + name, value, bFirst ? v.eFirstStart : v.eSecondStart,
-                          bFirst ? v.strFirstStart : v.strSecondStart, strError);
-    }
-    else if (name == "bytes")
-    {
-        EnableAdditional(v);
-        if (value == "end")
-            v.eByteCount = EByteCount::ToEnd;
-        else if (IsDigits(value, false, kDecimalDigits))
-        {
-            v.eByteCount = EByteCount::Given;
-            v.strByteCount = value;
-        }
-        else
-            return Fail(strError, Invalid("--bytes", value) + " (a number of bytes or end expected)");
-    }
-    else if (name == "radix")
-    {
-        if (value != "2" && value != "8" && value != "10" && value != "16")
-            return Fail(strError, Invalid("--radix", value) + " (2, 8, 10 or 16 expected)");
-        line.nRadix = std::stoi(value);
-    }
-    else if (name == "format")
-    {
-        line.bWorkbook = value == "xlsx";
-        if (value == "text")
-            line.format = EReportFormat::Text;
-        else if (value == "csv")
-            line.format = EReportFormat::Csv;
-        else if (value == "xml")
-            line.format = EReportFormat::Xml;
-        else if (!line.bWorkbook)
-            return Fail(strError, Invalid("--format", value) + " (text, csv, xml or xlsx expected)");
-    }
-    else if (name == "window")
-    {
-        return ParseBounded("--window", value, 1, kMaxShiftWindow, line.nWindow, strError);
-    }
-    else if (name == "edit")
-    {
-        if (value != "first" && value != "second")
-            return Fail(strError, Invalid("--edit", value) + " (first or second expected)");
-        line.edited = value == "first" ? kFirstSide : kSecondSide;
-    }
-    else if (name == "threads")
-    {
-        std::uint64_t threads = 0;
-        if (!ParseBounded("--threads", value, 0, kMaxCompareThreads, threads, strError))
-            return false;
-        line.nThreads = static_cast<unsigned>(threads);
-    }
-    else // output
-    {
-        if (value.empty())
-            return Fail(strError, "the report file name is empty");
-        line.strOutput = value;
-    }
+    if (value != "display" && value != "count")
+        return Expected(strError, "--mode", value, "display or count");
+    line.values.eMode = value == "count" ? ECompareMode::Count : ECompareMode::Display;
     return true;
 }
 
-void ApplyFlag(const std::string& name, CCommandLine& line)
+bool ParseStop(const std::string& value, CCommandLine& line, std::string& strError)
 {
-    if (name == "oem")
-        line.bOem = true;
-    else if (name == "quiet")
-        line.bQuiet = true;
-    else if (name == "help")
-        line.bHelp = true;
-    else if (name == "no-backup")
-        line.bBackup = false;
-    else if (name == "yes")
-        line.bYes = true;
-    else if (name == "stats")
-        line.bStats = true;
-    else if (name == "find-shift")
-        line.bFindShift = true;
+    COptionValues& v = line.values;
+    if (value == "first")
+        v.eInterruption = EInterruption::FirstDiscrepancy;
+    else if (value == "max")
+        v.eInterruption = EInterruption::Maximum;
+    else if (IsDigits(value, false, kCountDigits))
+    {
+        v.eInterruption = EInterruption::GivenNumber;
+        v.strInterruptionCount = value;
+    }
     else
-        line.bVersion = true;
+        return Expected(strError, "--stop", value, "first, max or 1 to 1000000");
+    return true;
 }
 
-struct COptionName
+bool ParseFirstStart(const std::string& value, CCommandLine& line, std::string& strError)
 {
-    char cShort;
+    COptionValues& v = line.values;
+    EnableAdditional(v);
+    return ParseStart("--first-start", value, v.eFirstStart, v.strFirstStart, strError);
+}
+
+bool ParseSecondStart(const std::string& value, CCommandLine& line, std::string& strError)
+{
+    COptionValues& v = line.values;
+    EnableAdditional(v);
+    return ParseStart("--second-start", value, v.eSecondStart, v.strSecondStart, strError);
+}
+
+bool ParseBytes(const std::string& value, CCommandLine& line, std::string& strError)
+{
+    COptionValues& v = line.values;
+    EnableAdditional(v);
+    if (value == "end")
+        v.eByteCount = EByteCount::ToEnd;
+    else if (IsDigits(value, false, kDecimalDigits))
+    {
+        v.eByteCount = EByteCount::Given;
+        v.strByteCount = value;
+    }
+    else
+        return Expected(strError, "--bytes", value, "a number of bytes or end");
+    return true;
+}
+
+bool ParseRadix(const std::string& value, CCommandLine& line, std::string& strError)
+{
+    if (value != "2" && value != "8" && value != "10" && value != "16")
+        return Expected(strError, "--radix", value, "2, 8, 10 or 16");
+    line.nRadix = std::stoi(value);
+    return true;
+}
+
+// xlsx keeps the report format of an earlier -f: the workbook replaces the report.
+bool ParseFormat(const std::string& value, CCommandLine& line, std::string& strError)
+{
+    line.bWorkbook = value == "xlsx";
+    if (value == "text")
+        line.format = EReportFormat::Text;
+    else if (value == "csv")
+        line.format = EReportFormat::Csv;
+    else if (value == "xml")
+        line.format = EReportFormat::Xml;
+    else if (!line.bWorkbook)
+        return Expected(strError, "--format", value, "text, csv, xml or xlsx");
+    return true;
+}
+
+bool ParseOutput(const std::string& value, CCommandLine& line, std::string& strError)
+{
+    if (value.empty())
+        return Fail(strError, "the report file name is empty");
+    line.strOutput = value;
+    return true;
+}
+
+bool ParseEdit(const std::string& value, CCommandLine& line, std::string& strError)
+{
+    if (value != "first" && value != "second")
+        return Expected(strError, "--edit", value, "first or second");
+    line.edited = value == "first" ? kFirstSide : kSecondSide;
+    return true;
+}
+
+bool ParseWindow(const std::string& value, CCommandLine& line, std::string& strError)
+{
+    return ParseBounded("--window", value, 1, kMaxShiftWindow, line.nWindow, strError);
+}
+
+bool ParseThreads(const std::string& value, CCommandLine& line, std::string& strError)
+{
+    std::uint64_t threads = 0;
+    if (!ParseBounded("--threads", value, 0, kMaxCompareThreads, threads, strError))
+        return false;
+    line.nThreads = static_cast<unsigned>(threads);
+    return true;
+}
+
+// A flag's parser: it takes no value and sets its field to bTo.
+template <bool CCommandLine::*pFlag, bool bTo = true>
+bool SetFlag(const std::string&, CCommandLine& line, std::string&)
+{
+    line.*pFlag = bTo;
+    return true;
+}
+
+using FParse = bool (*)(const std::string& value, CCommandLine& line, std::string& strError);
+
+struct COption
+{
+    char cShort; // 0: none
     const char* pszLong;
-    bool bValue;
+    bool bValue; // false: a flag, whose parser gets an empty value
+    FParse pfnParse;
 };
 
-constexpr COptionName kOptions[] = {
-    {'m', "mode", true},      {'s', "stop", true},     {0, "first-start", true}, {0, "second-start", true},
-    {'n', "bytes", true},     {'r', "radix", true},    {0, "oem", false},        {'f', "format", true},
-    {'o', "output", true},    {'q', "quiet", false},   {'h', "help", false},     {0, "version", false},
-    {0, "edit", true},        {0, "no-backup", false}, {0, "yes", false},        {0, "stats", false},
-    {0, "find-shift", false}, {0, "window", true},     {0, "threads", true},
+constexpr COption kOptions[] = {
+    {'m', "mode", true, ParseMode},
+    {'s', "stop", true, ParseStop},
+    {0, "first-start", true, ParseFirstStart},
+    {0, "second-start", true, ParseSecondStart},
+    {'n', "bytes", true, ParseBytes},
+    {'r', "radix", true, ParseRadix},
+    {0, "oem", false, SetFlag<&CCommandLine::bOem>},
+    {'f', "format", true, ParseFormat},
+    {'o', "output", true, ParseOutput},
+    {'q', "quiet", false, SetFlag<&CCommandLine::bQuiet>},
+    {'h', "help", false, SetFlag<&CCommandLine::bHelp>},
+    {0, "version", false, SetFlag<&CCommandLine::bVersion>},
+    {0, "edit", true, ParseEdit},
+    {0, "no-backup", false, SetFlag<&CCommandLine::bBackup, false>},
+    {0, "yes", false, SetFlag<&CCommandLine::bYes>},
+    {0, "stats", false, SetFlag<&CCommandLine::bStats>},
+    {0, "find-shift", false, SetFlag<&CCommandLine::bFindShift>},
+    {0, "window", true, ParseWindow},
+    {0, "threads", true, ParseThreads},
 };
 
-std::optional<COptionName> FindLong(const std::string& name)
+const COption* FindLong(const std::string& name)
 {
-    for (const COptionName& option : kOptions)
+    for (const COption& option : kOptions)
         if (name == option.pszLong)
-            return option;
-    return std::nullopt;
+            return &option;
+    return nullptr;
 }
 
-std::optional<COptionName> FindShort(char c)
+const COption* FindShort(char c)
 {
-    for (const COptionName& option : kOptions)
+    for (const COption& option : kOptions)
         if (option.cShort != 0 && option.cShort == c)
-            return option;
-    return std::nullopt;
+            return &option;
+    return nullptr;
 }
 
 // Applies option, with its value taken from inline or else from the next argument.
-bool ApplyOption(const COptionName& option, const std::string& shown, std::optional<std::string> value,
+bool ApplyOption(const COption& option, const std::string& shown, std::optional<std::string> value,
                  const std::vector<std::string>& args, std::size_t& i, CCommandLine& line,
                  std::string& strError)
 {
@@ -246,8 +274,7 @@ bool ApplyOption(const COptionName& option, const std::string& shown, std::optio
     {
         if (value)
             return Fail(strError, "option '" + shown + "' takes no value");
-        ApplyFlag(option.pszLong, line);
-        return true;
+        return option.pfnParse(std::string(), line, strError);
     }
     if (!value)
     {
@@ -255,7 +282,7 @@ bool ApplyOption(const COptionName& option, const std::string& shown, std::optio
             return Fail(strError, "option '" + shown + "' requires a value");
         value = args[++i];
     }
-    return ApplyValue(option.pszLong, *value, line, strError);
+    return option.pfnParse(*value, line, strError);
 }
 
 // "--name" or "--name=value".
@@ -265,7 +292,7 @@ bool ParseLong(const std::vector<std::string>& args, std::size_t& i, CCommandLin
     const std::string& arg = args[i];
     const std::size_t equals = arg.find('=');
     const std::string shown = arg.substr(0, equals);
-    const std::optional<COptionName> option = FindLong(shown.substr(2));
+    const COption* option = FindLong(shown.substr(2));
     if (!option)
         return Fail(strError, "unrecognized option '" + shown + "'");
     std::optional<std::string> value;
@@ -282,18 +309,18 @@ bool ParseShort(const std::vector<std::string>& args, std::size_t& i, CCommandLi
     for (std::size_t pos = 1; pos < arg.size(); ++pos)
     {
         const std::string shown = std::string("-") + arg[pos];
-        const std::optional<COptionName> option = FindShort(arg[pos]);
+        const COption* option = FindShort(arg[pos]);
         if (!option)
             return Fail(strError, "unrecognized option '" + shown + "'");
-        if (!option->bValue)
+        if (option->bValue)
         {
-            ApplyFlag(option->pszLong, line);
-            continue;
+            std::optional<std::string> value;
+            if (pos + 1 < arg.size())
+                value = arg.substr(pos + 1);
+            return ApplyOption(*option, shown, value, args, i, line, strError);
         }
-        std::optional<std::string> value;
-        if (pos + 1 < arg.size())
-            value = arg.substr(pos + 1);
-        return ApplyOption(*option, shown, value, args, i, line, strError);
+        if (!ApplyOption(*option, shown, std::nullopt, args, i, line, strError))
+            return false;
     }
     return true;
 }
