@@ -80,6 +80,7 @@ std::uint64_t DifferingBytes(const std::uint8_t* a, const std::uint8_t* b)
     return differing;
 #endif
 }
+
 // The number of byte lanes of x with exactly one bit set.
 unsigned OneBitLanes(std::uint64_t x)
 {
@@ -90,6 +91,88 @@ unsigned OneBitLanes(std::uint64_t x)
     const std::uint64_t others = MarkNonZeroBytes(bits ^ 0x0101010101010101ull);
     return 8 - static_cast<unsigned>((others * 0x0101010101010101ull) >> 56);
 }
+
+// The stats of two ranges a and b, built position by position in address order: equal positions are
+// counted here and given to the builder in one go when the next difference comes.
+class CDifferenceMeter
+{
+public:
+    CDifferenceMeter(const std::uint8_t* a, const std::uint8_t* b) : m_pA(a), m_pB(b) {}
+
+    // kChunk positions from at: equal ones skipped by memcmp, else only the groups of eight that hold a
+    // difference reach the builder.
+    void Chunk(std::size_t at)
+    {
+        if (std::memcmp(m_pA + at, m_pB + at, kChunk) == 0)
+        {
+            m_nEqual += kChunk;
+            return;
+        }
+        for (std::size_t q = at; q < at + kChunk; q += 64)
+            SixtyFour(q);
+    }
+
+    void Word(std::size_t at)
+    {
+        const std::uint64_t x = Load(m_pA + at) ^ Load(m_pB + at);
+        if (x == 0)
+            m_nEqual += kWord;
+        else
+            Eight(at, LaneMask(x));
+    }
+
+    void Byte(std::size_t at)
+    {
+        const auto x = static_cast<std::uint8_t>(m_pA[at] ^ m_pB[at]);
+        if (x == 0)
+        {
+            ++m_nEqual;
+            return;
+        }
+        GiveEqual();
+        m_builder.Differ(x);
+    }
+
+    CDifferenceStats Finish()
+    {
+        GiveEqual();
+        return m_builder.Finish();
+    }
+
+private:
+    // 64 positions from at, whose differing bytes are found without a branch per byte or word.
+    void SixtyFour(std::size_t at)
+    {
+        const std::uint64_t differing = DifferingBytes(m_pA + at, m_pB + at);
+        std::size_t next = 0; // the first group not yet counted
+        for (unsigned groups = NonZeroLanes(differing); groups != 0; groups &= groups - 1)
+        {
+            const auto g = static_cast<std::size_t>(std::countr_zero(groups));
+            m_nEqual += (g - next) * kWord;
+            Eight(at + g * kWord, static_cast<unsigned>(differing >> (8 * g)) & 0xFF);
+            next = g + 1;
+        }
+        m_nEqual += (8 - next) * kWord;
+    }
+
+    // Eight positions from at, of which those in mask differ.
+    void Eight(std::size_t at, unsigned mask)
+    {
+        GiveEqual();
+        m_builder.Eight(mask, OneBitLanes(Load(m_pA + at) ^ Load(m_pB + at)));
+    }
+
+    void GiveEqual()
+    {
+        m_builder.Equal(m_nEqual);
+        m_nEqual = 0;
+    }
+
+    const std::uint8_t* m_pA;
+    const std::uint8_t* m_pB;
+    CStatsBuilder m_builder;
+    std::uint64_t m_nEqual = 0; // equal positions not yet given to the builder
+};
 } // namespace
 
 std::size_t FindDifference(const std::uint8_t* a, const std::uint8_t* b, std::size_t count)
@@ -111,59 +194,13 @@ std::size_t FindDifference(const std::uint8_t* a, const std::uint8_t* b, std::si
 
 CDifferenceStats MeasureDifferences(const std::uint8_t* a, const std::uint8_t* b, std::size_t count)
 {
-    CStatsBuilder builder;
-    std::uint64_t equal = 0; // equal positions not yet given to the builder
-    // Eight positions from at, of which those in mask differ.
-    auto eight = [&](std::size_t at, unsigned mask)
-    {
-        builder.Equal(equal);
-        equal = 0;
-        builder.Eight(mask, OneBitLanes(Load(a + at) ^ Load(b + at)));
-    };
+    CDifferenceMeter meter(a, b);
     std::size_t i = 0;
     for (; count - i >= kChunk; i += kChunk)
-    {
-        if (std::memcmp(a + i, b + i, kChunk) == 0)
-        {
-            equal += kChunk;
-            continue;
-        }
-        // Which bytes differ, 64 at a time and without a branch per byte or word; only the groups of
-        // eight that hold one reach the builder.
-        for (std::size_t q = i; q < i + kChunk; q += 64)
-        {
-            const std::uint64_t differing = DifferingBytes(a + q, b + q);
-            std::size_t next = 0; // the first group not yet counted
-            for (unsigned groups = NonZeroLanes(differing); groups != 0; groups &= groups - 1)
-            {
-                const auto g = static_cast<std::size_t>(std::countr_zero(groups));
-                equal += (g - next) * kWord;
-                eight(q + g * kWord, static_cast<unsigned>(differing >> (8 * g)) & 0xFF);
-                next = g + 1;
-            }
-            equal += (8 - next) * kWord;
-        }
-    }
+        meter.Chunk(i);
     for (; count - i >= kWord; i += kWord)
-    {
-        const std::uint64_t x = Load(a + i) ^ Load(b + i);
-        if (x == 0)
-            equal += kWord;
-        else
-            eight(i, LaneMask(x));
-    }
+        meter.Word(i);
     for (; i < count; ++i)
-    {
-        const auto x = static_cast<std::uint8_t>(a[i] ^ b[i]);
-        if (x == 0)
-        {
-            ++equal;
-            continue;
-        }
-        builder.Equal(equal);
-        equal = 0;
-        builder.Differ(x);
-    }
-    builder.Equal(equal);
-    return builder.Finish();
+        meter.Byte(i);
+    return meter.Finish();
 }

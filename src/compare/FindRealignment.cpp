@@ -277,6 +277,31 @@ struct CWalk
     bool bSwapped;
 };
 
+// Offers to best the pair of the walked stretch at offset s and the kept offset of the same stretch, if
+// there is one. Few pairs are ever the best so far; each is checked byte by byte.
+void OfferPair(const CWalk& walk, CHashStream& stream, std::size_t s, std::optional<CRealignment>& best)
+{
+    if (s >= walk.walked.nOffsets)
+        return;
+    const std::uint64_t mixed = stream.At(s);
+    if (const std::uint64_t* ahead = stream.Ahead(s))
+        walk.kept.Expect(*ahead);
+    const std::uint8_t* stretch = walk.walked.pData + s;
+    const std::optional<std::size_t> k = walk.kept.Find(mixed, stretch);
+    if (!k)
+        return;
+    const CRealignment pair = walk.bSwapped ? CRealignment{s, *k} : CRealignment{*k, s};
+    if (IsBetter(pair, best) && walk.kept.IsAt(*k, stretch))
+        best = pair;
+}
+
+// True when no pair still to come after walked offset s can beat best (see Walk).
+bool IsSettled(const std::optional<CRealignment>& best, std::size_t s, bool bBothWalked)
+{
+    return best && std::min(best->nFirst, best->nSecond) == 0 &&
+           (bBothWalked || s >= std::max(best->nFirst, best->nSecond));
+}
+
 // Walks the offsets from to end of the walks together and offers every pair of a walked offset and the
 // kept offset of its stretch to best. Of all pairs of one stretch, its first offsets in both files are
 // the best by the rule, and a later offset of the walked file never does better than the first: so best
@@ -292,26 +317,9 @@ bool Walk(std::initializer_list<CWalk> walks, std::size_t from, std::size_t end,
         hashes.emplace_back(walk.walked.pData, from, walk.walked.nOffsets, length, hash);
     for (std::size_t s = from; s < end; ++s)
     {
-        std::size_t w = 0;
-        for (const CWalk& walk : walks)
-        {
-            CHashStream& stream = hashes[w++];
-            if (s >= walk.walked.nOffsets)
-                continue;
-            const std::uint64_t mixed = stream.At(s);
-            if (const std::uint64_t* ahead = stream.Ahead(s))
-                walk.kept.Expect(*ahead);
-            const std::uint8_t* stretch = walk.walked.pData + s;
-            const std::optional<std::size_t> k = walk.kept.Find(mixed, stretch);
-            if (!k)
-                continue;
-            const CRealignment pair = walk.bSwapped ? CRealignment{s, *k} : CRealignment{*k, s};
-            // Few pairs are ever the best so far; each is checked byte by byte.
-            if (IsBetter(pair, best) && walk.kept.IsAt(*k, stretch))
-                best = pair;
-        }
-        if (best && std::min(best->nFirst, best->nSecond) == 0 &&
-            (walks.size() > 1 || s >= std::max(best->nFirst, best->nSecond)))
+        for (std::size_t w = 0; w < walks.size(); ++w)
+            OfferPair(walks.begin()[w], hashes[w], s, best);
+        if (IsSettled(best, s, walks.size() > 1))
             return true;
         if (work.Step())
             return false;

@@ -99,7 +99,23 @@ CPrintPreviewDlg::CPrintPreviewDlg(const CPrintJob& job, const QPrinter& printer
       m_pScroll(new QScrollArea), m_pPageField(new QSpinBox), m_pPageCount(new QLabel)
 {
     setWindowTitle(QStringLiteral("Print Preview"));
-    auto* pages = new CPreviewPages(job, m_rectPaper, m_rectPrintable);
+    SetUpPages();
+    QToolBar* toolBar = MakeToolBar();
+    AddPageKeys();
+    SetUpPageField();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolBar);
+    layout->addWidget(m_pScroll, 1);
+    if (parent)
+        resize(parent->window()->size());
+    Refresh();
+}
+
+void CPrintPreviewDlg::SetUpPages()
+{
+    auto* pages = new CPreviewPages(m_job, m_rectPaper, m_rectPrintable);
     pages->onWheel = [this](int delta)
     {
         if (m_nZoom == 0)
@@ -110,7 +126,10 @@ CPrintPreviewDlg::CPrintPreviewDlg(const CPrintJob& job, const QPrinter& printer
     m_pScroll->setAlignment(Qt::AlignCenter);
     m_pScroll->setBackgroundRole(QPalette::Dark);
     m_pScroll->installEventFilter(this);
+}
 
+QToolBar* CPrintPreviewDlg::MakeToolBar()
+{
     auto* toolBar = new QToolBar;
     m_pPrint = toolBar->addAction(QStringLiteral("&Print..."), this, &CPrintPreviewDlg::OnPrint);
     toolBar->addSeparator();
@@ -126,6 +145,12 @@ CPrintPreviewDlg::CPrintPreviewDlg(const CPrintJob& job, const QPrinter& printer
     m_pZoomOut = toolBar->addAction(QStringLiteral("Zoom &Out"), this, [this] { SetZoom(m_nZoom - 1); });
     toolBar->addSeparator();
     toolBar->addAction(QStringLiteral("&Close"), this, &QDialog::reject);
+    return toolBar;
+}
+
+// Home and End go to the first and the last page.
+void CPrintPreviewDlg::AddPageKeys()
+{
     auto* home = new QAction(this);
     home->setShortcut(QKeySequence(Qt::Key_Home));
     connect(home, &QAction::triggered, this, [this] { SetCurrentPage(1); });
@@ -133,7 +158,10 @@ CPrintPreviewDlg::CPrintPreviewDlg(const CPrintJob& job, const QPrinter& printer
     end->setShortcut(QKeySequence(Qt::Key_End));
     connect(end, &QAction::triggered, this, [this] { SetCurrentPage(PageCount()); });
     addActions({home, end});
+}
 
+void CPrintPreviewDlg::SetUpPageField()
+{
     m_pPageField->setRange(1, std::max(PageCount(), 1));
     m_pPageField->setKeyboardTracking(false);
     m_pPageCount->setText(QStringLiteral(" of %1 ").arg(PageCount()));
@@ -142,15 +170,6 @@ CPrintPreviewDlg::CPrintPreviewDlg(const CPrintJob& job, const QPrinter& printer
     m_pPageField->setFocusPolicy(Qt::ClickFocus);
     connect(m_pPageField, &QSpinBox::editingFinished, m_pScroll, [this] { m_pScroll->setFocus(); });
     m_pScroll->setFocus();
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(toolBar);
-    layout->addWidget(m_pScroll, 1);
-    if (parent)
-        resize(parent->window()->size());
-    Refresh();
 }
 
 int CPrintPreviewDlg::PageCount() const

@@ -9,6 +9,7 @@ class QLabel;
 class QPrinter;
 class QScrollArea;
 class QSpinBox;
+class QToolBar;
 class QWidget;
 
 // The print preview: the job's pages on their paper as the printer would print them, one page or two
@@ -47,6 +48,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void SetUpPages();
+    QToolBar* MakeToolBar();
+    void AddPageKeys();
+    void SetUpPageField();
     void OnPrint();
     void OnTwoPage();
     void SetZoom(int nZoom);
