@@ -22,9 +22,6 @@ public:
     IXlWorkbooks& Workbooks() override;
     void PutVisible(bool visible) override;
 
-    // The workbook was written.
-    bool Written() const { return m_bWritten; }
-
 private:
     class CBook;
 

@@ -3,7 +3,7 @@
 #include "reports/CReportSink.h"
 
 // The XML report: declaration, the root with both paths, one Row element per record and the closing
-// root tag with no line feed after it. The document is pure ASCII (see EscapeXml).
+// root tag with no line feed after it. The document is pure ASCII (see AppendEscapedXml).
 class CXmlReport : public CReportSink
 {
 public:

@@ -166,25 +166,11 @@ std::size_t AppendReportChar(std::string& out, std::uint8_t byte, bool bOem)
     return 1;
 }
 
-std::string EscapeXml(std::string_view text)
-{
-    std::string escaped;
-    AppendEscapedXml(escaped, text);
-    return escaped;
-}
-
 void AppendEscapedXml(std::string& out, std::string_view text)
 {
     std::size_t length = 0;
     for (std::size_t pos = 0; pos < text.size(); pos += length)
         AppendXmlCodePoint(out, DecodeUtf8(text, pos, length));
-}
-
-std::string EscapeCsvChar(std::string_view cell)
-{
-    std::string escaped;
-    AppendEscapedCsvChar(escaped, cell);
-    return escaped;
 }
 
 void AppendEscapedCsvChar(std::string& out, std::string_view cell)

@@ -30,17 +30,15 @@ std::string FormatReportChar(std::uint8_t byte, bool bOem);
 // Appends the cell and returns its length in characters (0 or 1).
 std::size_t AppendReportChar(std::string& out, std::uint8_t byte, bool bOem);
 
-// XML text for UTF-8 text: the five markup characters as entities, tab, line feed and carriage return
-// as the four characters "\t", "\n", "\r" in quotation marks, other controls below 32 as "$#N;",
-// printable ASCII unchanged, and every other character as "&#N;" with N its code point (for the
+// Appends the XML text for UTF-8 text: the five markup characters as entities, tab, line feed and
+// carriage return as the four characters "\t", "\n", "\r" in quotation marks, other controls below 32 as
+// "$#N;", printable ASCII unchanged, and every other character as "&#N;" with N its code point (for the
 // characters of a report cell that is their UTF-16 code unit). Bytes that are no valid UTF-8 count as
-// Windows-1252 characters. The result is pure ASCII.
-std::string EscapeXml(std::string_view text);
+// Windows-1252 characters. What it appends is pure ASCII.
 void AppendEscapedXml(std::string& out, std::string_view text);
 
-// The CSV form of a character cell: a quotation mark becomes four of them, a semicolon, line feed or
-// carriage return is quoted ("\";\"", "\"\\n\"", "\"\\r\""); every other cell stays unchanged.
-std::string EscapeCsvChar(std::string_view cell);
+// Appends the CSV form of a character cell: a quotation mark becomes four of them, a semicolon, line
+// feed or carriage return is quoted ("\";\"", "\"\\n\"", "\"\\r\""); every other cell stays unchanged.
 void AppendEscapedCsvChar(std::string& out, std::string_view cell);
 
 // Appends value in decimal, right-aligned to width with blanks (never cut).

@@ -145,7 +145,7 @@ TEST_F(CXlsxApplicationTest, ShowingWritesTheWorkbookOnce)
     m_application.PutVisible(false);
     EXPECT_FALSE(std::filesystem::exists(m_dir.Path("w.xlsx")));
     m_application.PutVisible(true);
-    EXPECT_TRUE(m_application.Written());
+    EXPECT_TRUE(std::filesystem::exists(m_dir.Path("w.xlsx")));
     // A new file is made once; showing again writes nothing, so it cannot fail on the file it made.
     EXPECT_NO_THROW(m_application.PutVisible(true));
     EXPECT_EQ(CXlsxReader(m_dir.Path("w.xlsx")).Text("A1"), "first");

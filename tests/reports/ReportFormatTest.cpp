@@ -96,7 +96,11 @@ TEST(ReportFormatTest, XmlEscapesLeaveOnlyAscii)
         {"", ""},
     };
     for (const auto& [text, escaped] : cases)
-        EXPECT_EQ(EscapeXml(text), escaped) << text;
+    {
+        std::string out = "<x>";
+        AppendEscapedXml(out, text);
+        EXPECT_EQ(out, "<x>" + escaped) << text;
+    }
 }
 
 TEST(ReportFormatTest, CsvEscapesOnlyWholeSpecialCells)
@@ -106,7 +110,11 @@ TEST(ReportFormatTest, CsvEscapesOnlyWholeSpecialCells)
         {"\t", "\t"},       {"", ""},       {"A", "A"},        {"\xC3\xA9", "\xC3\xA9"},
     };
     for (const auto& [cell, escaped] : cases)
-        EXPECT_EQ(EscapeCsvChar(cell), escaped) << cell;
+    {
+        std::string out = "A;";
+        AppendEscapedCsvChar(out, cell);
+        EXPECT_EQ(out, "A;" + escaped) << cell;
+    }
 }
 
 TEST(ReportFormatTest, DecimalIsRightAlignedAndNeverCut)
