@@ -4,25 +4,26 @@
 #include "document/CLongOperation.h"
 #include "reports/CWorkbookSink.h"
 
+namespace
+{
+CWriteResult Export(CComparisonState& state, const FConnectSpreadsheet& connect, CLongOperation& operation)
+{
+    if (state.m_arrDiscrepancies.size() > kMaxExcelRecords)
+        return WriteFailure(MakeMessage(EMessage::TooManyForExcel));
+    const std::unique_ptr<IXlApplication> application = connect();
+    if (!application)
+        return WriteFailure(MakeMessage(EMessage::CannotOpenExcel));
+    CWorkbookSink sink(*application, state.Slot(kFirstSide).m_strPath, state.Slot(kSecondSide).m_strPath);
+    CWriteResult result = WriteRecords(state.m_arrDiscrepancies, LookOf(state), sink, operation);
+    if (result.eOutcome == EWriteOutcome::Failed)
+        result.failure = sink.UnknownFailure() ? MakeMessage(EMessage::UnknownExcelError)
+                                               : MakeMessage(EMessage::ExcelError, result.strError);
+    return result;
+}
+} // namespace
+
 CWriteResult ExportToExcel(CComparisonState& state, const FConnectSpreadsheet& connect)
 {
     CLongOperation operation(state.Host(), state.m_busy);
-    const CWriteResult failed = {EWriteOutcome::Failed, std::string(), 0};
-    if (state.m_arrDiscrepancies.size() > kMaxExcelRecords)
-    {
-        operation.Fail(MakeMessage(EMessage::TooManyForExcel));
-        return failed;
-    }
-    const std::unique_ptr<IXlApplication> application = connect();
-    if (!application)
-    {
-        operation.Fail(MakeMessage(EMessage::CannotOpenExcel));
-        return failed;
-    }
-    CWorkbookSink sink(*application, state.Slot(kFirstSide).m_strPath, state.Slot(kSecondSide).m_strPath);
-    const CWriteResult result = WriteRecords(state.m_arrDiscrepancies, LookOf(state), sink, operation);
-    if (result.eOutcome == EWriteOutcome::Failed)
-        operation.Fail(sink.UnknownFailure() ? MakeMessage(EMessage::UnknownExcelError)
-                                             : MakeMessage(EMessage::ExcelError, result.strError));
-    return result;
+    return EndWriting(operation, Export(state, connect, operation));
 }

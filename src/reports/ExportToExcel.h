@@ -18,7 +18,8 @@ using FConnectSpreadsheet = std::function<std::unique_ptr<IXlApplication>()>;
 // Yes to "Interrupt export to Excel?" keeps the rows so far, formatted, with the full count below. A
 // failing call ends the export with "Export to Excel error:\n" and the application's reason, any other
 // failure with "Unknown export to Excel error". Every path out leaves state not busy. Failed unless
-// the application was shown with the workbook; the result also says how many records were written.
+// the application was shown with the workbook; the result also says how many records were written, and
+// a failure what failed (the message shown) and why (the application's reason).
 CWriteResult ExportToExcel(CComparisonState& state, const FConnectSpreadsheet& connect);
 
 // The most records a sheet takes beside its titles, headings and count.

@@ -7,7 +7,10 @@
 #include "reports/CTextReport.h"
 #include "reports/CXmlReport.h"
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -27,30 +30,43 @@ std::unique_ptr<CReportSink> MakeSink(const CComparisonState& state, EReportForm
     return std::make_unique<CTextReport>(file, first, second);
 }
 
-CWriteResult Failed(CLongOperation& operation, const std::string& name)
+// The report name could not be written, for the reason why.
+CWriteResult CannotWrite(const std::string& name, std::string why)
 {
-    operation.Fail(MakeMessage(EMessage::CannotWriteFile, name));
-    return {EWriteOutcome::Failed, std::string(), 0};
+    return WriteFailure(MakeMessage(EMessage::CannotWriteFile, name), std::move(why));
 }
 
+// The report written to file and closed. CReportFile leaves errno as its failed call set it: the reason
+// of a failed open or close is read from errno at once.
 CWriteResult Write(CComparisonState& state, EReportFormat format, CReportFile& file, const std::string& name,
                    CLongOperation& operation)
 {
     const std::unique_ptr<CReportSink> sink = MakeSink(state, format, file);
     const CWriteResult result = WriteRecords(state.m_arrDiscrepancies, LookOf(state), *sink, operation);
-    if (!file.Close() || result.eOutcome == EWriteOutcome::Failed)
-        return Failed(operation, name);
+    const bool bClosed = file.Close();
+    if (result.eOutcome == EWriteOutcome::Failed)
+        return CannotWrite(name, result.strError);
+    if (!bClosed)
+        return CannotWrite(name, std::strerror(errno));
     return result;
+}
+
+CWriteResult CreateAndWrite(CComparisonState& state, EReportFormat format, const std::string& path,
+                            CLongOperation& operation)
+{
+    if (IsComparedFile(state, path))
+        return CannotWrite(path, "it is one of the compared files");
+    CReportFile file;
+    if (!file.Create(path))
+        return CannotWrite(path, std::strerror(errno));
+    return Write(state, format, file, path, operation);
 }
 } // namespace
 
 CWriteResult SaveReport(CComparisonState& state, EReportFormat format, const std::string& path)
 {
     CLongOperation operation(state.Host(), state.m_busy);
-    CReportFile file;
-    if (IsComparedFile(state, path) || !file.Create(path))
-        return Failed(operation, path);
-    return Write(state, format, file, path, operation);
+    return EndWriting(operation, CreateAndWrite(state, format, path, operation));
 }
 
 CWriteResult SaveReportTo(CComparisonState& state, EReportFormat format, int fd, const std::string& name)
@@ -58,22 +74,7 @@ CWriteResult SaveReportTo(CComparisonState& state, EReportFormat format, int fd,
     CLongOperation operation(state.Host(), state.m_busy);
     CReportFile file;
     file.Attach(fd);
-    return Write(state, format, file, name, operation);
-}
-
-void SaveAsText(CComparisonState& state, const std::string& path)
-{
-    SaveReport(state, EReportFormat::Text, path);
-}
-
-void SaveAsCsv(CComparisonState& state, const std::string& path)
-{
-    SaveReport(state, EReportFormat::Csv, path);
-}
-
-void SaveAsXml(CComparisonState& state, const std::string& path)
-{
-    SaveReport(state, EReportFormat::Xml, path);
+    return EndWriting(operation, Write(state, format, file, name, operation));
 }
 
 bool IsComparedFile(const CComparisonState& state, const std::string& path)

@@ -18,15 +18,12 @@ enum class EReportFormat
 // (LookOf), through WriteRecords. A file that cannot be created or written, and a path that names one
 // of the compared files (by any name: a report there would truncate it; the file is left untouched),
 // show "Cannot write the file %s" / "Error Writing File"; a written file keeps what was written. Every
-// path out leaves state not busy. The result says how the writing ended and how many records it wrote.
+// path out leaves state not busy. The result says how the writing ended and how many records it wrote;
+// a failure also what failed (the message shown) and why (the errno text of the failed call).
 CWriteResult SaveReport(CComparisonState& state, EReportFormat format, const std::string& path);
 // The same report written to a descriptor the caller has open and keeps open (kiv-cli's standard
 // output); name stands for it in the failure message.
 CWriteResult SaveReportTo(CComparisonState& state, EReportFormat format, int fd, const std::string& name);
-
-void SaveAsText(CComparisonState& state, const std::string& path);
-void SaveAsCsv(CComparisonState& state, const std::string& path);
-void SaveAsXml(CComparisonState& state, const std::string& path);
 
 // True when path names one of the compared files (the same file, by any name).
 bool IsComparedFile(const CComparisonState& state, const std::string& path);

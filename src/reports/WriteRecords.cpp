@@ -1,18 +1,21 @@
 #include "reports/WriteRecords.h"
 
-#include "document/CComparisonState.h"
 #include "document/CLongOperation.h"
 #include "reports/IRecordSink.h"
 
-CRecordLook LookOf(const CComparisonState& state)
+#include <utility>
+
+CWriteResult WriteFailure(CMessage what, std::string why)
 {
-    return {state.m_settings.m_bAdditional, state.m_nRadix, state.m_bOemDecode};
+    return {EWriteOutcome::Failed, std::move(why), 0, std::move(what)};
 }
 
 CWriteResult WriteRecords(const CDiscrepancyArray& records, const CRecordLook& look, IRecordSink& sink,
                           CLongOperation& operation)
 {
-    const auto failed = [&sink] { return CWriteResult{EWriteOutcome::Failed, sink.Error(), 0}; };
+    const auto failed = [&sink] {
+        return CWriteResult{EWriteOutcome::Failed, sink.Error(), 0, std::nullopt};
+    };
     if (!sink.Begin(look))
         return failed();
     CWaitCursor wait(operation.Host());
@@ -34,5 +37,12 @@ CWriteResult WriteRecords(const CDiscrepancyArray& records, const CRecordLook& l
     }
     if (!sink.End(count))
         return failed();
-    return {outcome, std::string(), written};
+    return {outcome, std::string(), written, std::nullopt};
+}
+
+CWriteResult EndWriting(CLongOperation& operation, CWriteResult result)
+{
+    if (result.failure)
+        operation.Fail(*result.failure);
+    return result;
 }

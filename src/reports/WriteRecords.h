@@ -1,9 +1,11 @@
 #pragma once
 
 #include "compare/CDiscrepancy.h"
+#include "document/CMessage.h"
 #include "reports/CRecordLook.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class CLongOperation;
@@ -16,17 +18,28 @@ enum class EWriteOutcome
     Failed
 };
 
+// How a writing ended. A failure says what failed (the message shown for it) and why, in the system's
+// or the application's words (the errno text of the failed call, the application's reason), for a front
+// end that wants to say more than the message; the why may be empty.
 struct CWriteResult
 {
     EWriteOutcome eOutcome = EWriteOutcome::Completed;
-    std::string strError;       // the sink's own words on a failure, if any
-    std::uint64_t nRecords = 0; // records written, when not failed: all of them unless interrupted
+    std::string strError;            // why it failed
+    std::uint64_t nRecords = 0;      // records written, when not failed: all of them unless interrupted
+    std::optional<CMessage> failure; // what failed; set by the caller of WriteRecords
 };
+
+// A failed writing: what failed and why.
+CWriteResult WriteFailure(CMessage what, std::string why = std::string());
 
 // The one course of writing records: the sink's beginning, then, under the wait cursor and inside the
 // long operation (begun here with "Press Esc key to interrupt a process"), one record after the other with
 // the progress and the sink's question on Esc (Yes stops the records, the end still follows; the sink is
-// flushed before the question), then the end. The caller shows the error of a failure, through the
-// operation's failure path.
+// flushed before the question), then the end. A failure carries the sink's Error(); the caller says
+// what failed and ends the writing with EndWriting.
 CWriteResult WriteRecords(const CDiscrepancyArray& records, const CRecordLook& look, IRecordSink& sink,
                           CLongOperation& operation);
+
+// The one place where a writer's failure is shown: ends operation with the message of result's failure
+// (see CLongOperation::Fail), if there is one, and passes result on.
+CWriteResult EndWriting(CLongOperation& operation, CWriteResult result);

@@ -280,9 +280,12 @@ TEST_F(CExportToExcelTest, AFailingCallEndsTheExport)
         CXlCallLog log;
         log.strFailAt = c.pszFailAt;
         log.bOutOfMemory = c.bOutOfMemory;
-        EXPECT_EQ(
-            ExportToExcel(state, [&log] { return std::make_unique<CRecordingXlApplication>(log); }).eOutcome,
-            EWriteOutcome::Failed);
+        const CWriteResult result =
+            ExportToExcel(state, [&log] { return std::make_unique<CRecordingXlApplication>(log); });
+        EXPECT_EQ(result.eOutcome, EWriteOutcome::Failed);
+        ASSERT_TRUE(result.failure);
+        EXPECT_EQ(result.failure->strText, c.pszMessage);
+        EXPECT_EQ(result.strError, c.bOutOfMemory ? "" : "refused");
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0].strText, c.pszMessage);
         EXPECT_EQ(host.messages[0].strCaption, "Export error");

@@ -1,8 +1,12 @@
 #include "reports/SaveReport.h"
 
 #include "CReportFixture.h"
+#include "platform/FileCalls.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -10,12 +14,10 @@
 
 namespace
 {
-using CSave = void (*)(CComparisonState&, const std::string&);
-
 struct CGoldenCase
 {
     const char* pszGolden;
-    CSave save;
+    EReportFormat format;
     bool bTwoAddresses;
     int nRadix;
     bool bOem;
@@ -32,7 +34,7 @@ TEST_P(CGoldenTest, ReportEqualsTheGoldenFile)
     m_state.m_nRadix = c.nRadix;
     m_state.m_bOemDecode = c.bOem;
     const std::string path = Path("report");
-    c.save(m_state, path);
+    SaveReport(m_state, c.format, path);
     EXPECT_EQ(Read(path), Read(std::string(KIV_TEST_DATA) + "/" + c.pszGolden));
     EXPECT_TRUE(m_host.messages.empty());
     ExpectIdle();
@@ -40,12 +42,12 @@ TEST_P(CGoldenTest, ReportEqualsTheGoldenFile)
 
 INSTANTIATE_TEST_SUITE_P(
     Reports, CGoldenTest,
-    ::testing::Values(CGoldenCase{"report_one_dec_ansi.txt", SaveAsText, false, 10, false},
-                      CGoldenCase{"report_two_hex_oem.txt", SaveAsText, true, 16, true},
-                      CGoldenCase{"report_one_oct_ansi.csv", SaveAsCsv, false, 8, false},
-                      CGoldenCase{"report_two_bin_oem.csv", SaveAsCsv, true, 2, true},
-                      CGoldenCase{"report_one_dec_ansi.xml", SaveAsXml, false, 10, false},
-                      CGoldenCase{"report_two_hex_oem.xml", SaveAsXml, true, 16, true}));
+    ::testing::Values(CGoldenCase{"report_one_dec_ansi.txt", EReportFormat::Text, false, 10, false},
+                      CGoldenCase{"report_two_hex_oem.txt", EReportFormat::Text, true, 16, true},
+                      CGoldenCase{"report_one_oct_ansi.csv", EReportFormat::Csv, false, 8, false},
+                      CGoldenCase{"report_two_bin_oem.csv", EReportFormat::Csv, true, 2, true},
+                      CGoldenCase{"report_one_dec_ansi.xml", EReportFormat::Xml, false, 10, false},
+                      CGoldenCase{"report_two_hex_oem.xml", EReportFormat::Xml, true, 16, true}));
 
 class CSaveReportTest : public CReportFixture
 {
@@ -54,13 +56,13 @@ class CSaveReportTest : public CReportFixture
 TEST_F(CSaveReportTest, SpecialCellsOfTheExamples)
 {
     Add(16, 'A', 'B', 0);
-    SaveAsCsv(m_state, Path("a.csv"));
+    SaveReport(m_state, EReportFormat::Csv, Path("a.csv"));
     EXPECT_EQ(Read(Path("a.csv")),
               "Address;Code #1;Char. #1;Code #2;Char. #2\n0000000000000010:;065;A;066;B\n");
 
     m_state.m_arrDiscrepancies.Reset();
     Add(0, 0, 10, 0);
-    SaveAsText(m_state, Path("a.txt"));
+    SaveReport(m_state, EReportFormat::Text, Path("a.txt"));
     const std::string text = Read(Path("a.txt"));
     // A zero byte is ten blanks; a line feed byte is written raw and breaks the line.
     EXPECT_NE(text.find("       1  0000000000000000:   000                 010       \n         \n"),
@@ -68,7 +70,7 @@ TEST_F(CSaveReportTest, SpecialCellsOfTheExamples)
 
     m_state.m_arrDiscrepancies.Reset();
     Add(0, 233, 0, 0);
-    SaveAsXml(m_state, Path("a.xml"));
+    SaveReport(m_state, EReportFormat::Xml, Path("a.xml"));
     const std::string xml = Read(Path("a.xml"));
     EXPECT_NE(xml.find("<FirstChar>&#233;</FirstChar>"), std::string::npos);
     EXPECT_NE(xml.find("<SecondChar></SecondChar>"), std::string::npos);
@@ -89,14 +91,14 @@ TEST_F(CSaveReportTest, ProgressStepsByRow)
         m_host.progress.clear();
         m_state.m_arrDiscrepancies.Reset();
         FillPlainStore(c.nRecords);
-        SaveAsText(m_state, Path("p.txt"));
+        SaveReport(m_state, EReportFormat::Text, Path("p.txt"));
         EXPECT_EQ(m_host.progress, c.progress);
     }
 
     m_host.progress.clear();
     m_state.m_arrDiscrepancies.Reset();
     FillPlainStore(1001);
-    SaveAsCsv(m_state, Path("p.csv"));
+    SaveReport(m_state, EReportFormat::Csv, Path("p.csv"));
     ASSERT_EQ(m_host.progress.size(), 101u);
     for (int percent = 0; percent <= 100; ++percent)
         EXPECT_EQ(m_host.progress[static_cast<std::size_t>(percent)], percent);
@@ -126,18 +128,18 @@ TEST_F(CSaveReportTest, InterruptingAfterTheThirdRecord)
         "\t\t<SecondChar>a</SecondChar>\n\t</Row>\n";
     const struct
     {
-        CSave save;
+        EReportFormat format;
         const char* pszQuestion;
         std::string strExpected;
     } cases[] = {
-        {SaveAsText, "Interrupt saving as a text file?",
+        {EReportFormat::Text, "Interrupt saving as a text file?",
          "File #1 - /a\nFile #2 - /b\n\nNum.      Address             Code #1   Char. #1  Code #2   Char. "
          "#2\n\n" +
              rows3 + "\nThe number of discrepancies found: 5\n"},
-        {SaveAsCsv, "Interrupt saving as a CSV file?",
+        {EReportFormat::Csv, "Interrupt saving as a CSV file?",
          "Address;Code #1;Char. #1;Code #2;Char. #2\n0000000000000000:;065;A;097;a\n"
          "0000000000000001:;066;B;098;b\n0000000000000002:;067;C;099;c\n"},
-        {SaveAsXml, "Interrupt saving as a XML file?", ""},
+        {EReportFormat::Xml, "Interrupt saving as a XML file?", ""},
     };
     for (const auto& c : cases)
     {
@@ -145,7 +147,7 @@ TEST_F(CSaveReportTest, InterruptingAfterTheThirdRecord)
         m_host = CScriptedHost();
         m_host.escapeAtDrain = {3};
         m_host.answers = {EAnswer::Yes};
-        c.save(m_state, Path("i"));
+        SaveReport(m_state, c.format, Path("i"));
         const std::string written = Read(Path("i"));
         if (c.strExpected.empty())
         {
@@ -198,7 +200,7 @@ TEST_F(CSaveReportTest, RowsAreOnDiskWhenTheQuestionIsAsked)
     host.strPath = Path("peek.csv");
     host.escapeAtDrain = {1, 3};
     host.answers = {EAnswer::No, EAnswer::No};
-    SaveAsCsv(state, host.strPath);
+    SaveReport(state, EReportFormat::Csv, host.strPath);
 
     const std::string line = "0000000000000000:;000;;000;\n";
     const std::string heading = "Address;Code #1;Char. #1;Code #2;Char. #2\n";
@@ -209,38 +211,73 @@ TEST_F(CSaveReportTest, RowsAreOnDiskWhenTheQuestionIsAsked)
     EXPECT_FALSE(state.m_busy.IsBusy());
 }
 
+// Each failure shows the one message and returns what failed with the system's reason for it.
 TEST_F(CSaveReportTest, FilesThatCannotBeWrittenGiveTheWriteError)
 {
     FillGoldenStore(false);
     ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
-    std::vector<std::string> targets = {"/dev/full", "/proc/kiv-report.txt", Path("missing/r.txt"),
-                                        Path("fifo"), Path("")};
+    std::vector<std::pair<std::string, int>> targets = {{"/dev/full", ENOSPC},
+                                                        {"/proc/kiv-report.txt", ENOENT},
+                                                        {Path("missing/r.txt"), ENOENT},
+                                                        {Path("fifo"), ENXIO}, // no reader
+                                                        {Path(""), EISDIR}};   // the folder itself
     if (::geteuid() != 0)
     {
         std::filesystem::create_directory(Path("locked"));
         ::chmod(Path("locked").c_str(), 0555);
-        targets.push_back(Path("locked/r.txt"));
+        targets.emplace_back(Path("locked/r.txt"), EACCES);
     }
-    for (CSave save : {SaveAsText, SaveAsCsv, SaveAsXml})
+    for (EReportFormat format : {EReportFormat::Text, EReportFormat::Csv, EReportFormat::Xml})
     {
-        for (const std::string& target : targets)
+        for (const auto& [target, error] : targets)
         {
             SCOPED_TRACE(target);
             m_host.messages.clear();
-            save(m_state, target);
+            const CWriteResult result = SaveReport(m_state, format, target);
             ASSERT_EQ(m_host.messages.size(), 1u);
             EXPECT_EQ(m_host.messages[0].strText, "Cannot write the file " + target);
             EXPECT_EQ(m_host.messages[0].strCaption, "Error Writing File");
             EXPECT_EQ(m_host.messages[0].buttons, EButtons::Ok);
             EXPECT_EQ(m_host.messages[0].icon, EIcon::Stop);
+            EXPECT_EQ(result.eOutcome, EWriteOutcome::Failed);
+            ASSERT_TRUE(result.failure);
+            EXPECT_EQ(result.failure->strText, m_host.messages[0].strText);
+            EXPECT_EQ(result.strError, std::strerror(error));
             ExpectIdle();
         }
     }
     // Kiv stays usable: the next save succeeds.
     m_host.messages.clear();
-    SaveAsText(m_state, Path("after.txt"));
+    const CWriteResult after = SaveReport(m_state, EReportFormat::Text, Path("after.txt"));
     EXPECT_TRUE(m_host.messages.empty());
+    EXPECT_FALSE(after.failure);
+    EXPECT_EQ(after.strError, "");
     EXPECT_EQ(Read(Path("after.txt")), Read(std::string(KIV_TEST_DATA) + "/report_one_dec_ansi.txt"));
+}
+
+// A close that fails (a network file system reports a lost write only there) fails the report too, with
+// the close's reason; on standard output too, through the descriptor kiv-cli keeps.
+TEST_F(CSaveReportTest, FailedCloseOrFlushGivesItsReason)
+{
+    FillGoldenStore(false);
+    ArmFileFaults({{EFileCall::Close, 1, EFault::Fail, EIO}});
+    const CWriteResult closed = SaveReport(m_state, EReportFormat::Csv, Path("c.csv"));
+    ArmFileFaults({});
+    EXPECT_EQ(closed.eOutcome, EWriteOutcome::Failed);
+    EXPECT_EQ(closed.strError, std::strerror(EIO));
+
+    const int fd = ::open(Path("o.txt").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ArmFileFaults({{EFileCall::Write, 1, EFault::Fail, EPIPE}});
+    const CWriteResult piped = SaveReportTo(m_state, EReportFormat::Text, fd, "standard output");
+    ArmFileFaults({});
+    ::close(fd);
+    EXPECT_EQ(piped.eOutcome, EWriteOutcome::Failed);
+    EXPECT_EQ(piped.strError, std::strerror(EPIPE));
+    ASSERT_EQ(m_host.messages.size(), 2u);
+    EXPECT_EQ(m_host.messages[0].strText, "Cannot write the file " + Path("c.csv"));
+    EXPECT_EQ(m_host.messages[1].strText, "Cannot write the file standard output");
+    ExpectIdle();
 }
 
 // The save dialog happily returns the name of a compared file; writing there would destroy it.
@@ -257,10 +294,11 @@ TEST_F(CSaveReportTest, AComparedFileIsNeverOverwritten)
     {
         SCOPED_TRACE(target);
         m_host.messages.clear();
-        SaveAsCsv(m_state, target);
+        const CWriteResult result = SaveReport(m_state, EReportFormat::Csv, target);
         ASSERT_EQ(m_host.messages.size(), 1u);
         EXPECT_EQ(m_host.messages[0].strText, "Cannot write the file " + target);
         EXPECT_EQ(m_host.messages[0].strCaption, "Error Writing File");
+        EXPECT_EQ(result.strError, "it is one of the compared files");
         EXPECT_EQ(Read(compared), "the compared bytes");
         ExpectIdle();
     }
@@ -271,8 +309,8 @@ TEST_F(CSaveReportTest, AComparedFileIsNeverOverwritten)
 TEST_F(CSaveReportTest, FailedWriteKeepsTheCompletePiecesBefore)
 {
     FillPlainStore(5000);
-    SaveAsText(m_state, Path("full.txt"));
-    SaveAsXml(m_state, Path("full.xml"));
+    SaveReport(m_state, EReportFormat::Text, Path("full.txt"));
+    SaveReport(m_state, EReportFormat::Xml, Path("full.xml"));
     const std::string fullText = Read(Path("full.txt"));
     const std::string fullXml = Read(Path("full.xml"));
 
@@ -281,10 +319,12 @@ TEST_F(CSaveReportTest, FailedWriteKeepsTheCompletePiecesBefore)
     ::getrlimit(RLIMIT_FSIZE, &old);
     const rlimit limited = {100000 + 37, old.rlim_max};
     ::setrlimit(RLIMIT_FSIZE, &limited);
-    SaveAsText(m_state, Path("cut.txt"));
-    SaveAsXml(m_state, Path("cut.xml"));
+    const CWriteResult cutTextResult = SaveReport(m_state, EReportFormat::Text, Path("cut.txt"));
+    const CWriteResult cutXmlResult = SaveReport(m_state, EReportFormat::Xml, Path("cut.xml"));
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(cutTextResult.strError, std::strerror(EFBIG));
+    EXPECT_EQ(cutXmlResult.strError, std::strerror(EFBIG));
 
     const std::string cutText = Read(Path("cut.txt"));
     ASSERT_GT(cutText.size(), 100000u - 80);
@@ -310,7 +350,7 @@ TEST_F(CSaveReportTest, EmptyStoreWritesPreambleAndTrailer)
 {
     m_state.Slot(kFirstSide).m_strPath = "/a";
     m_state.Slot(kSecondSide).m_strPath = "/b";
-    SaveAsXml(m_state, Path("e.xml"));
+    SaveReport(m_state, EReportFormat::Xml, Path("e.xml"));
     EXPECT_EQ(Read(Path("e.xml")),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Discrepancies>\n"
               "\t<FirstFile>/a</FirstFile>\n\t<SecondFile>/b</SecondFile>\n</Discrepancies>");
