@@ -82,11 +82,13 @@ int main(int argc, char** argv)
     CNullHost host;
     CComparisonState state(host);
     state.m_nCompareThreads = nThreads;
-    if (!state.OpenFile(kFirstSide, files[0]) || !state.OpenFile(kSecondSide, files[1]))
-    {
-        std::fprintf(stderr, "kiv-bench: %s\n", host.m_strLastMessage.c_str());
-        return 2;
-    }
+    for (const ESide side : {kFirstSide, kSecondSide})
+        if (const CResult opened = state.OpenFile(side, files[side == kFirstSide ? 0 : 1]); !opened)
+        {
+            std::fprintf(stderr, "kiv-bench: %s: %s\n", opened.failure->strText.c_str(),
+                         opened.strError.c_str());
+            return 2;
+        }
     COptionValues values;
     values.eMode = bCount ? ECompareMode::Count : ECompareMode::Display;
     values.eInterruption = EInterruption::Maximum;

@@ -253,7 +253,7 @@ void CMainFrame::SetSpreadsheetLauncher(ISpreadsheetLauncher* launcher)
 
 void CMainFrame::OpenAndCompare(const QString& first, const QString& second)
 {
-    if (m_state.OpenFile(kFirstSide, ToBytes(first)) && m_state.OpenFile(kSecondSide, ToBytes(second)))
+    if (OpenFile(kFirstSide, ToBytes(first)) && OpenFile(kSecondSide, ToBytes(second)))
         OnCompare();
     m_pCommands->RequestIdleUpdate();
 }
@@ -264,7 +264,15 @@ void CMainFrame::OnOpenFile(ESide side)
         this, side == kFirstSide ? QStringLiteral("The first file for comparison")
                                  : QStringLiteral("The second file for comparison"));
     if (path)
-        m_state.OpenFile(side, ToBytes(*path));
+        OpenFile(side, ToBytes(*path));
+}
+
+bool CMainFrame::OpenFile(ESide side, const std::string& path)
+{
+    const CResult opened = m_state.OpenFile(side, path);
+    if (opened.failure)
+        m_host.MessageBox(*opened.failure);
+    return static_cast<bool>(opened);
 }
 
 // The thread count is read at every Compare, so an edited setting applies to the next run.
@@ -368,7 +376,7 @@ void CMainFrame::OnSaveAs()
             continue;
         }
         m_strReportPath = path;
-        SaveReport(m_state, format, m_strReportPath);
+        ShowFailure(SaveReport(m_state, format, m_strReportPath));
         return;
     }
 }
@@ -399,11 +407,19 @@ void CMainFrame::OnExportToExcel()
                                      QFile::decodeName(m_state.Slot(kSecondSide).m_strPath.c_str()));
         return std::make_unique<CXlsxApplication>(ToBytes(path), true);
     };
-    if (ExportToExcel(m_state, connect).eOutcome == EWriteOutcome::Failed)
+    const CWriteResult result = ExportToExcel(m_state, connect);
+    ShowFailure(result);
+    if (result.eOutcome == EWriteOutcome::Failed)
         return;
     // The workbook stays where it was written when its application cannot show it.
     if (!m_pLauncher->Open(path))
         m_host.MessageBox(MakeMessage(EMessage::CannotOpenExcel));
+}
+
+void CMainFrame::ShowFailure(const CWriteResult& result)
+{
+    if (result.failure)
+        m_host.MessageBox(*result.failure);
 }
 
 void CMainFrame::OnAppAbout()

@@ -21,6 +21,7 @@ class CMainStatusBar;
 class COptionsBar;
 class IFileDialogs;
 class ISpreadsheetLauncher;
+struct CWriteResult;
 class QPrinter;
 class QToolBar;
 class QHBoxLayout;
@@ -77,6 +78,8 @@ public:
 
     // Opens both files and compares them, as if chosen through the commands.
     void OpenAndCompare(const QString& first, const QString& second);
+    // Opens path into the slot of side; a failure is shown. True when it is open.
+    bool OpenFile(ESide side, const std::string& path);
 
     void OnOpenFile(ESide side);
     void OnCompare();
@@ -91,6 +94,8 @@ public:
     void OnEditFile(ESide edited);
     void OnUpdateEditFile(CCmdUI& ui, ESide edited) const;
     void OnExportToExcel();
+    // Shows what failed of a report or an export, if anything did.
+    void ShowFailure(const CWriteResult& result);
     void OnAppAbout();
     void OnHelpTopics();
     void OnHomePage();

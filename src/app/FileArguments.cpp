@@ -38,8 +38,8 @@ void OpenFileArguments(CMainFrame& frame, const QStringList& names)
         // Absolute, as the file dialog gives them: the path fields show where the files are.
         auto path = [](const QString& name)
         { return QFile::encodeName(QFileInfo(name).absoluteFilePath()).toStdString(); };
-        if (frame.State().OpenFile(kFirstSide, path(names[0])))
-            frame.State().OpenFile(kSecondSide, path(names[1]));
+        if (frame.OpenFile(kFirstSide, path(names[0])))
+            frame.OpenFile(kSecondSide, path(names[1]));
         frame.Commands().RequestIdleUpdate();
     }
 }

@@ -36,7 +36,7 @@ int UsageError(const std::string& reason)
     return kTrouble;
 }
 
-CWriteResult WriteReport(CComparisonState& state, const CCommandLine& line)
+CWriteResult Write(CComparisonState& state, const CCommandLine& line)
 {
     if (line.bWorkbook)
     {
@@ -45,6 +45,15 @@ CWriteResult WriteReport(CComparisonState& state, const CCommandLine& line)
     }
     return line.strOutput.empty() ? SaveReportTo(state, line.format, STDOUT_FILENO, "standard output")
                                   : SaveReport(state, line.format, line.strOutput);
+}
+
+// The report or the workbook of the store; a failure is said on standard error.
+CWriteResult WriteReport(CComparisonState& state, const CCommandLine& line)
+{
+    const CWriteResult result = Write(state, line);
+    if (result.failure)
+        state.Host().MessageBox(*result.failure);
+    return result;
 }
 
 // Standard output is one of the compared files, by any name (">> first"): what went there would change it.
@@ -223,8 +232,13 @@ int Run(const CCommandLine& line)
     state.m_nRadix = line.nRadix;
     state.m_nCompareThreads = line.nThreads;
     state.m_bOemDecode = line.bOem;
-    if (!state.OpenFile(kFirstSide, line.strFirst) || !state.OpenFile(kSecondSide, line.strSecond))
-        return kTrouble;
+    for (const auto& [side, path] :
+         {std::pair(kFirstSide, line.strFirst), std::pair(kSecondSide, line.strSecond)})
+        if (const CResult opened = state.OpenFile(side, path); !opened)
+        {
+            host.MessageBox(*opened.failure);
+            return kTrouble;
+        }
     if (bReport && !line.strOutput.empty() && IsComparedFile(state, line.strOutput))
         return RefuseToWriteOverInput(host, line.strOutput);
     if ((bCount || (bReport && line.strOutput.empty())) && OutputIsCompared(state))

@@ -3,7 +3,10 @@
 #include "document/CComparisonRun.h"
 #include "document/GroupThousands.h"
 #include "document/ResolveOptions.h"
+#include "platform/CopyFile.h"
 #include "platform/LocalTime.h"
+
+#include <cerrno>
 
 void CComparisonState::ClearLists()
 {
@@ -39,10 +42,10 @@ void CComparisonState::ResetState()
     m_pObserver->DisablePathTip(kSecondSide);
 }
 
-bool CComparisonState::OpenFile(ESide side, const std::string& path)
+CResult CComparisonState::OpenFile(ESide side, const std::string& path)
 {
     if (RefuseIfBusy())
-        return false;
+        return CResult::Refused();
     ForgetComparedFiles();
     CFileSlot& slot = Slot(side);
     if (!slot.m_strPath.empty() && slot.m_bOpen)
@@ -52,10 +55,7 @@ bool CComparisonState::OpenFile(ESide side, const std::string& path)
     }
     slot.m_strPath = path;
     if (!slot.m_hFile.Open(path))
-    {
-        m_host.MessageBox(MakeMessage(EMessage::CannotOpenFile, path));
-        return false;
-    }
+        return CResult::Failed(MakeMessage(EMessage::CannotOpenFile, path), ErrorText(errno));
     slot.m_nSize = slot.m_hFile.Size();
     slot.m_identity = slot.m_hFile.Identity();
     m_pObserver->SetPathText(side, path);
@@ -63,7 +63,7 @@ bool CComparisonState::OpenFile(ESide side, const std::string& path)
                      " bytes,\r\nModified: " + FormatLocalTime(slot.m_hFile.ModificationTime());
     m_pObserver->SetPathTip(side, slot.m_strInfo);
     slot.m_bOpen = true;
-    return true;
+    return {};
 }
 
 CRunEnd CComparisonState::Compare(const COptionValues& values)

@@ -7,6 +7,7 @@
 #include "document/CHost.h"
 #include "document/COptionValues.h"
 #include "document/CResolvedSettings.h"
+#include "document/CResult.h"
 #include "document/CRunEnd.h"
 
 #include <string>
@@ -47,9 +48,10 @@ public:
     // and display settings stay.
     void ResetState();
 
-    // Opens path into the slot of side (the open dialog has already returned it). On failure shows
-    // "Cannot open the file %s" / "Error Opening File" and leaves the slot not open.
-    bool OpenFile(ESide side, const std::string& path);
+    // Opens path into the slot of side (the open dialog has already returned it). On failure the slot is
+    // left not open and the result says "Cannot open the file %s" / "Error Opening File" and why. Refused
+    // while busy.
+    CResult OpenFile(ESide side, const std::string& path);
 
     // The Compare command: refuses while busy, clears, resolves the values and runs the comparison.
     // Returns how the run ended (not interrupted when it did not run).

@@ -56,9 +56,16 @@ bool CReadFile::Open(const std::string& path)
     struct stat info = {};
     // A pseudo-file (most of /proc) reports the size 0 and yet has content: its size is not known, so
     // neither is what a comparison of it would cover.
-    if (FileCall::Fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (info.st_size == 0 && !ReadsAsEmpty(fd)))
+    const bool bLooked = FileCall::Fstat(fd, &info) == 0;
+    if (!bLooked || !S_ISREG(info.st_mode) || (info.st_size == 0 && !ReadsAsEmpty(fd)))
     {
+        // What it is, rather than what closing it says.
+        const int error = !bLooked                ? errno
+                          : S_ISDIR(info.st_mode) ? EISDIR
+                          : S_ISREG(info.st_mode) ? EIO
+                                                  : ENODEV;
         FileCall::Close(fd);
+        errno = error;
         return false;
     }
     int flags = ::fcntl(fd, F_GETFL);

@@ -23,7 +23,8 @@ public:
     CReadFile& operator=(const CReadFile&) = delete;
 
     // Opens path for sequential reading. Returns false (and stays closed) when it cannot be opened, is
-    // not a regular file, or is of size 0 and yet not empty.
+    // not a regular file, or is of size 0 and yet not empty; errno then says why (EISDIR for a folder,
+    // ENODEV for another kind of file, EIO for a size that is not known).
     bool Open(const std::string& path);
     void Close();
     bool IsOpen() const { return m_fd >= 0; }

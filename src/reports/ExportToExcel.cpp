@@ -25,5 +25,5 @@ CWriteResult Export(CComparisonState& state, const FConnectSpreadsheet& connect,
 CWriteResult ExportToExcel(CComparisonState& state, const FConnectSpreadsheet& connect)
 {
     CLongOperation operation(state.Host(), state.m_busy);
-    return EndWriting(operation, Export(state, connect, operation));
+    return Export(state, connect, operation);
 }

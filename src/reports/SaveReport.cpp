@@ -66,7 +66,7 @@ CWriteResult CreateAndWrite(CComparisonState& state, EReportFormat format, const
 CWriteResult SaveReport(CComparisonState& state, EReportFormat format, const std::string& path)
 {
     CLongOperation operation(state.Host(), state.m_busy);
-    return EndWriting(operation, CreateAndWrite(state, format, path, operation));
+    return CreateAndWrite(state, format, path, operation);
 }
 
 CWriteResult SaveReportTo(CComparisonState& state, EReportFormat format, int fd, const std::string& name)
@@ -74,7 +74,7 @@ CWriteResult SaveReportTo(CComparisonState& state, EReportFormat format, int fd,
     CLongOperation operation(state.Host(), state.m_busy);
     CReportFile file;
     file.Attach(fd);
-    return EndWriting(operation, Write(state, format, file, name, operation));
+    return Write(state, format, file, name, operation);
 }
 
 bool IsComparedFile(const CComparisonState& state, const std::string& path)

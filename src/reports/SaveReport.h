@@ -17,9 +17,9 @@ enum class EReportFormat
 // Writes the whole store of state to path in format, with the look of the records as it is now
 // (LookOf), through WriteRecords. A file that cannot be created or written, and a path that names one
 // of the compared files (by any name: a report there would truncate it; the file is left untouched),
-// show "Cannot write the file %s" / "Error Writing File"; a written file keeps what was written. Every
-// path out leaves state not busy. The result says how the writing ended and how many records it wrote;
-// a failure also what failed (the message shown) and why (the errno text of the failed call).
+// fail with "Cannot write the file %s" / "Error Writing File", which the result carries for the front end
+// to show, and why (the errno text of the failed call); a written file keeps what was written. Every path
+// out leaves state not busy. The result says how the writing ended and how many records it wrote.
 CWriteResult SaveReport(CComparisonState& state, EReportFormat format, const std::string& path);
 // The same report written to a descriptor the caller has open and keeps open (kiv-cli's standard
 // output); name stands for it in the failure message.

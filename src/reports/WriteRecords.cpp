@@ -39,10 +39,3 @@ CWriteResult WriteRecords(const CDiscrepancyArray& records, const CRecordLook& l
         return failed();
     return {outcome, std::string(), written, std::nullopt};
 }
-
-CWriteResult EndWriting(CLongOperation& operation, CWriteResult result)
-{
-    if (result.failure)
-        operation.Fail(*result.failure);
-    return result;
-}

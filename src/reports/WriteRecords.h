@@ -18,9 +18,10 @@ enum class EWriteOutcome
     Failed
 };
 
-// How a writing ended. A failure says what failed (the message shown for it) and why, in the system's
-// or the application's words (the errno text of the failed call, the application's reason), for a front
-// end that wants to say more than the message; the why may be empty.
+// How a writing ended. A failure says what failed (the message for the person, which the front end
+// shows: the core shows none) and why, in the system's or the application's words (the errno text of the
+// failed call, the application's reason), for a front end that wants to say more than the message; the
+// why may be empty.
 struct CWriteResult
 {
     EWriteOutcome eOutcome = EWriteOutcome::Completed;
@@ -36,10 +37,6 @@ CWriteResult WriteFailure(CMessage what, std::string why = std::string());
 // long operation (begun here with "Press Esc key to interrupt a process"), one record after the other with
 // the progress and the sink's question on Esc (Yes stops the records, the end still follows; the sink is
 // flushed before the question), then the end. A failure carries the sink's Error(); the caller says
-// what failed and ends the writing with EndWriting.
+// what failed.
 CWriteResult WriteRecords(const CDiscrepancyArray& records, const CRecordLook& look, IRecordSink& sink,
                           CLongOperation& operation);
-
-// The one place where a writer's failure is shown: ends operation with the message of result's failure
-// (see CLongOperation::Fail), if there is one, and passes result on.
-CWriteResult EndWriting(CLongOperation& operation, CWriteResult result);

@@ -30,7 +30,6 @@ public:
     // tooltip on; an empty text changes nothing.
     void SetPathTip(const QString& description);
     void DisablePathTip() { m_bTipActive = false; }
-    bool IsTipActive() const { return m_bTipActive; }
     // What the tooltip shows when active, lines separated by "\n".
     QString TipText() const;
 

@@ -138,7 +138,6 @@ private slots:
 
         Choose(kCmdReset);
         QVERIFY(field.text().isEmpty());
-        QVERIFY(!Frame().View(kFirstSide).IsTipActive());
         QVERIFY(ToolTipOver(field).isEmpty());
         QVERIFY(!IsEnabled(kCmdOpenSecondFile));
     }

@@ -301,7 +301,7 @@ TEST_F(CComparisonRunTest, GuardedCommandDuringTheRunPostsEscape)
         auto* c = static_cast<CContext*>(p);
         if (drain == 1)
         {
-            c->bOpened = c->pState->OpenFile(kFirstSide, c->path);
+            c->bOpened = static_cast<bool>(c->pState->OpenFile(kFirstSide, c->path));
             c->pState->Reset();
             c->pState->Compare(COptionValues());
         }

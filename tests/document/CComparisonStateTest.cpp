@@ -52,12 +52,15 @@ TEST_F(CComparisonStateTest, BadFilesAreRefusedWithTheOpeningError)
         SCOPED_TRACE(bad);
         m_host.messages.clear();
         ASSERT_TRUE(m_state.OpenFile(kFirstSide, good));
-        EXPECT_FALSE(m_state.OpenFile(kFirstSide, bad));
-        ASSERT_EQ(m_host.messages.size(), 1u);
-        EXPECT_EQ(m_host.messages[0].strText, "Cannot open the file " + bad);
-        EXPECT_EQ(m_host.messages[0].strCaption, "Error Opening File");
-        EXPECT_EQ(m_host.messages[0].buttons, EButtons::Ok);
-        EXPECT_EQ(m_host.messages[0].icon, EIcon::Stop);
+        const CResult opened = m_state.OpenFile(kFirstSide, bad);
+        EXPECT_FALSE(opened);
+        EXPECT_TRUE(m_host.messages.empty()); // the front end shows the failure
+        ASSERT_TRUE(opened.failure);
+        EXPECT_EQ(opened.failure->strText, "Cannot open the file " + bad);
+        EXPECT_EQ(opened.failure->strCaption, "Error Opening File");
+        EXPECT_EQ(opened.failure->buttons, EButtons::Ok);
+        EXPECT_EQ(opened.failure->icon, EIcon::Stop);
+        EXPECT_FALSE(opened.strError.empty());
         EXPECT_FALSE(m_state.Slot(kFirstSide).m_bOpen);
         EXPECT_FALSE(m_state.Slot(kFirstSide).m_hFile.IsOpen());
         EXPECT_EQ(m_state.Slot(kFirstSide).m_strPath, bad);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/CComparisonState.h"
+#include "reports/WriteRecords.h"
 #include "support/CScriptedHost.h"
 #include "support/CTempDir.h"
 
@@ -69,6 +70,14 @@ protected:
     }
 
     CTempDir m_dir;
+    // As a front end does with the result of a report or an export: shows what failed, if anything did.
+    CWriteResult ShowFailure(CWriteResult result)
+    {
+        if (result.failure)
+            m_host.MessageBox(*result.failure);
+        return result;
+    }
+
     CScriptedHost m_host;
     CComparisonState m_state{m_host, m_host};
 };

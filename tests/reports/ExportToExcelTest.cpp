@@ -17,12 +17,12 @@ protected:
     EWriteOutcome Export()
     {
         m_log.calls.clear();
-        return ExportToExcel(m_state,
-                             [this]
-                             {
-                                 ++m_nConnects;
-                                 return std::make_unique<CRecordingXlApplication>(m_log);
-                             })
+        return ShowFailure(ExportToExcel(m_state,
+                                         [this]
+                                         {
+                                             ++m_nConnects;
+                                             return std::make_unique<CRecordingXlApplication>(m_log);
+                                         }))
             .eOutcome;
     }
     const Calls& Recorded() const { return m_log.calls; }
@@ -246,7 +246,7 @@ TEST_F(CExportToExcelTest, MoreThan65530RecordsAreRefusedBeforeConnecting)
 TEST_F(CExportToExcelTest, WithoutAnApplicationNothingIsFilled)
 {
     FillPlainStore(3);
-    EXPECT_EQ(ExportToExcel(m_state, [] { return std::unique_ptr<IXlApplication>(); }).eOutcome,
+    EXPECT_EQ(ShowFailure(ExportToExcel(m_state, [] { return std::unique_ptr<IXlApplication>(); })).eOutcome,
               EWriteOutcome::Failed);
     ExpectOneMessage("Can't open Excel", "Export error", EIcon::Stop);
     EXPECT_TRUE(m_host.progress.empty());
@@ -282,6 +282,8 @@ TEST_F(CExportToExcelTest, AFailingCallEndsTheExport)
         log.bOutOfMemory = c.bOutOfMemory;
         const CWriteResult result =
             ExportToExcel(state, [&log] { return std::make_unique<CRecordingXlApplication>(log); });
+        EXPECT_TRUE(host.messages.empty()); // the front end shows the failure
+        host.MessageBox(*result.failure);
         EXPECT_EQ(result.eOutcome, EWriteOutcome::Failed);
         ASSERT_TRUE(result.failure);
         EXPECT_EQ(result.failure->strText, c.pszMessage);

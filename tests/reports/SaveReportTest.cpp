@@ -233,7 +233,7 @@ TEST_F(CSaveReportTest, FilesThatCannotBeWrittenGiveTheWriteError)
         {
             SCOPED_TRACE(target);
             m_host.messages.clear();
-            const CWriteResult result = SaveReport(m_state, format, target);
+            const CWriteResult result = ShowFailure(SaveReport(m_state, format, target));
             ASSERT_EQ(m_host.messages.size(), 1u);
             EXPECT_EQ(m_host.messages[0].strText, "Cannot write the file " + target);
             EXPECT_EQ(m_host.messages[0].strCaption, "Error Writing File");
@@ -261,7 +261,7 @@ TEST_F(CSaveReportTest, FailedCloseOrFlushGivesItsReason)
 {
     FillGoldenStore(false);
     ArmFileFaults({{EFileCall::Close, 1, EFault::Fail, EIO}});
-    const CWriteResult closed = SaveReport(m_state, EReportFormat::Csv, Path("c.csv"));
+    const CWriteResult closed = ShowFailure(SaveReport(m_state, EReportFormat::Csv, Path("c.csv")));
     ArmFileFaults({});
     EXPECT_EQ(closed.eOutcome, EWriteOutcome::Failed);
     EXPECT_EQ(closed.strError, std::strerror(EIO));
@@ -269,7 +269,7 @@ TEST_F(CSaveReportTest, FailedCloseOrFlushGivesItsReason)
     const int fd = ::open(Path("o.txt").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0);
     ArmFileFaults({{EFileCall::Write, 1, EFault::Fail, EPIPE}});
-    const CWriteResult piped = SaveReportTo(m_state, EReportFormat::Text, fd, "standard output");
+    const CWriteResult piped = ShowFailure(SaveReportTo(m_state, EReportFormat::Text, fd, "standard output"));
     ArmFileFaults({});
     ::close(fd);
     EXPECT_EQ(piped.eOutcome, EWriteOutcome::Failed);
@@ -294,7 +294,7 @@ TEST_F(CSaveReportTest, AComparedFileIsNeverOverwritten)
     {
         SCOPED_TRACE(target);
         m_host.messages.clear();
-        const CWriteResult result = SaveReport(m_state, EReportFormat::Csv, target);
+        const CWriteResult result = ShowFailure(SaveReport(m_state, EReportFormat::Csv, target));
         ASSERT_EQ(m_host.messages.size(), 1u);
         EXPECT_EQ(m_host.messages[0].strText, "Cannot write the file " + target);
         EXPECT_EQ(m_host.messages[0].strCaption, "Error Writing File");
@@ -319,8 +319,8 @@ TEST_F(CSaveReportTest, FailedWriteKeepsTheCompletePiecesBefore)
     ::getrlimit(RLIMIT_FSIZE, &old);
     const rlimit limited = {100000 + 37, old.rlim_max};
     ::setrlimit(RLIMIT_FSIZE, &limited);
-    const CWriteResult cutTextResult = SaveReport(m_state, EReportFormat::Text, Path("cut.txt"));
-    const CWriteResult cutXmlResult = SaveReport(m_state, EReportFormat::Xml, Path("cut.xml"));
+    const CWriteResult cutTextResult = ShowFailure(SaveReport(m_state, EReportFormat::Text, Path("cut.txt")));
+    const CWriteResult cutXmlResult = ShowFailure(SaveReport(m_state, EReportFormat::Xml, Path("cut.xml")));
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(cutTextResult.strError, std::strerror(EFBIG));

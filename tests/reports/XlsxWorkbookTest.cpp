@@ -27,7 +27,8 @@ protected:
     }
     EWriteOutcome Export(const std::string& path, bool bNewFile = false)
     {
-        return ExportToExcel(m_state, [&] { return std::make_unique<CXlsxApplication>(path, bNewFile); })
+        return ShowFailure(
+                   ExportToExcel(m_state, [&] { return std::make_unique<CXlsxApplication>(path, bNewFile); }))
             .eOutcome;
     }
 };
