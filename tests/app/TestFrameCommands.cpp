@@ -453,6 +453,18 @@ private slots:
         QVERIFY(!QFile::exists(name));
     }
 
+    // A report that cannot be written: the window shows what failed.
+    void saveAsShowsAWriteFailure()
+    {
+        Compare({0x10});
+        const QString name = m_pFixture->dir.filePath(QStringLiteral("missing/report.txt"));
+        m_pFixture->dialogs.saveAnswers.push_back(IFileDialogs::CSaveChoice{name, 0});
+        Choose(kCmdSaveAs);
+        QCOMPARE(m_pFixture->boxes.Texts().back(), QStringLiteral("Cannot write the file ") + name);
+        QCOMPARE(m_pFixture->boxes.boxes.back().strCaption, QStringLiteral("Error Writing File"));
+        QCOMPARE(m_pFixture->boxes.boxes.back().icon, QMessageBox::Critical);
+    }
+
     void saveAsAsksBeforeReplacingAFileItsExtensionNamed_data()
     {
         QTest::addColumn<bool>("replace");
