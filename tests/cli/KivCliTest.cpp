@@ -659,17 +659,25 @@ TEST_F(CKivCliTest, EditRepairsTheFileFromTheMaster)
     EXPECT_EQ(Run({"-m", "count", "--edit", "first", first, second}).nStatus, 2);
 }
 
+// A good file of size bytes and a damaged copy that differs from it at every byte: more discrepancies
+// than one comparison keeps.
+std::pair<CBytes, CBytes> AllDifferentPair(std::size_t size)
+{
+    CBytes good(size);
+    for (std::size_t i = 0; i < size; ++i)
+        good[i] = static_cast<std::uint8_t>(i * 13 + 1);
+    CBytes bad = good;
+    for (std::uint8_t& byte : bad)
+        byte = static_cast<std::uint8_t>(~byte);
+    return {good, bad};
+}
+
 // More discrepancies than the store holds: without --stop every one is repaired, pass after pass, from the
 // one backup taken before the first write; with --stop what was found is repaired and the exit status
 // and standard error say that more may remain.
 TEST_F(CKivCliTest, EditRepairsBeyondTheLimit)
 {
-    CBytes good(1200000);
-    for (std::size_t i = 0; i < good.size(); ++i)
-        good[i] = static_cast<std::uint8_t>(i * 13 + 1);
-    CBytes bad = good;
-    for (std::uint8_t& byte : bad)
-        byte = static_cast<std::uint8_t>(~byte);
+    const auto [good, bad] = AllDifferentPair(1200000);
     const std::string first = m_dir.Write("good.bin", good);
     const std::string second = m_dir.Write("bad.bin", bad);
 
@@ -693,12 +701,7 @@ TEST_F(CKivCliTest, EditRepairsBeyondTheLimit)
 // and the exit status is that of an interrupted run.
 TEST_F(CKivCliTest, CtrlCWhileEditing)
 {
-    CBytes good(1200000);
-    for (std::size_t i = 0; i < good.size(); ++i)
-        good[i] = static_cast<std::uint8_t>(i * 13 + 1);
-    CBytes bad = good;
-    for (std::uint8_t& byte : bad)
-        byte = static_cast<std::uint8_t>(~byte);
+    const auto [good, bad] = AllDifferentPair(1200000);
     const std::string first = m_dir.Write("good.bin", good);
     const std::string second = m_dir.Write("bad.bin", bad);
     const pid_t pid = Start({"-q", "--edit", "second", "--yes", "--no-backup", first, second});
