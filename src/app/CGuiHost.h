@@ -12,7 +12,8 @@ class QMessageBox;
 
 // The host seam on the desktop: message boxes as QMessageBox in plain text, the progress bar and the
 // panes of the main window's status bar, the lamp, the event drain with its Esc key, the wait cursor;
-// and, as the comparison's observer, the file views and their lists. The drain handles events at most every
+// and, as the comparison's observer, the file views' paths and tips and the lists' modes (the lists and the
+// difference map follow the store themselves). The drain handles events at most every
 // 10 ms: an operation that asks for it after every unit of work stays fast, and Esc is still answered at
 // once. The first drain of each operation, and the one after an Esc was posted, always handle the events.
 class CGuiHost : public QObject, public CHost, public CComparisonObserver
@@ -24,7 +25,7 @@ public:
     ~CGuiHost() override;
 
     // The observer sees every message box, with the message it shows, just before it runs, e.g. to
-    // answer it from a timer (the tests and the unattended comparison do).
+    // answer it from a timer (the window's tests and benchmarks do).
     using FMessageBoxObserver = std::function<void(QMessageBox&, EMessage)>;
     void SetMessageBoxObserver(FMessageBoxObserver observer) { m_fnObserver = std::move(observer); }
 
