@@ -59,11 +59,17 @@ CResult CComparisonState::OpenFile(ESide side, const std::string& path)
     slot.m_nSize = slot.m_hFile.Size();
     slot.m_identity = slot.m_hFile.Identity();
     m_pObserver->SetPathText(side, path);
-    slot.m_strInfo = "Size: " + GroupThousands(slot.m_nSize) +
-                     " bytes,\r\nModified: " + FormatLocalTime(slot.m_hFile.ModificationTime());
-    m_pObserver->SetPathTip(side, slot.m_strInfo);
+    Describe(side, slot.m_hFile.ModificationTime());
     slot.m_bOpen = true;
     return {};
+}
+
+void CComparisonState::Describe(ESide side, std::time_t modified)
+{
+    CFileSlot& slot = Slot(side);
+    slot.m_strInfo =
+        "Size: " + GroupThousands(slot.m_nSize) + " bytes,\r\nModified: " + FormatLocalTime(modified);
+    m_pObserver->SetPathTip(side, slot.m_strInfo);
 }
 
 CRunEnd CComparisonState::Compare(const COptionValues& values)

@@ -10,6 +10,7 @@
 #include "document/CResult.h"
 #include "document/CRunEnd.h"
 
+#include <ctime>
 #include <string>
 
 // The whole state of a comparison: the two file slots, the resolved settings, the run flags, the display
@@ -52,6 +53,9 @@ public:
     // left not open and the result says "Cannot open the file %s" / "Error Opening File" and why. Refused
     // while busy.
     CResult OpenFile(ESide side, const std::string& path);
+    // Describes the file of side as "Size: %s bytes,\r\nModified: %s" with its size and the time given,
+    // in the slot and in its view's tooltip: at opening, and again after an edit changed the time.
+    void Describe(ESide side, std::time_t modified);
 
     // The Compare command: refuses while busy, clears, resolves the values and runs the comparison.
     // Returns how the run ended (not interrupted when it did not run).

@@ -384,6 +384,8 @@ void CEditRun::Finish(CLongOperation& operation)
     operation.End();
     RestoreAttributes();
     m_slot.m_compared = m_file.Identity();
+    if (m_slot.m_compared)
+        m_state.Describe(m_edited, static_cast<std::time_t>(m_slot.m_compared->nModifiedSeconds));
     // What close could report was already asked of fsync and the read-back.
     m_file.Close();
 }

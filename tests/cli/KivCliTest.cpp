@@ -1011,8 +1011,9 @@ TEST_F(CKivCliTest, BadInputsNeverPassForSuccess)
          0,
          SIGINT,
          found20000},
+        // One thread, so that what was read was compared: the block with the discrepancy was merged.
         {"Ctrl+C before the edit",
-         {"-q", "--edit", "second", "--yes", "--no-backup", "{dir}/large1", "{dir}/large3"},
+         {"-q", "--threads", "1", "--edit", "second", "--yes", "--no-backup", "{dir}/large1", "{dir}/large3"},
          EOutput::File,
          EDuring::Interrupt,
          130,

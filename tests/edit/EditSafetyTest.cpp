@@ -3,6 +3,7 @@
 #include "edit/CEditFixture.h"
 #include "platform/CReadFile.h"
 #include "platform/FileCalls.h"
+#include "platform/LocalTime.h"
 
 #include <cerrno>
 #include <unistd.h>
@@ -168,6 +169,32 @@ TEST_F(CEditSafety, ASecondEditorIsRefused)
     // The lock goes with the run: the next editor may take it.
     ASSERT_TRUE(other.Open(Second()));
     EXPECT_TRUE(other.TryLock());
+}
+
+// After an edit the description names the time the edit left the file at: the tooltip and the next
+// confirmation show it.
+TEST_F(CEditSafety, TheDescriptionFollowsTheEdit)
+{
+    OpenPair(m_good, m_bad);
+    const timespec newYear2001[2] = {{978307200, 0}, {978307200, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Second().c_str(), newYear2001, 0), 0);
+    ASSERT_TRUE(m_state.OpenFile(kSecondSide, Second()));
+    Recompare();
+    const std::string before = m_state.Slot(kSecondSide).m_strInfo;
+    Tick({0});
+    m_host.answers = {EAnswer::Yes, EAnswer::No};
+    ASSERT_EQ(EditFromMaster(m_state, kSecondSide, false).eOutcome, EEditOutcome::Completed);
+    struct stat info = {};
+    ::stat(Second().c_str(), &info);
+    const std::string modified = FormatLocalTime(info.st_mtime);
+    const std::string after = m_state.Slot(kSecondSide).m_strInfo;
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after.substr(after.size() - modified.size()), modified);
+    EXPECT_EQ(m_host.strTip[kSecondSide], after);
+    Tick({0});
+    m_host.answers = {EAnswer::No};
+    EditFromMaster(m_state, kSecondSide, false);
+    EXPECT_NE(m_host.messages.back().strText.find(modified), std::string::npos);
 }
 
 // No record can make the file grow: an address at or beyond its end is an error, not a write.
