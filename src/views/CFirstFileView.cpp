@@ -6,15 +6,28 @@
 #include "views/CPrintPreviewDlg.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <algorithm>
 
 namespace
 {
 bool PrintsToFile(const QPrinter& printer)
 {
     return printer.outputFormat() == QPrinter::PdfFormat;
+}
+
+// Qt's PDF engine does not report a write that failed: a file that is not all there lacks the trailer
+// that ends every PDF.
+bool IsWholePdf(const QString& path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly) || file.size() < 8)
+        return false;
+    const qint64 tail = std::min<qint64>(file.size(), 64);
+    return file.seek(file.size() - tail) && file.read(tail).contains("%%EOF");
 }
 
 // Whether the printer names where its pages go: a printer, or a file.
@@ -86,7 +99,7 @@ bool CFirstFileView::PrintDocument(QPrinter& printer)
         job.PrintPage(painter, pages[i]);
         painter.restore();
     }
-    if (!painter.end())
+    if (!painter.end() || (PrintsToFile(printer) && !IsWholePdf(printer.outputFileName())))
     {
         ShowPrintError(printer);
         return false;

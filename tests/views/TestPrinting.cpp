@@ -293,12 +293,15 @@ private slots:
         QTest::addColumn<bool>("compared");
         QTest::newRow("one of the compared files") << true;
         QTest::newRow("a folder that does not exist") << false;
+        QTest::newRow("a full disk") << false;
     }
     void filesThatCannotBeWrittenAreRefused()
     {
         QFETCH(bool, compared);
         m_fixture.Fill(3);
         QString target = m_dir.filePath(QStringLiteral("missing/out.pdf"));
+        if (QTest::currentDataTag() == QByteArray("a full disk"))
+            target = QStringLiteral("/dev/full"); // the PDF engine writes on and says nothing
         if (compared)
         {
             target = m_dir.filePath(QStringLiteral("first.bin"));
