@@ -19,6 +19,7 @@
 #include "reports/CXlsxApplication.h"
 #include "reports/ExportToExcel.h"
 #include "reports/SaveReport.h"
+#include "reports/SaveWorkbookAs.h"
 #include "views/CDifferenceMap.h"
 #include "views/CDiscrepancyList.h"
 #include "views/CFirstFileView.h"
@@ -29,6 +30,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenuBar>
@@ -400,20 +402,33 @@ void CMainFrame::OnExportToExcel()
     QString path;
     const auto connect = [this, &path]() -> std::unique_ptr<IXlApplication>
     {
-        // Before anything is filled, as a spreadsheet application is connected to first.
-        if (!m_pLauncher->HasApplication())
-            return nullptr;
         path = TemporaryWorkbookPath(QFile::decodeName(m_state.Slot(kFirstSide).m_strPath.c_str()),
                                      QFile::decodeName(m_state.Slot(kSecondSide).m_strPath.c_str()));
         return std::make_unique<CXlsxApplication>(ToBytes(path), true);
     };
+    // Asked before anything is filled, as a spreadsheet application is connected to first.
+    const bool bHasApplication = m_pLauncher->HasApplication();
     const CWriteResult result = ExportToExcel(m_state, connect);
     ShowFailure(result);
-    if (result.eOutcome == EWriteOutcome::Failed)
+    if (result.eOutcome == EWriteOutcome::Failed || (bHasApplication && m_pLauncher->Open(path)))
         return;
-    // The workbook stays where it was written when its application cannot show it.
-    if (!m_pLauncher->Open(path))
-        m_host.MessageBox(MakeMessage(EMessage::CannotOpenExcel));
+    OfferToSaveWorkbook(path, bHasApplication ? "The spreadsheet application could not be started."
+                                              : "No application on this desktop opens spreadsheet workbooks "
+                                                "(.xlsx files).");
+}
+
+// No application showed the workbook: the person saves it where they choose, so that the export is not
+// lost. Cancelled, it stays where it was written, as the message says.
+void CMainFrame::OfferToSaveWorkbook(const QString& path, const std::string& why)
+{
+    m_host.MessageBox(MakeMessage(EMessage::WorkbookNotShown, {why, ToBytes(path)}));
+    const std::optional<IFileDialogs::CSaveChoice> choice = m_pFileDialogs->GetSaveFileName(
+        this, QStringLiteral("Save Workbook"), {QStringLiteral("Excel Workbooks (*.xlsx)")},
+        QFileInfo(path).fileName());
+    if (!choice || choice->strPath == path)
+        return;
+    if (const CResult saved = SaveWorkbookAs(m_state, ToBytes(path), ToBytes(choice->strPath)); !saved)
+        m_host.MessageBox(*saved.failure);
 }
 
 void CMainFrame::ShowFailure(const CWriteResult& result)

@@ -96,6 +96,7 @@ public:
     void OnExportToExcel();
     // Shows what failed of a report or an export, if anything did.
     void ShowFailure(const CWriteResult& result);
+    void OfferToSaveWorkbook(const QString& path, const std::string& why);
     void OnAppAbout();
     void OnHelpTopics();
     void OnHomePage();

@@ -64,7 +64,8 @@ enum class EMessage
     InterruptExcel,
     TooManyForExcel,
     CannotOpenExcel,
-    ExcelError, // %s: the application's reason
+    WorkbookNotShown, // why no application showed it, where it was written
+    ExcelError,       // %s: the application's reason
     UnknownExcelError,
 
     // Go To

@@ -116,31 +116,47 @@ private slots:
         VerifyIdle();
     }
 
-    void withoutASpreadsheetApplicationNothingIsWritten()
+    // Without a spreadsheet application, or with one that cannot be started, the export is not lost:
+    // the message says why, and the workbook is saved where the person chooses (the dialog proposes its
+    // name); cancelled, it stays where it was written.
+    void aWorkbookNoApplicationShowsIsSavedWhereChosen_data()
     {
-        Compare({0x10});
-        m_launcher.bHasApplication = false;
-        Choose(kCmdExportToExcel);
-        const QList<CBoxAnswerer::CBox> boxes = BoxesAfterSummary();
-        QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes[0].strText, QStringLiteral("Can't open Excel"));
-        QCOMPARE(boxes[0].strCaption, QStringLiteral("Export error"));
-        QCOMPARE(boxes[0].icon, QMessageBox::Critical);
-        QVERIFY(TempFiles().isEmpty());
-        QVERIFY(m_launcher.opened.isEmpty());
-        VerifyIdle();
+        QTest::addColumn<bool>("hasApplication");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QString>("why");
+        const QString none =
+            QStringLiteral("No application on this desktop opens spreadsheet workbooks (.xlsx files).");
+        const QString failed = QStringLiteral("The spreadsheet application could not be started.");
+        QTest::newRow("no application, saved") << false << true << none;
+        QTest::newRow("no application, cancelled") << false << false << none;
+        QTest::newRow("not started, saved") << true << true << failed;
     }
-
-    void aWorkbookThatCannotBeOpenedStaysWhereItWasWritten()
+    void aWorkbookNoApplicationShowsIsSavedWhereChosen()
     {
+        QFETCH(bool, hasApplication);
+        QFETCH(bool, saved);
+        QFETCH(QString, why);
         Compare({0x10});
+        m_launcher.bHasApplication = hasApplication;
         m_launcher.bOpens = false;
+        const QString chosen = m_pFixture->dir.filePath(QStringLiteral("kept.xlsx"));
+        if (saved)
+            m_pFixture->dialogs.saveAnswers.push_back(IFileDialogs::CSaveChoice{chosen, 0});
         Choose(kCmdExportToExcel);
+        const QString written = TempPath(QStringLiteral("first.bin vs second.bin.xlsx"));
         const QList<CBoxAnswerer::CBox> boxes = BoxesAfterSummary();
         QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes[0].strText, QStringLiteral("Can't open Excel"));
+        QCOMPARE(boxes[0].strText, QStringLiteral("Can't open Excel\n\n") + why +
+                                       QStringLiteral("\n\nThe workbook was written to\n") + written +
+                                       QStringLiteral("\nChoose where to save it."));
         QCOMPARE(boxes[0].strCaption, QStringLiteral("Export error"));
-        QCOMPARE(TempFiles(), QStringList({QStringLiteral("first.bin vs second.bin.xlsx")}));
+        QCOMPARE(m_pFixture->dialogs.saveNames,
+                 QStringList({QStringLiteral("first.bin vs second.bin.xlsx")}));
+        QCOMPARE(m_launcher.opened.size(), hasApplication ? 1 : 0);
+        QCOMPARE(QFile::exists(chosen), saved);
+        QCOMPARE(QFile::exists(written), !saved);
+        const CXlsxReader book((saved ? chosen : written).toStdString());
+        QCOMPARE(QString::fromStdString(book.Text("B5")), QStringLiteral("0000000000000010:"));
         VerifyIdle();
     }
 
