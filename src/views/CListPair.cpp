@@ -153,9 +153,9 @@ bool CListPair::HasTickedRow(ESide side)
 
 void CListPair::GoToRow(int row)
 {
+    // Both lists hold the same rows; the synchronisation setting is about scrolling by hand.
     m_first.GoToRow(row);
-    if (m_first.SyncScroll())
-        m_second.GoToRow(row);
+    m_second.GoToRow(row);
 }
 
 int CListPair::PickedRow()

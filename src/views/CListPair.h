@@ -57,8 +57,7 @@ public:
     void RemoveCheck(ESide master);
     // The list of side shows check boxes and at least one of its rows is ticked.
     bool HasTickedRow(ESide side);
-    // The difference map chose row: the first list goes there, and the second too while they scroll
-    // together.
+    // The difference map chose row: both lists go there, whether or not they scroll together.
     void GoToRow(int row);
     // The row a person has picked: the lowest selected row of the first list, else of the second, else
     // the first row.

@@ -14,9 +14,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -78,32 +80,44 @@ private slots:
         m_pFixture.reset();
     }
 
-    // A click goes to the first row at or after the addresses under the pointer: the first list alone,
-    // both while they scroll together; a drag follows the pointer.
+    // A click goes to the first row at or after the addresses under the pointer, in both lists whether or
+    // not they scroll together; a drag follows the pointer.
     void aClickGoesToTheFirstRowAtOrAfterItsAddress()
     {
         Compare(QByteArray(kSize, 'A'), Differing({100, 3000, 3001, 6000}));
+        const auto both = [this] { return std::pair(CurrentRow(kFirstSide), CurrentRow(kSecondSide)); };
         Click(RowOf(2000));
-        QCOMPARE(CurrentRow(kFirstSide), 1);
-        QCOMPARE(CurrentRow(kSecondSide), -1);
+        QCOMPARE(both(), std::pair(1, 1));
         Click(RowOf(6000));
-        QCOMPARE(CurrentRow(kFirstSide), 3);
+        QCOMPARE(both(), std::pair(3, 3));
         // Past the last row there is nothing to go to.
         Click(RowOf(7000));
-        QCOMPARE(CurrentRow(kFirstSide), 3);
+        QCOMPARE(both(), std::pair(3, 3));
 
         Choose(kCmdSyncScroll);
         QTest::mousePress(&Map(), Qt::LeftButton, {}, QPoint(8, RowOf(50)));
-        QCOMPARE(CurrentRow(kFirstSide), 0);
-        QCOMPARE(CurrentRow(kSecondSide), 0);
-        QTest::mouseMove(&Map(), QPoint(8, RowOf(2500)));
+        QCOMPARE(both(), std::pair(0, 0));
         QMouseEvent drag(QEvent::MouseMove, QPointF(8, RowOf(2500)),
                          Map().mapToGlobal(QPointF(8, RowOf(2500))), Qt::NoButton, Qt::LeftButton,
                          Qt::NoModifier);
         QApplication::sendEvent(&Map(), &drag);
-        QCOMPARE(CurrentRow(kFirstSide), 1);
-        QCOMPARE(CurrentRow(kSecondSide), 1);
+        QCOMPARE(both(), std::pair(1, 1));
         QTest::mouseRelease(&Map(), Qt::LeftButton, {}, QPoint(8, RowOf(2500)));
+    }
+
+    // Among many rows, both lists show the row the map chose at their top.
+    void bothListsScrollToTheChosenRow()
+    {
+        QByteArray second(kSize, 'A');
+        for (int offset = 0; offset < kSize; offset += 4)
+            second[offset] = 'C';
+        Compare(QByteArray(kSize, 'A'), second);
+        Click(RowOf(4000));
+        const int row = CurrentRow(kFirstSide);
+        QVERIFY(row > 100);
+        QCOMPARE(CurrentRow(kSecondSide), row);
+        for (const ESide side : {kFirstSide, kSecondSide})
+            QCOMPARE(List(side).verticalScrollBar()->value(), row);
     }
 
     // The tooltip: the run's counts first, then the addresses and the count under the pointer.
