@@ -22,6 +22,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -513,6 +514,37 @@ TEST_F(CKivCliTest, WorkbookOfTooManyDiscrepanciesIsRefused)
     EXPECT_NE(result.strErr.find("kiv-cli: Too many discrepancies for sending to Excel\n"),
               std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(m_dir.Path("w.xlsx")));
+}
+
+// A workbook cut short is trouble with the reason, and no file is left. The file size limit stands in
+// for a full disk: the library's temporary file of the rows meets it first, and the library does not
+// check those writes.
+TEST_F(CKivCliTest, WorkbookCutShortIsTrouble)
+{
+    CBytes many(20000);
+    for (std::size_t i = 0; i < many.size(); ++i)
+        many[i] = static_cast<std::uint8_t>(i % 250 + 1);
+    m_dir.Write("zeros", CBytes(many.size()));
+    m_dir.Write("many", many);
+    rlimit old = {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    const rlimit limited = {256 << 10, old.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+    const pid_t pid =
+        Start({"-f", "xlsx", "-o", m_dir.Path("w.xlsx"), m_dir.Path("zeros"), m_dir.Path("many")});
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    const CResult result = Wait(pid);
+    EXPECT_EQ(result.nStatus, 2);
+    EXPECT_NE(result.strErr.find("kiv-cli: Export to Excel error:\n" + m_dir.Path("w.xlsx") + ": "),
+              std::string::npos)
+        << result.strErr;
+    EXPECT_NE(result.strErr.find("File too large"), std::string::npos) << result.strErr;
+    const std::map<std::string, std::string> files =
+        Snapshot(std::filesystem::path(m_dir.Path("w.xlsx")).parent_path().string());
+    std::vector<std::string> names;
+    for (const auto& [name, state] : files)
+        names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"many", "stderr", "stdout", "zeros"}));
 }
 
 TEST_F(CKivCliTest, ReportThatCannotBeWrittenIsTrouble)

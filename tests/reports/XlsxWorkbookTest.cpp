@@ -5,11 +5,14 @@
 #include "CXlsxReader.h"
 #include "reports/CXlsxApplication.h"
 #include "reports/ExportToExcel.h"
+#include "reports/XlsxWorkbookFile.h"
 
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sstream>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -241,6 +244,78 @@ TEST_F(CXlsxWorkbookTest, WorkbooksThatCannotBeWritten)
         << m_host.messages[0].strText;
     EXPECT_FALSE(std::filesystem::exists(Path("cut.xlsx")));
     ExpectIdle();
+}
+
+// The library's temporary files stand beside the workbook, on its disk (a full /tmp cannot cut it), and
+// none is left there.
+TEST_F(CXlsxWorkbookTest, TemporaryFilesStandBesideTheWorkbook)
+{
+    FillPlainStore(1);
+    const std::string folder = std::filesystem::path(Path("w.xlsx")).parent_path().string();
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, folder.c_str(), IN_CREATE), 0);
+    EXPECT_EQ(Export(Path("w.xlsx")), EWriteOutcome::Completed);
+    std::set<std::string> created;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
+        for (ssize_t at = 0; at < n;)
+        {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            created.insert(event->name);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    ::close(watch);
+    EXPECT_GT(created.size(), 1u);
+    EXPECT_TRUE(created.count("w.xlsx"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+}
+
+// A workbook that does not read back whole is no success: cut short (as a full disk leaves it), a byte
+// of its sheet changed, or without a row that was written.
+TEST_F(CXlsxWorkbookTest, TheWorkbookIsReadBack)
+{
+    FillPlainStore(3);
+    ASSERT_EQ(Export(Path("w.xlsx")), EWriteOutcome::Completed);
+    const std::string whole = Read(Path("w.xlsx"));
+    constexpr std::uint32_t kRows = 7; // 1, 2, the headings, three records and the count
+    EXPECT_NO_THROW(CheckXlsxWorkbook(Path("w.xlsx"), kRows));
+    // The sheet's deflated bytes follow its local header's name and extra field.
+    const std::size_t name = whole.find("xl/worksheets/sheet1.xml");
+    ASSERT_NE(name, std::string::npos);
+    const std::size_t extra = static_cast<unsigned char>(whole[name - 2]) |
+                              static_cast<std::size_t>(static_cast<unsigned char>(whole[name - 1])) << 8;
+    std::string changed = whole;
+    changed[name + 24 + extra + 20] ^= 0x10;
+    const std::string incomplete = ": the file written is no complete workbook";
+    const struct
+    {
+        const char* pszName;
+        std::string strBytes;
+        std::uint32_t nRows;
+        std::string strReason;
+    } cases[] = {
+        {"cut short", whole.substr(0, whole.size() - 30), kRows, incomplete},
+        {"no zip archive", "someone's text", kRows, incomplete},
+        {"a byte of the sheet changed", changed, kRows, incomplete},
+        {"a row missing", whole, kRows + 1, ": the workbook written holds 7 of its 8 rows"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        {
+            std::ofstream(Path("damaged.xlsx"), std::ios::binary) << c.strBytes;
+        }
+        try
+        {
+            CheckXlsxWorkbook(Path("damaged.xlsx"), c.nRows);
+            ADD_FAILURE() << "passed";
+        }
+        catch (const CXlError& failure)
+        {
+            EXPECT_EQ(failure.what(), Path("damaged.xlsx") + c.strReason);
+        }
+    }
 }
 
 // A new file is made without replacing anything; otherwise the file is replaced.
