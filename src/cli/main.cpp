@@ -241,7 +241,8 @@ int Run(const CCommandLine& line)
         }
     if (bReport && !line.strOutput.empty() && IsComparedFile(state, line.strOutput))
         return RefuseToWriteOverInput(host, line.strOutput);
-    if ((bCount || (bReport && line.strOutput.empty())) && OutputIsCompared(state))
+    const bool bToStandardOutput = bCount || line.bFindShift || (bReport && line.strOutput.empty());
+    if (bToStandardOutput && OutputIsCompared(state))
         return RefuseToWriteOverInput(host, "standard output");
     CConsoleHost::CatchInterrupts();
     COptionValues values = line.values;
