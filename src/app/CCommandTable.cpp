@@ -1,10 +1,14 @@
 #include "app/CCommandTable.h"
 
 #include "app/CCmdUI.h"
+#include "widgets/EditingKeys.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -119,6 +123,14 @@ bool IsInputEvent(QEvent::Type type)
     default:
         return false;
     }
+}
+// A text field keeps the standard editing keys from the commands that share them, even when it is read-only
+// and cannot use some of them: a person pressing Ctrl+V in a field means the field.
+bool IsTextFieldEditingKey(const QObject* receiver, const QEvent& event)
+{
+    return event.type() == QEvent::ShortcutOverride &&
+           (qobject_cast<const QLineEdit*>(receiver) || qobject_cast<const QAbstractSpinBox*>(receiver)) &&
+           IsEditingKey(static_cast<const QKeyEvent&>(event));
 }
 } // namespace
 
@@ -276,6 +288,11 @@ void CCommandTable::OnIdle()
 
 bool CCommandTable::eventFilter(QObject* watched, QEvent* event)
 {
+    if (IsTextFieldEditingKey(watched, *event))
+    {
+        event->accept();
+        return true;
+    }
     if (IsInputEvent(event->type()))
         RequestIdleUpdate();
     return QObject::eventFilter(watched, event);

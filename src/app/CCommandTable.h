@@ -60,7 +60,9 @@ using FUpdateHandler = std::function<void(CCmdUI&)>;
 // tooltip, and whether a long operation refuses it; the menus, the toolbar and the View drop-down built from
 // them; and the update pass, which asks each command's update handler for its state when a menu is about to
 // show and, from an idle zero-time timer, after input events. The idle pass is skipped while the gate says no
-// (a long operation drains events); the operation's end brings the next pass.
+// (a long operation drains events); the operation's end brings the next pass. While a text field has the
+// focus, the standard editing keys (IsEditingKey) edit the field instead of running the commands that share
+// them.
 class CCommandTable : public QObject
 {
     Q_OBJECT

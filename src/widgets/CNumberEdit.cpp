@@ -1,6 +1,7 @@
 #include "widgets/CNumberEdit.h"
 
 #include "document/ResolveOptions.h"
+#include "widgets/EditingKeys.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,11 +15,6 @@ namespace
 bool IsCommandChord(const QKeyEvent& event)
 {
     return event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-}
-
-bool IsCopyOrPaste(const QKeyEvent& event)
-{
-    return event.matches(QKeySequence::Copy) || event.matches(QKeySequence::Paste);
 }
 
 // Keys that move the caret or the selection, and those that belong to the dialog around the field.
@@ -73,7 +69,7 @@ bool CNumberEdit::event(QEvent* event)
     if (event->type() == QEvent::ShortcutOverride)
     {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (IsCopyOrPaste(*key))
+        if (IsEditingKey(*key))
         {
             key->accept();
             return true;
@@ -95,10 +91,8 @@ void CNumberEdit::keyPressEvent(QKeyEvent* event)
         Show(NumberText::Backspace(Field(), m_nRadix));
     else if (key == Qt::Key_Delete)
         Show(NumberText::Delete(Field(), m_nRadix));
-    else if (event->matches(QKeySequence::Copy))
-        copy();
-    else if (event->matches(QKeySequence::Paste))
-        PasteClipboard();
+    else if (IsEditingKey(*event))
+        Edit(*event);
     else if (IsPassedOn(*event))
     {
         QLineEdit::keyPressEvent(event);
@@ -109,6 +103,31 @@ void CNumberEdit::keyPressEvent(QKeyEvent* event)
     else
         TypeText(event->text());
     event->accept();
+}
+
+void CNumberEdit::Edit(const QKeyEvent& event)
+{
+    if (event.matches(QKeySequence::SelectAll))
+        selectAll();
+    else if (event.matches(QKeySequence::Copy))
+        copy();
+    else if (event.matches(QKeySequence::Paste))
+        PasteClipboard();
+    else if (event.matches(QKeySequence::Cut))
+        CutSelection();
+    else if (event.matches(QKeySequence::Undo))
+        undo();
+    else
+        redo();
+}
+
+void CNumberEdit::CutSelection()
+{
+    if (!hasSelectedText())
+        return;
+    copy();
+    if (!isReadOnly())
+        Show(NumberText::Delete(Field(), m_nRadix));
 }
 
 void CNumberEdit::contextMenuEvent(QContextMenuEvent* event)
@@ -163,7 +182,12 @@ NumberText::CField CNumberEdit::Field() const
 
 void CNumberEdit::Show(const NumberText::CField& field)
 {
-    setText(QString::fromStdString(field.strText));
+    // Replacing the text as an edit, unlike setText, keeps the undo history.
+    if (const QString text = QString::fromStdString(field.strText); text != this->text())
+    {
+        selectAll();
+        insert(text);
+    }
     if (field.nSelStart == field.nSelEnd)
         setCursorPosition(field.nSelStart);
     else

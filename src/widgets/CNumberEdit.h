@@ -8,9 +8,9 @@
 // A single-line field that takes only the digits of its radix (10, or 16 with upper-case letters), shows
 // them in groups separated by spaces and holds at most MaxLength() characters, spaces included. Typing,
 // Backspace, Delete and every paste (Ctrl+V, Shift+Insert, the context menu, the middle button) follow
-// the rules of NumberText; a refused character beeps. While the field has the focus it takes Ctrl+C and
-// Ctrl+V for copy and paste; other Ctrl shortcuts of the window still act. Text set with setText() is
-// not filtered.
+// the rules of NumberText; a refused character beeps. While the field has the focus it takes the standard
+// editing keys (IsEditingKey), a cut following the rules of Delete; the window's other Ctrl shortcuts
+// still act. Text set with setText() is not filtered and clears the undo history.
 class CNumberEdit : public QLineEdit
 {
     Q_OBJECT
@@ -45,6 +45,9 @@ private:
     NumberText::CField Field() const;
     void Show(const NumberText::CField& field);
     void TypeText(const QString& text);
+    // A standard editing key: select all, copy, paste, cut, undo or redo.
+    void Edit(const QKeyEvent& event);
+    void CutSelection();
     void Refuse();
     void PasteClipboard();
 

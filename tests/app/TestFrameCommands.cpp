@@ -14,7 +14,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -359,6 +361,46 @@ private slots:
             QVERIFY(!record.m_bChecked);
         QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(m_pFixture->boxes.boxes.size(), size_t(2)); // the second comparison's summary
+    }
+
+    // In a text field Ctrl+A, C and V edit the field, read-only or not; in the lists they are commands.
+    void theEditingKeysStayInTextFields()
+    {
+        SetMode(2);
+        Compare({1, 2, 3});
+        Frame().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Frame()));
+        const auto ticked = [this]
+        {
+            int count = 0;
+            for (const CDiscrepancy& record : Frame().State().m_arrDiscrepancies)
+                count += record.m_bChecked;
+            return count;
+        };
+        CGeneralPage& page = Frame().OptionsBar().GeneralPage();
+        page.InterruptionList().setCurrentIndex(2);
+        CNumberEdit& count = page.CountField();
+        count.setFocus();
+        QTest::keyClicks(&count, "12");
+        Frame().Commands().UpdateAll();
+        QTest::keyClick(&count, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(count.selectedText(), QStringLiteral("12"));
+        QTest::keyClick(&count, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("12"));
+        QCOMPARE(ticked(), 0);
+        QCOMPARE(m_pFixture->boxes.boxes.size(), size_t(1)); // no second comparison
+
+        Choose(kCmdCheckAll);
+        QLineEdit& path = Frame().View(kFirstSide).PathField();
+        path.setFocus();
+        Frame().Commands().UpdateAll();
+        QTest::keyClick(&path, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(ticked(), 3);
+
+        CDiscrepancyList& list = Frame().View(kFirstSide).List();
+        list.setFocus();
+        QTest::keyClick(&list, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(ticked(), 0);
     }
 
     void aMasterChosenAfterADisplayRunHasNothingToTick()

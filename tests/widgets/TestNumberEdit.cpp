@@ -23,6 +23,7 @@ struct CWindow
     QAction* pCompare = new QAction(&window);     // Ctrl+C
     QAction* pRemoveCheck = new QAction(&window); // Ctrl+V
     QAction* pCheckAll = new QAction(&window);    // Ctrl+A
+    QAction* pReset = new QAction(&window);       // Ctrl+R
 
     CWindow()
     {
@@ -32,7 +33,8 @@ struct CWindow
         pCompare->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
         pRemoveCheck->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
         pCheckAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-        window.addActions({pCompare, pRemoveCheck, pCheckAll});
+        pReset->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+        window.addActions({pCompare, pRemoveCheck, pCheckAll, pReset});
         window.show();
         QApplication::setActiveWindow(&window);
     }
@@ -131,19 +133,29 @@ private slots:
         QVERIFY(field.text().isEmpty());
     }
 
-    void CopyAndPasteKeysWorkInTheFieldInsteadOfTheWindowAccelerators()
+    // Ctrl+A, C, X, V and Z edit the field, not the window, and cut and paste follow the digit rules.
+    void EditingKeysWorkInTheFieldInsteadOfTheWindowAccelerators()
     {
         CWindow w;
         QVERIFY(QTest::qWaitForWindowActive(&w.window));
         QSignalSpy compare(w.pCompare, &QAction::triggered);
         QSignalSpy removeCheck(w.pRemoveCheck, &QAction::triggered);
+        QSignalSpy checkAll(w.pCheckAll, &QAction::triggered);
         QSignalSpy refused(w.pField, &CNumberEdit::CharacterRefused);
         w.pField->setFocus();
-        w.pField->setText("1 234");
-        w.pField->setSelection(2, 3);
+        QTest::keyClicks(w.pField, "1234");
 
+        QTest::keyClick(w.pField, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(w.pField->selectedText(), QString("1 234"));
         QTest::keyClick(w.pField, Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(QApplication::clipboard()->text(), QString("234"));
+        QCOMPARE(QApplication::clipboard()->text(), QString("1 234"));
+
+        w.pField->setSelection(2, 2);
+        QTest::keyClick(w.pField, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QString("23"));
+        QCOMPARE(w.pField->text(), QString("14"));
+        QTest::keyClick(w.pField, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.pField->text(), QString("1 234"));
 
         QApplication::clipboard()->setText("9x9");
         w.pField->setCursorPosition(5);
@@ -152,29 +164,33 @@ private slots:
 
         QCOMPARE(compare.count(), 0);
         QCOMPARE(removeCheck.count(), 0);
+        QCOMPARE(checkAll.count(), 0);
         QCOMPARE(refused.count(), 0);
     }
 
-    void OtherAcceleratorsActInTheFieldAndTheCopyKeysActElsewhere()
+    void OtherAcceleratorsActInTheFieldAndTheEditingKeysActElsewhere()
     {
         CWindow w;
         QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QSignalSpy reset(w.pReset, &QAction::triggered);
         QSignalSpy checkAll(w.pCheckAll, &QAction::triggered);
         QSignalSpy compare(w.pCompare, &QAction::triggered);
         w.pField->setFocus();
         w.pField->setText("1 234");
-        QTest::keyClick(w.pField, Qt::Key_A, Qt::ControlModifier);
-        QCOMPARE(checkAll.count(), 1);
+        QTest::keyClick(w.pField, Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(reset.count(), 1);
         // A Ctrl key that is no accelerator types a control character, which is refused.
         QSignalSpy refused(w.pField, &CNumberEdit::CharacterRefused);
         w.pField->selectAll();
-        QTest::keyClick(w.pField, Qt::Key_X, Qt::ControlModifier);
+        QTest::keyClick(w.pField, Qt::Key_K, Qt::ControlModifier);
         QCOMPARE(refused.count(), 1);
         QCOMPARE(w.pField->text(), QString("1 234"));
 
         w.pOther->setFocus();
         QTest::keyClick(w.pOther, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(w.pOther, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(compare.count(), 1);
+        QCOMPARE(checkAll.count(), 1);
     }
 
     void ContextMenuPasteIsFiltered()
