@@ -17,6 +17,9 @@ usr="$root/usr"
 expected="bin/kiv
 bin/kiv-cli
 share/applications/$id.desktop
+share/doc-base/kiv
+share/doc/kiv/changelog.gz
+share/doc/kiv/copyright
 share/doc/kiv/kiv-window.png
 share/doc/kiv/manual.html
 share/icons/hicolor/256x256/apps/$id.png
@@ -48,7 +51,9 @@ for side in 48 256; do
 done
 
 desktop="$usr/share/applications/$id.desktop"
-desktop-file-validate "$desktop" >&2 || fail "desktop-file-validate rejects $id.desktop"
+# Hints too (two main categories, say) are faults: the entry must validate without a word.
+report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate rejects $id.desktop"
+[ -z "$report" ] || fail "desktop-file-validate reports on $id.desktop: $report"
 grep -qx 'Exec=kiv %F' "$desktop" || fail "$id.desktop does not start kiv with the files"
 grep -qx "Icon=$id" "$desktop" || fail "$id.desktop does not name the icon $id"
 
@@ -56,6 +61,38 @@ metainfo="$usr/share/metainfo/$id.metainfo.xml"
 appstreamcli validate --no-net "$metainfo" >&2 || fail "appstreamcli rejects $id.metainfo.xml"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
   fail "the metainfo does not launch $id.desktop"
+
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" ||
+  fail "the metainfo does not give the project's licence GPL-3.0-or-later"
+
+# The copyright file: Kiv's own licence, and each library that the programs link named with its package.
+copyright="$usr/share/doc/kiv/copyright"
+head -1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file is not in the copyright format 1.0"
+grep -A 2 -x 'Files: \*' "$copyright" | grep -qx 'License: GPL-3+' ||
+  fail "the copyright file does not give Kiv's licence as GPL-3+"
+# The libraries that the programs link directly, as the loader finds them (/lib and /usr/lib are one).
+# A build with the sanitizers links their runtimes and more (no --as-needed): no package is made of it.
+for program in kiv kiv-cli; do
+  needed=$(readelf -d "$usr/bin/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+  if grep -Eq '^lib(a|ub|t|l|hwa)san\.so' <<<"$needed"; then
+    continue
+  fi
+  for soname in $needed; do
+    library=$(ldd "$usr/bin/$program" | sed -n "s/^[[:space:]]*${soname//./\\.} => \\(\\/[^ ]*\\) .*/\\1/p")
+    package=$(dpkg -S "*${library#/usr}" 2>/dev/null | head -1 | sed 's/[:,].*//')
+    if [ -z "$library" ] || [ -z "$package" ]; then
+      fail "$program links $soname, which no Debian package holds"
+    elif ! grep -qw -- "$package" "$copyright"; then
+      fail "$program links $soname of the package $package, which the copyright file does not name"
+    fi
+  done
+done
+
+# doc-base registers the manual by its path in the package.
+for file in $(sed -n 's/^\(Index\|Files\): //p' "$usr/share/doc-base/kiv"); do
+  [ -f "$root$file" ] || fail "doc-base registers $file, which is not installed"
+done
 
 for page in kiv kiv-cli; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
