@@ -47,12 +47,25 @@ CWriteResult Write(CComparisonState& state, const CCommandLine& line)
                                   : SaveReport(state, line.format, line.strOutput);
 }
 
+// What to do when the store holds more discrepancies than a workbook takes: the window's message says
+// only that it does.
+std::string TooManyForWorkbookNote()
+{
+    return "kiv-cli: a workbook takes at most " + GroupThousands(kMaxExcelRecords) +
+           " discrepancies: give -s " + std::to_string(kMaxExcelRecords) + " for the first " +
+           GroupThousands(kMaxExcelRecords) + ", or -f text, csv or xml for all of them";
+}
+
 // The report or the workbook of the store; a failure is said on standard error.
 CWriteResult WriteReport(CComparisonState& state, const CCommandLine& line)
 {
     const CWriteResult result = Write(state, line);
     if (result.failure)
+    {
         state.Host().MessageBox(*result.failure);
+        if (result.failure->eId == EMessage::TooManyForExcel)
+            WriteLine(stderr, TooManyForWorkbookNote());
+    }
     return result;
 }
 

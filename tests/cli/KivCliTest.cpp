@@ -511,8 +511,11 @@ TEST_F(CKivCliTest, WorkbookOfTooManyDiscrepanciesIsRefused)
     m_dir.Write("b", CBytes(65531, 'b'));
     const CResult result = Run({"-f", "xlsx", "-o", m_dir.Path("w.xlsx"), m_dir.Path("a"), m_dir.Path("b")});
     EXPECT_EQ(result.nStatus, 2);
-    EXPECT_NE(result.strErr.find("kiv-cli: Too many discrepancies for sending to Excel\n"),
-              std::string::npos);
+    EXPECT_NE(result.strErr.find("kiv-cli: Too many discrepancies for sending to Excel\n"
+                                 "kiv-cli: a workbook takes at most 65 530 discrepancies: give -s 65530 "
+                                 "for the first 65 530, or -f text, csv or xml for all of them\n"),
+              std::string::npos)
+        << result.strErr;
     EXPECT_FALSE(std::filesystem::exists(m_dir.Path("w.xlsx")));
 }
 
