@@ -11,8 +11,9 @@ packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-s
           # Printing: Liberation Mono stands in for "Courier New" with its metrics, so every machine lays
           # out the same pages; poppler-utils reads printed PDF files back in the tests.
           fonts-liberation2 poppler-utils
-          # The spreadsheet export, and a spreadsheet program that its tests read the workbooks back with.
-          libxlsxwriter-dev zlib1g-dev libreoffice-calc-nogui)
+          # The spreadsheet export, and a spreadsheet program that its tests read the workbooks back with;
+          # xdg-utils, through which the window finds the desktop's application for workbooks.
+          libxlsxwriter-dev zlib1g-dev libreoffice-calc-nogui xdg-utils)
 # clang's libFuzzer for the fuzz targets (scripts/run-fuzz.sh); clang-format for test.sh's format check.
 packages+=(clang libclang-rt-14-dev clang-format)
 

@@ -13,8 +13,3 @@
 // before success. Throws CXlError with the reason when the workbook cannot be written, or was written
 // incomplete; a file left incomplete is removed.
 void WriteXlsxWorkbook(const std::string& path, const CSheetModel& sheet, bool bNewFile);
-
-// Reads the workbook at path back: a complete zip archive whose sheet ("xl/worksheets/sheet1.xml")
-// unpacks whole to its size and checksum and holds nRows rows. Throws CXlError with the reason when it
-// does not.
-void CheckXlsxWorkbook(const std::string& path, std::uint32_t nRows);

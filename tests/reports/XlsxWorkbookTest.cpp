@@ -4,6 +4,7 @@
 #include "CReportFixture.h"
 #include "CXlsxReader.h"
 #include "reports/CXlsxApplication.h"
+#include "reports/CheckXlsxWorkbook.h"
 #include "reports/ExportToExcel.h"
 #include "reports/XlsxWorkbookFile.h"
 
