@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)} # JOBS limits the build and test jobs
 
 # The sources keep the house format (.clang-format).
 git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
@@ -31,4 +31,4 @@ seq 5 | xargs -P 5 -I {} build-tsan/tests/test_compare --gtest_filter='*Shrink*'
   --gtest_brief=1
 
 # The parsers of outside text under clang's libFuzzer, a fixed number of inputs each.
-scripts/run-fuzz.sh
+KIV_JOBS="$jobs" scripts/run-fuzz.sh
