@@ -5,6 +5,7 @@
 #include "cli/CConsoleHost.h"
 #include "cli/StandardStreams.h"
 #include "document/CComparisonState.h"
+#include "document/CountOfBytes.h"
 #include "document/FindShift.h"
 #include "document/GroupThousands.h"
 #include "edit/EditFromMaster.h"
@@ -133,8 +134,8 @@ bool PrintStats(const CComparisonState& state, std::FILE* stream)
 {
     const CDifferenceStats& stats = state.m_arrDiscrepancies.Histogram().Stats();
     return WriteLine(stream, "Runs of discrepancies: " + std::to_string(stats.nRuns) +
-                                 "\nLongest run: " + std::to_string(stats.nLongest) +
-                                 " bytes\nOne-bit discrepancies: " + std::to_string(stats.nOneBit));
+                                 "\nLongest run: " + CountOfBytes(stats.nLongest) +
+                                 "\nOne-bit discrepancies: " + std::to_string(stats.nOneBit));
 }
 
 // From the first discrepancy: where the files realign, then the options that compare from there.

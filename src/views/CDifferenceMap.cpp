@@ -2,6 +2,7 @@
 
 #include "compare/FindRow.h"
 #include "document/CComparisonState.h"
+#include "document/CountOfBytes.h"
 #include "document/GroupThousands.h"
 #include "reports/ReportFormat.h"
 #include "views/CDiscrepancyList.h"
@@ -132,9 +133,9 @@ QString CDifferenceMap::TipText(int y) const
     const CHistogramLayout& layout = histogram.Layout();
     const std::uint64_t from = layout.BucketStart(span.nFirst);
     const std::uint64_t to = layout.BucketStart(span.nLast + 1) - 1;
-    QString text =
-        QStringLiteral("Runs of discrepancies: %1\nLongest run: %2 bytes\nOne-bit discrepancies: %3\n\n")
-            .arg(Number(stats.nRuns), Number(stats.nLongest), Number(stats.nOneBit));
+    QString text = QStringLiteral("Runs of discrepancies: %1\nLongest run: %2\nOne-bit discrepancies: %3\n\n")
+                       .arg(Number(stats.nRuns), QString::fromStdString(CountOfBytes(stats.nLongest)),
+                            Number(stats.nOneBit));
     if (layout.nFirstStart == layout.nSecondStart)
         text += QStringLiteral("%1 - %2\n")
                     .arg(Address(layout.nFirstStart + from), Address(layout.nFirstStart + to));

@@ -1186,6 +1186,13 @@ TEST_F(CKivCliTest, StatsFollowTheSummary)
     EXPECT_EQ(display.strErr, "The comparison is completed.\nThe number of discrepancies found: 5\n" + stats);
     const CResult counted = Run({"--stats", "-m", "count", m_dir.Path("a"), m_dir.Path("b")});
     EXPECT_EQ(counted.strOut, "The comparison is completed.\nThe number of discrepancies found: 5\n" + stats);
+    // One discrepancy alone: a run of one byte.
+    m_dir.Write("c", CBytes(100, 'a'));
+    second = first;
+    second[7] = 'z';
+    m_dir.Write("d", second);
+    const CResult single = Run({"--stats", "-m", "count", m_dir.Path("c"), m_dir.Path("d")});
+    EXPECT_NE(single.strOut.find("\nLongest run: 1 byte\n"), std::string::npos) << single.strOut;
 }
 
 // Bytes inserted into the second file: the realignment and the options that compare from there, which

@@ -1,0 +1,6 @@
+#include "document/CountOfBytes.h"
+
+std::string CountOfBytes(std::uint64_t count)
+{
+    return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
