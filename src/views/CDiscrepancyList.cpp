@@ -3,6 +3,7 @@
 #include "compare/CRowRanges.h"
 #include "document/CComparisonState.h"
 #include "views/CLabelSelectionDelegate.h"
+#include "views/ControlPictures.h"
 #include "views/IListRelay.h"
 
 #include <QHeaderView>
@@ -47,6 +48,7 @@ CDiscrepancyList::CDiscrepancyList(CComparisonState& state, ESide side, QWidget*
 {
     setModel(m_pModel);
     setItemDelegate(m_pDelegate);
+    m_pModel->SetControlPictures(DrawsControlPictures(font()));
     // A list selects rows, whichever cell is clicked; the full-row switch only changes the highlight.
     setSelectionBehavior(SelectRows);
     setSelectionMode(ExtendedSelection);

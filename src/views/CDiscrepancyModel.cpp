@@ -44,11 +44,7 @@ QVariant CDiscrepancyModel::data(const QModelIndex& index, int role) const
             return FormatAddress(bFirst ? record.m_nFirstAddress : record.m_nSecondAddress);
         if (index.column() == kCodeColumn)
             return FormatCode(byte, m_state.m_nRadix);
-        // A cell of one line feed would be drawn as two lines and elided to "...", which reads as
-        // another character: it is shown empty, as the other invisible control codes are.
-        if (byte == '\n')
-            return QString();
-        return FormatCharacter(byte, m_state.m_bOemDecode);
+        return FormatCharacter(byte, m_state.m_bOemDecode, m_bControlPictures);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
     case Qt::CheckStateRole:

@@ -70,6 +70,10 @@ public:
     void RefreshColumn(int column);
     void RefreshMarks(int first, int last);
 
+    // Whether the Character column shows control bytes as their pictures (FormatCharacter); it does not
+    // until told that the list's font draws them.
+    void SetControlPictures(bool on) { m_bControlPictures = on; }
+
     // The markers shown for an unticked and a ticked master row.
     const QIcon& MarkerIcon(bool ticked) const { return ticked ? m_iconBall : m_iconBlank; }
 
@@ -90,6 +94,7 @@ private:
     QModelIndexList m_movingFrom;
     QModelIndexList m_movingTo;
     EMarks m_marks = EMarks::None;
+    bool m_bControlPictures = false;
     QIcon m_iconBlank;
     QIcon m_iconBall;
 };

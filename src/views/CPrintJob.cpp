@@ -1,10 +1,14 @@
 #include "views/CPrintJob.h"
 
 #include "document/CComparisonState.h"
+#include "reports/ReportLine.h"
+#include "views/ControlPictures.h"
+#include "views/ListFormat.h"
 
 #include <QPainter>
 #include <QPrinter>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <ctime>
 
@@ -23,8 +27,8 @@ QFont PrintFont()
 
 // On paper every character keeps its one cell. Qt lays out a few characters specially: a tab jumps to a
 // tab stop, a line feed, form feed or carriage return takes no room, a soft hyphen shows only at a line
-// break. They print as the box that stands for every other control character, and the soft hyphen as a
-// hyphen.
+// break. In a path they print as the box that stands for every other control character, and the soft
+// hyphen as a hyphen; a record's characters are drawn on their own (PrintCharacters).
 QString CellText(const std::string& text)
 {
     QString cells = QString::fromUtf8(text);
@@ -47,10 +51,19 @@ QString CellText(const std::string& text)
     }
     return cells;
 }
+
+// Where the two character cells of a record line start, in characters: under their headings.
+std::array<int, 2> CharacterColumns(const CRecordLook& look)
+{
+    std::string headings;
+    AppendReportHeadings(headings, look);
+    return {static_cast<int>(headings.find("Char. #1")), static_cast<int>(headings.find("Char. #2"))};
+}
 } // namespace
 
 CPrintJob::CPrintJob(const CComparisonState& state, const QPrinter& printer)
     : m_state(state), m_fontPrint(PrintFont()), m_metrics(m_fontPrint, &printer),
+      m_bControlPictures(DrawsControlPictures(m_fontPrint)),
       m_layout(printer.widthMM(), printer.heightMM(),
                static_cast<int>(std::lround(m_metrics.height() + m_metrics.leading())),
                state.m_arrDiscrepancies.size())
@@ -66,13 +79,44 @@ void CPrintJob::PrintPage(QPainter& painter, int nPage) const
     for (const CPrintRule& rule : page.rules)
         painter.drawLine(QPointF(rule.nLeft, rule.nY), QPointF(rule.nRight, rule.nY));
     const double ascent = m_metrics.ascent();
+    const CRecordLook look = LookOf(m_state);
+    const std::array<int, 2> columns = CharacterColumns(look);
     for (const CPrintText& text : page.texts)
     {
-        const QString cells = CellText(text.strText);
+        QString cells = CellText(text.strText);
         const double x = text.bAlignRight ? text.nX - m_metrics.horizontalAdvance(cells) : text.nX;
-        painter.drawText(QPointF(x, text.nY + ascent), cells);
+        const QPointF origin(x, text.nY + ascent);
+        const CDiscrepancy* record = RecordAt(nPage, text.nY);
+        if (record)
+            for (const int column : columns)
+                cells[column] = QLatin1Char(' ');
+        painter.drawText(origin, cells);
+        if (record)
+            PrintCharacters(painter, origin, columns, {record->m_nFirstByte, record->m_nSecondByte},
+                            look.bOem);
     }
     painter.restore();
+}
+
+const CDiscrepancy* CPrintJob::RecordAt(int nPage, int nY) const
+{
+    const CPrintRect& body = m_layout.Body();
+    if (nY < body.nTop || nY >= body.nBottom)
+        return nullptr;
+    const std::uint64_t row = static_cast<std::uint64_t>(nPage - 1) * m_layout.LinesPerPage() +
+                              static_cast<std::uint64_t>((nY - body.nTop) / m_layout.LineHeight());
+    return row < m_state.m_arrDiscrepancies.size() ? &m_state.m_arrDiscrepancies[row] : nullptr;
+}
+
+// Each character in its own cell: one that the print font lacks comes from another font, whose width
+// would move the columns after it; and it shows as in the lists (a control byte by its stand-in).
+void CPrintJob::PrintCharacters(QPainter& painter, const QPointF& origin, const std::array<int, 2>& columns,
+                                const std::array<std::uint8_t, 2>& bytes, bool bOem) const
+{
+    const double cell = m_metrics.horizontalAdvance(QLatin1Char(' '));
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        painter.drawText(origin + QPointF(columns[i] * cell, 0),
+                         FormatCharacter(bytes[i], bOem, m_bControlPictures));
 }
 
 std::vector<int> CPrintJob::PageSequence(const QPrinter& printer) const

@@ -1,5 +1,6 @@
 #include "StoreFixture.h"
 #include "views/CDiscrepancyList.h"
+#include "views/ControlPictures.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -26,6 +27,7 @@ private slots:
     void SelectionWithoutFocusFollowsShowSelAlways();
     void ClickingACodeSelectsTheRowHighlightedAsFullRowSays();
     void RowsBelowAFullViewportDoNotRepaintIt();
+    void ControlBytesShowWhatItsFontDraws();
 
 private:
     QTemporaryDir m_settingsDir;
@@ -334,6 +336,29 @@ void TestDiscrepancyList::RowsBelowAFullViewportDoNotRepaintIt()
     list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum());
     QCOMPARE(list.indexAt(QPoint(1, list.viewport()->height() - 2)).row(), 199);
     QTRY_VERIFY(counter.nPaints > 0);
+}
+
+// Every byte's character, the control bytes' stand-ins included, is one the list's font can draw: no
+// empty cell, no empty box.
+void TestDiscrepancyList::ControlBytesShowWhatItsFontDraws()
+{
+    CStoreFixture fixture;
+    fixture.Fill(256); // the second file's bytes are the row numbers
+    CDiscrepancyList list(fixture.state, kSecondSide);
+    list.Model().ShowRows(256);
+    for (const bool bOem : {false, true})
+    {
+        fixture.state.m_bOemDecode = bOem;
+        for (const int byte : {0x00, 0x01, 0x09, 0x0A, 0x0D, 0x1B, 0x20, 0x7F, 0x81, 0x9D})
+        {
+            const QString text =
+                list.model()->index(byte, CDiscrepancyModel::kCharacterColumn).data().toString();
+            QVERIFY2(text.size() == 1 && !text[0].isSpace() && CanDraw(list.font(), text),
+                     qPrintable(QStringLiteral("byte %1: U+%2")
+                                    .arg(byte)
+                                    .arg(text.isEmpty() ? 0 : text[0].unicode(), 4, 16)));
+        }
+    }
 }
 
 QTEST_MAIN(TestDiscrepancyList)

@@ -18,7 +18,7 @@ private slots:
     void initTestCase();
     void PassesTheModelTesterThroughARun();
     void EachSideShowsItsOwnAddressAndByte();
-    void ALineFeedShowsAsAnEmptyCell();
+    void ControlBytesShowTheirPictures();
     void RadixChangeRepaintsTheCodeColumn();
     void CheckBoxesOnlyOnTheMasterList();
     void MarkersFollowTheRecordFlag();
@@ -74,20 +74,22 @@ void TestDiscrepancyModel::EachSideShowsItsOwnAddressAndByte()
     QCOMPARE(first.index(1, 2).data().toString(), QStringLiteral("A"));
     QCOMPARE(second.index(1, 0).data().toString(), QStringLiteral("00000000000001A3 :"));
     QCOMPARE(second.index(1, 1).data().toString(), QStringLiteral("001"));
-    QCOMPARE(second.index(0, 2).data().toString(), QString()); // byte 0
+    QCOMPARE(second.index(0, 2).data().toString(), QStringLiteral("\u00B7")); // byte 0, without pictures
     QCOMPARE(first.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Character"));
     QCOMPARE(first.index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
 }
 
-void TestDiscrepancyModel::ALineFeedShowsAsAnEmptyCell()
+// A line feed would be drawn as two lines and elided to "...", the other control codes as nothing or a box.
+void TestDiscrepancyModel::ControlBytesShowTheirPictures()
 {
     CStoreFixture fixture;
     fixture.Fill(12); // the second file's bytes are the row numbers
     CDiscrepancyModel second(fixture.state, kSecondSide);
     second.ShowRows(12);
-    QCOMPARE(second.index(10, 2).data().toString(), QString());
+    second.SetControlPictures(true);
+    QCOMPARE(second.index(10, 2).data().toString(), QStringLiteral("\u240A"));
     QCOMPARE(second.index(10, 1).data().toString(), QStringLiteral("010"));
-    QCOMPARE(second.index(11, 2).data().toString(), QStringLiteral("\x0B"));
+    QCOMPARE(second.index(11, 2).data().toString(), QStringLiteral("\u240B"));
 }
 
 void TestDiscrepancyModel::RadixChangeRepaintsTheCodeColumn()

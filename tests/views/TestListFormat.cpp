@@ -2,6 +2,7 @@
 
 #include <QTest>
 #include <cstdint>
+#include <utility>
 
 class TestListFormat : public QObject
 {
@@ -72,25 +73,48 @@ void TestListFormat::Character_data()
 {
     QTest::addColumn<int>("byte");
     QTest::addColumn<bool>("oem");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("0 ansi is empty") << 0x00 << false << QString();
-    QTest::newRow("0 oem is empty") << 0x00 << true << QString();
-    QTest::newRow("41 ansi") << 0x41 << false << "A";
-    QTest::newRow("41 oem") << 0x41 << true << "A";
-    QTest::newRow("FF ansi") << 0xFF << false << QString(QChar(0x00FF));
-    QTest::newRow("FF oem") << 0xFF << true << QString(QChar(0x00A0));
-    QTest::newRow("80 ansi euro") << 0x80 << false << QString(QChar(0x20AC));
-    QTest::newRow("80 oem") << 0x80 << true << QString(QChar(0x00C7));
-    QTest::newRow("control 0A ansi stays raw") << 0x0A << false << QString(QChar(0x000A));
-    QTest::newRow("control 01 oem stays raw") << 0x01 << true << QString(QChar(0x0001));
+    QTest::addColumn<QString>("pictures"); // with a font that draws the control pictures
+    QTest::addColumn<QString>("without");  // with one that does not
+    const QString dot(QChar(0x00B7));
+    const auto same = [](const QString& text) { return std::pair(text, text); };
+    const struct
+    {
+        const char* name;
+        int byte;
+        bool oem;
+        std::pair<QString, QString> shown;
+    } rows[] = {
+        {"41 ansi", 0x41, false, same("A")},
+        {"41 oem", 0x41, true, same("A")},
+        {"21 ansi, the first after the space", 0x21, false, same("!")},
+        {"FF ansi", 0xFF, false, same(QString(QChar(0x00FF)))},
+        {"FF oem", 0xFF, true, same(QString(QChar(0x00A0)))},
+        {"80 ansi euro", 0x80, false, same(QString(QChar(0x20AC)))},
+        {"80 oem", 0x80, true, same(QString(QChar(0x00C7)))},
+        // What would show nothing or an empty box shows a picture, in both code pages, or a dot.
+        {"00 ansi", 0x00, false, {QString(QChar(0x2400)), dot}},
+        {"00 oem", 0x00, true, {QString(QChar(0x2400)), dot}},
+        {"0A ansi", 0x0A, false, {QString(QChar(0x240A)), dot}},
+        {"1F oem", 0x1F, true, {QString(QChar(0x241F)), dot}},
+        {"20 space", 0x20, false, {QString(QChar(0x2420)), dot}},
+        {"7F ansi", 0x7F, false, {QString(QChar(0x2421)), dot}},
+        {"7F oem", 0x7F, true, {QString(QChar(0x2421)), dot}},
+        {"81 ansi, unassigned: a C1 control", 0x81, false, same(dot)},
+        {"9D ansi, unassigned: a C1 control", 0x9D, false, same(dot)},
+        {"AD ansi, soft hyphen", 0xAD, false, same("-")},
+    };
+    for (const auto& row : rows)
+        QTest::newRow(row.name) << row.byte << row.oem << row.shown.first << row.shown.second;
 }
 
 void TestListFormat::Character()
 {
     QFETCH(int, byte);
     QFETCH(bool, oem);
-    QFETCH(QString, text);
-    QCOMPARE(FormatCharacter(static_cast<std::uint8_t>(byte), oem), text);
+    QFETCH(QString, pictures);
+    QFETCH(QString, without);
+    QCOMPARE(FormatCharacter(static_cast<std::uint8_t>(byte), oem, true), pictures);
+    QCOMPARE(FormatCharacter(static_cast<std::uint8_t>(byte), oem, false), without);
 }
 
 QTEST_APPLESS_MAIN(TestListFormat)

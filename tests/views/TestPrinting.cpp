@@ -166,13 +166,12 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::newRow("without additional options")
             << false << QStringLiteral("Address             Code #1   Char. #1  Code #2   Char. #2")
-            << QStringLiteral("0000000000000013:   065       A         001");
-        QTest::newRow("with them") << true
-                                   << QStringLiteral(
-                                          "Address #1          Code #1   Char. #1  Address #2          "
-                                          "Code #2   Char. #2")
-                                   << QStringLiteral(
-                                          "0000000000000013:   065       A         0000000000000023:   001");
+            << QStringLiteral("0000000000000013:   065       A         066       B");
+        QTest::newRow("with them")
+            << true
+            << QStringLiteral("Address #1          Code #1   Char. #1  Address #2          "
+                              "Code #2   Char. #2")
+            << QStringLiteral("0000000000000013:   065       A         0000000000000023:   066       B");
     }
     void headingsFollowTheLayoutOfTheLastComparison()
     {
@@ -180,6 +179,7 @@ private slots:
         QFETCH(QString, headings);
         QFETCH(QString, line);
         m_fixture.Fill(2, 0x10, 0x20);
+        m_fixture.Change(1, [](CDiscrepancy& record) { record.m_nSecondByte = 'B'; });
         m_fixture.state.m_settings.m_bAdditional = additional;
         const QStringList pages = Print();
         QCOMPARE(pages.size(), 1);
@@ -200,19 +200,25 @@ private slots:
                  QStringLiteral("0000000000000010:   01000001  A         10000000  \u00C7"));
     }
 
-    void emptyAndControlCharactersKeepTheirCell_data()
+    // A byte that would print as nothing or a box prints as in the lists, in its own cell: its picture, or
+    // a middle dot where the print font has no pictures.
+    void controlCharactersPrintAsInTheLists_data()
     {
         QTest::addColumn<int>("byte");
-        QTest::newRow("zero: an empty cell") << 0;
-        QTest::newRow("tab") << 9;
-        QTest::newRow("line feed") << 10;
-        QTest::newRow("carriage return") << 13;
-        QTest::newRow("soft hyphen") << 0xAD;
-        QTest::newRow("an unassigned byte") << 0x81;
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("zero") << 0 << "\u2400";
+        QTest::newRow("tab") << 9 << "\u2409";
+        QTest::newRow("line feed") << 10 << "\u240A";
+        QTest::newRow("carriage return") << 13 << "\u240D";
+        QTest::newRow("space") << 0x20 << "\u2420";
+        QTest::newRow("delete") << 0x7F << "\u2421";
+        QTest::newRow("soft hyphen") << 0xAD << "-";
+        QTest::newRow("an unassigned byte") << 0x81 << "\u00B7";
     }
-    void emptyAndControlCharactersKeepTheirCell()
+    void controlCharactersPrintAsInTheLists()
     {
         QFETCH(int, byte);
+        QFETCH(QString, shown);
         m_fixture.Fill(1, 0x10, 0x20);
         m_fixture.Change(0, [byte](CDiscrepancy& record)
                          { record.m_nFirstByte = static_cast<std::uint8_t>(byte); });
@@ -221,9 +227,14 @@ private slots:
         QCOMPARE(pages.size(), 1);
         const QString headings = LineWith(pages[0], QStringLiteral("Address #2"));
         const QString line = LineWith(pages[0], QStringLiteral("0000000000000010:"));
+        const QString cell = line.mid(headings.indexOf(QStringLiteral("Char. #1")), 1);
+        QVERIFY2(cell == shown || cell == QStringLiteral("\u00B7"), qPrintable(cell));
         QCOMPARE(line.indexOf(QStringLiteral("0000000000000020:")),
                  headings.indexOf(QStringLiteral("Address #2")));
-        QCOMPARE(line.mid(headings.indexOf(QStringLiteral("Code #2"))).trimmed(), QStringLiteral("000"));
+        // The second file's zero byte, in the last cell.
+        const QString last = line.mid(headings.indexOf(QStringLiteral("Code #2"))).simplified();
+        QVERIFY2(last == QStringLiteral("000 \u2400") || last == QStringLiteral("000 \u00B7"),
+                 qPrintable(last));
     }
 
     void headerNamesBothFiles()
