@@ -1,6 +1,7 @@
 #include "app/HelpFile.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -42,4 +43,32 @@ QUrl HomePageAddress()
     QUrl page = QUrl::fromLocalFile(manual);
     page.setFragment(QStringLiteral("home"));
     return page;
+}
+
+bool OpenInDesktop(const QUrl& address)
+{
+    return QDesktopServices::openUrl(address);
+}
+
+namespace
+{
+std::optional<std::string> Open(const QUrl& address, const FOpenUrl& open)
+{
+    if (!address.isValid() || open(address))
+        return std::nullopt;
+    const QString shown =
+        address.isLocalFile() ? QDir::toNativeSeparators(address.toLocalFile()) : address.toDisplayString();
+    return shown.toStdString();
+}
+} // namespace
+
+std::optional<std::string> OpenManual(const FOpenUrl& open)
+{
+    const QString manual = FindManual();
+    return manual.isEmpty() ? std::nullopt : Open(QUrl::fromLocalFile(manual), open);
+}
+
+std::optional<std::string> OpenHomePage(const FOpenUrl& open)
+{
+    return Open(HomePageAddress(), open);
 }

@@ -248,6 +248,31 @@ private slots:
         QCOMPARE(catcher.urls, QList<QUrl>({opened.isEmpty() ? defaultAddress : QUrl(opened)}));
     }
 
+    // When no application takes the manual or the home page, the person is told which file or address.
+    void whatNoApplicationOpenedIsNamed()
+    {
+        QList<QUrl> tried;
+        bool bTaken = false;
+        const FOpenUrl open = [&](const QUrl& address)
+        {
+            tried.append(address);
+            return bTaken;
+        };
+        const QString manual = FindManual();
+        QCOMPARE(OpenManual(open), std::optional(manual.toStdString()));
+        QCOMPARE(tried, QList<QUrl>({QUrl::fromLocalFile(manual)}));
+        // The default home page is the manual's page about Kiv: the manual is named, not its address.
+        QCOMPARE(OpenHomePage(open), std::optional(manual.toStdString()));
+        QSettings().setValue(QStringLiteral("Settings/HomePage"),
+                             QStringLiteral("https://home.test/k%C3%AFv"));
+        QCOMPARE(OpenHomePage(open), std::optional(std::string("https://home.test/k\u00EFv")));
+
+        bTaken = true;
+        QCOMPARE(OpenManual(open), std::nullopt);
+        QCOMPARE(OpenHomePage(open), std::nullopt);
+        QCOMPARE(tried.size(), 5);
+    }
+
     // A settings file that is not a regular file is never opened (a FIFO would block the start for
     // good) and never replaced: the window starts on the defaults and nothing is saved.
     void settingsThatAreNotARegularFileAreLeftAlone_data()
