@@ -28,7 +28,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -39,7 +38,6 @@
 #include <QScreen>
 #include <QSettings>
 #include <QToolBar>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
@@ -445,16 +443,14 @@ void CMainFrame::OnAppAbout()
 
 void CMainFrame::OnHelpTopics()
 {
-    const QString manual = FindManual();
-    if (!manual.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(manual));
+    if (const std::optional<std::string> unopened = OpenManual())
+        m_host.MessageBox(MakeMessage(EMessage::CannotOpenHelp, *unopened));
 }
 
 void CMainFrame::OnHomePage()
 {
-    const QUrl address = HomePageAddress();
-    if (address.isValid())
-        QDesktopServices::openUrl(address);
+    if (const std::optional<std::string> unopened = OpenHomePage())
+        m_host.MessageBox(MakeMessage(EMessage::CannotOpenHelp, *unopened));
 }
 
 QPrinter& CMainFrame::Printer()

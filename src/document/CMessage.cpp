@@ -104,8 +104,9 @@ const CMessageInfo kMessages[] = {
     {EMessage::Realignment, "The files realign at %s of the first file and %s of the second file.", "Kiv",
      kOk, EIcon::Information},
     {EMessage::CompareFromRealignment, "%s Compare from these addresses?", "Kiv", kYesNo, EIcon::Question},
+    {EMessage::CannotOpenHelp, "No application could open %s", "Kiv", kOk, EIcon::Stop},
 };
-static_assert(std::size(kMessages) == static_cast<std::size_t>(EMessage::CompareFromRealignment) + 1,
+static_assert(std::size(kMessages) == static_cast<std::size_t>(EMessage::CannotOpenHelp) + 1,
               "one entry per message, in the order of EMessage");
 } // namespace
 

@@ -96,6 +96,9 @@ enum class EMessage
     NoRealignment,          // %s: the window's size
     Realignment,            // %s, %s: the addresses in the first and the second file
     CompareFromRealignment, // %s: the Realignment text
+
+    // Help
+    CannotOpenHelp, // %s: the manual's path or the home page's address
 };
 
 struct CMessage
