@@ -134,7 +134,7 @@ std::uint64_t CComparisonRun::Budget() const
 
 bool CComparisonRun::Merge(const CBlockScan& scan)
 {
-    if (!CountOnly() && scan.arrRecords.size() > Budget())
+    if (ScannedPastTheLimit(scan))
         return Merge(CutToBudget(scan));
     m_state.m_arrDiscrepancies.Append(scan.arrRecords, m_nCounted, scan.profile);
     m_nCounted += scan.arrRecords.empty() ? scan.Differences() : scan.arrRecords.size();
@@ -143,8 +143,19 @@ bool CComparisonRun::Merge(const CBlockScan& scan)
 }
 
 // A block scanned ahead of the merge had a budget from before the blocks in front of it were counted, so
-// it may hold records beyond the limit. The cut is the scan that the budget left now would have made: the
-// records within it, the bytes up to the last of them, and their profile.
+// it may hold records beyond the limit, or the limit's last record and bytes after it: the run ends at
+// that record.
+bool CComparisonRun::ScannedPastTheLimit(const CBlockScan& scan) const
+{
+    const std::uint64_t budget = Budget();
+    if (CountOnly() || scan.arrRecords.size() < budget || budget == 0)
+        return false;
+    const std::uint64_t last = scan.arrRecords[static_cast<std::size_t>(budget - 1)].m_nFirstAddress;
+    return m_nFirstStart + m_nCompared + scan.nScanned > last + 1;
+}
+
+// The scan that the budget left now would have made: the records within it, the bytes up to the last of
+// them, and their profile.
 CBlockScan CComparisonRun::CutToBudget(const CBlockScan& scan) const
 {
     CBlockScan cut;

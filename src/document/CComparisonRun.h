@@ -35,6 +35,7 @@ private:
     // Stores the block's records up to the limit (the store numbers them and shows them), counts its
     // differences and moves the position past them; true when the limit was reached.
     bool Merge(const CBlockScan& scan);
+    bool ScannedPastTheLimit(const CBlockScan& scan) const;
     CBlockScan CutToBudget(const CBlockScan& scan) const;
     bool CountOnly() const;
     void TakeIdentities();

@@ -87,6 +87,36 @@ CBytes Disturb(std::mt19937_64& random, const CBytes& base, int nKind)
 // Run on 1, 2, 3 and 8 threads: the workers read ahead of the merge, which must not show.
 class CCompareEquivalenceTest : public CCompareFixture, public ::testing::WithParamInterface<unsigned>
 {
+protected:
+    // The store, the summary, the progress and the histogram are those of the plain loop over total bytes.
+    void ExpectAsTheLoop(const CExpected& e, std::uint64_t total)
+    {
+        const CDiscrepancyArray& store = m_state.m_arrDiscrepancies;
+        ASSERT_EQ(store.size(), e.records.size());
+        for (std::size_t i = 0; i < store.size(); ++i)
+        {
+            const CDiscrepancy& x = store[i];
+            const CDiscrepancy& y = e.records[i];
+            ASSERT_TRUE(x.m_nFirstAddress == y.m_nFirstAddress && x.m_nSecondAddress == y.m_nSecondAddress &&
+                        x.m_nFirstByte == y.m_nFirstByte && x.m_nSecondByte == y.m_nSecondByte &&
+                        x.m_nIndex == y.m_nIndex && !x.m_bChecked)
+                << "record " << i;
+        }
+        const std::string summary = e.nCounted == 0
+                                        ? std::string("No discrepancies are found.")
+                                        : "The number of discrepancies found: " + GroupThousands(e.nCounted);
+        EXPECT_EQ(m_host.strPane1, summary);
+        EXPECT_EQ(m_host.progress.back(), PercentOf(e.nCompared, total));
+        // The histogram holds what was compared, however far the workers had read ahead.
+        const CDiscrepancyHistogram& histogram = m_state.m_arrDiscrepancies.Histogram();
+        EXPECT_EQ(histogram.Compared(), e.nCompared);
+        EXPECT_EQ(histogram.Stats().nDifferences, e.nCounted);
+        std::vector<std::uint64_t> counts(histogram.BucketCount());
+        for (std::uint64_t p : e.differing)
+            ++counts[histogram.Layout().BucketOf(p)];
+        for (std::uint32_t bucket = 0; bucket < histogram.BucketCount(); ++bucket)
+            ASSERT_EQ(histogram.Count(bucket), counts[bucket]) << "bucket " << bucket;
+    }
 };
 
 TEST_P(CCompareEquivalenceTest, RandomFilesAroundBlockBoundaries)
@@ -144,31 +174,35 @@ TEST_P(CCompareEquivalenceTest, RandomFilesAroundBlockBoundaries)
             total = std::min(total, nByteCount);
         const std::uint64_t limit = nInterruption == 0 ? 1 : nInterruption == 1 ? kMaxDiscrepancies : nGiven;
         const CExpected e = ByteLoop(a, b, s1, s2, total, limit, bCount);
-        const CDiscrepancyArray& store = m_state.m_arrDiscrepancies;
-        ASSERT_EQ(store.size(), e.records.size());
-        for (std::size_t i = 0; i < store.size(); ++i)
-        {
-            const CDiscrepancy& x = store[i];
-            const CDiscrepancy& y = e.records[i];
-            ASSERT_TRUE(x.m_nFirstAddress == y.m_nFirstAddress && x.m_nSecondAddress == y.m_nSecondAddress &&
-                        x.m_nFirstByte == y.m_nFirstByte && x.m_nSecondByte == y.m_nSecondByte &&
-                        x.m_nIndex == y.m_nIndex && !x.m_bChecked)
-                << "record " << i;
-        }
-        const std::string summary = e.nCounted == 0
-                                        ? std::string("No discrepancies are found.")
-                                        : "The number of discrepancies found: " + GroupThousands(e.nCounted);
-        EXPECT_EQ(m_host.strPane1, summary);
-        EXPECT_EQ(m_host.progress.back(), PercentOf(e.nCompared, total));
-        // The histogram holds what was compared, however far the workers had read ahead.
-        const CDiscrepancyHistogram& histogram = m_state.m_arrDiscrepancies.Histogram();
-        EXPECT_EQ(histogram.Compared(), e.nCompared);
-        EXPECT_EQ(histogram.Stats().nDifferences, e.nCounted);
-        std::vector<std::uint64_t> counts(histogram.BucketCount());
-        for (std::uint64_t p : e.differing)
-            ++counts[histogram.Layout().BucketOf(p)];
-        for (std::uint32_t bucket = 0; bucket < histogram.BucketCount(); ++bucket)
-            ASSERT_EQ(histogram.Count(bucket), counts[bucket]) << "bucket " << bucket;
+        ExpectAsTheLoop(e, total);
+    }
+}
+
+// The limit falls on a block's only, first or last record while workers scanned that block, and the
+// blocks after it, with a larger budget: what counts as compared ends at the last record kept.
+TEST_P(CCompareEquivalenceTest, TheLimitEndsTheComparedBytesAtItsRecord)
+{
+    const struct
+    {
+        std::vector<std::size_t> offsets; // of the discrepancies in every block
+        std::uint64_t nLimit;
+    } cases[] = {{{100}, 16}, {{10, kBlock - 10}, 15}, {{10, kBlock - 10}, 16}, {{0, kBlock - 1}, 9}};
+    m_state.m_nCompareThreads = GetParam();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "limit " << c.nLimit << " offsets " << c.offsets.size());
+        m_host = CScriptedHost();
+        const CBytes a(40 * kBlock, 'a');
+        CBytes b = a;
+        for (std::size_t block = 0; block < 40; ++block)
+            for (const std::size_t offset : c.offsets)
+                b[block * kBlock + offset] = 'b';
+        OpenPair(a, b);
+        COptionValues values = Display();
+        values.eInterruption = EInterruption::GivenNumber;
+        values.strInterruptionCount = std::to_string(c.nLimit);
+        m_state.Compare(values);
+        ExpectAsTheLoop(ByteLoop(a, b, 0, 0, a.size(), c.nLimit, false), a.size());
     }
 }
 
