@@ -14,8 +14,8 @@ CScanPool::CScanPool(const CScanSource& source, unsigned nThreads, std::uint64_t
     const std::uint64_t nWorkers = std::min<std::uint64_t>(nThreads, m_nEnd);
     if (nWorkers <= 1)
     {
-        m_firstBuffer.resize(kCompareBlockSize);
-        m_secondBuffer.resize(kCompareBlockSize);
+        m_firstBuffer.Resize(kCompareBlockSize);
+        m_secondBuffer.Resize(kCompareBlockSize);
         return;
     }
     // Four batches for each worker at least, so that the workers end close together.
@@ -39,7 +39,7 @@ CScanPool::~CScanPool()
 std::optional<CBlockResult> CScanPool::Next(const std::function<bool()>& onWait)
 {
     if (m_workers.empty())
-        return m_source.ReadAndScan(m_nNextTake++, m_firstBuffer.data(), m_secondBuffer.data(),
+        return m_source.ReadAndScan(m_nNextTake++, m_firstBuffer.Data(), m_secondBuffer.Data(),
                                     m_nBudget.load(std::memory_order_relaxed));
     if (m_taken.empty() && !Take(onWait))
         return std::nullopt;
@@ -121,14 +121,14 @@ bool CScanPool::WaitForRoom(std::unique_lock<std::mutex>& lock, const std::stop_
 
 void CScanPool::Work(const std::stop_token& token)
 {
-    std::vector<std::uint8_t> first(kCompareBlockSize);
-    std::vector<std::uint8_t> second(kCompareBlockSize);
+    CAlignedBuffer first(kCompareBlockSize);
+    CAlignedBuffer second(kCompareBlockSize);
     std::unique_lock lock(m_mutex);
     while (WaitForRoom(lock, token, [this] { return CanClaim(); }) && m_nNextClaim < m_nEnd)
     {
         const std::uint64_t nBlock = m_nNextClaim;
         m_nNextClaim = std::min(nBlock + m_nBatch, m_nEnd);
-        if (!ReadBatch(lock, token, nBlock, m_nNextClaim, first.data(), second.data()))
+        if (!ReadBatch(lock, token, nBlock, m_nNextClaim, first.Data(), second.Data()))
             return;
         if (m_nNextClaim >= m_nEnd)
             m_room.notify_all(); // the others end too

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compare/CScanSource.h"
+#include "platform/CAlignedBuffer.h"
 
 #include <atomic>
 #include <chrono>
@@ -18,9 +19,9 @@
 // Reads and scans the blocks of a source and hands their results back in block order. With one thread the
 // caller's thread reads and scans each block when it asks for it. With more, worker threads read ahead:
 // each claims a batch of consecutive blocks at a time and reads them one by one into its own pair of
-// buffers (2 x threads x block size bytes in all). A worker hands its results over at the end of a batch,
-// or sooner once they hold a block's worth of records. The records handed over and not yet taken are held
-// near 2 x threads x block size bytes: a worker that finds that much there waits before it reads on,
+// page-aligned buffers (2 x threads x block size bytes in all). A worker hands its results over at the end of
+// a batch, or sooner once they hold a block's worth of records. The records handed over and not yet taken are
+// held near 2 x threads x block size bytes: a worker that finds that much there waits before it reads on,
 // unless it holds the very block the taker needs next. That is a soft bound: each worker may still hand
 // over what it holds, up to a block's worth of records more. Results may run at most 16 batches a worker
 // ahead of the taker.
@@ -74,8 +75,8 @@ private:
     std::atomic<std::uint64_t> m_nBudget;
 
     // The caller's alone: its buffers without workers, and the results taken and not yet handed out.
-    std::vector<std::uint8_t> m_firstBuffer;
-    std::vector<std::uint8_t> m_secondBuffer;
+    CAlignedBuffer m_firstBuffer;
+    CAlignedBuffer m_secondBuffer;
     std::deque<CBlockResult> m_taken;
     std::uint64_t m_nRecordsHanded = 0; // records handed out since the last run was taken
 

@@ -4,6 +4,7 @@
 #include "document/CComparisonState.h"
 #include "document/CLongOperation.h"
 #include "document/GroupThousands.h"
+#include "platform/CAlignedBuffer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,16 +23,15 @@ enum class ERead
 
 // Reads what the search needs of one file from its address on, in chunks between which Esc is looked at.
 // The file may be shorter by now than when it was opened: that is a read error, as in a comparison.
-ERead ReadWindow(const CFileSlot& slot, std::uint64_t from, std::size_t want,
-                 std::vector<std::uint8_t>& bytes, CLongOperation& operation, std::uint64_t& done,
-                 std::uint64_t total)
+ERead ReadWindow(const CFileSlot& slot, std::uint64_t from, std::size_t want, CAlignedBuffer& bytes,
+                 CLongOperation& operation, std::uint64_t& done, std::uint64_t total)
 {
     const std::uint64_t size = slot.m_nSize;
-    bytes.resize(from < size ? static_cast<std::size_t>(std::min<std::uint64_t>(want, size - from)) : 0);
-    for (std::size_t at = 0; at < bytes.size(); at += kReadChunk)
+    bytes.Resize(from < size ? static_cast<std::size_t>(std::min<std::uint64_t>(want, size - from)) : 0);
+    for (std::size_t at = 0; at < bytes.Size(); at += kReadChunk)
     {
-        const std::size_t count = std::min(kReadChunk, bytes.size() - at);
-        if (slot.m_hFile.Read(from + at, bytes.data() + at, count) != static_cast<std::int64_t>(count))
+        const std::size_t count = std::min(kReadChunk, bytes.Size() - at);
+        if (slot.m_hFile.Read(from + at, bytes.Data() + at, count) != static_cast<std::int64_t>(count))
         {
             operation.Fail(MakeMessage(EMessage::CannotReadFile, slot.m_strPath));
             return ERead::Failed;
@@ -54,7 +54,7 @@ CShiftResult FindShift(CComparisonState& state, std::uint64_t firstFrom, std::ui
     // The reading is the first half of the bar, the search the second.
     const std::uint64_t readTotal = 2 * want;
     std::uint64_t read = 0;
-    std::vector<std::uint8_t> first, second;
+    CAlignedBuffer first, second;
     for (const auto& [side, from, bytes] :
          {std::tuple{kFirstSide, firstFrom, &first}, std::tuple{kSecondSide, secondFrom, &second}})
     {
@@ -67,7 +67,7 @@ CShiftResult FindShift(CComparisonState& state, std::uint64_t firstFrom, std::ui
         }
     }
     const CRealignmentSearch search = FindRealignment(
-        first.data(), first.size(), second.data(), second.size(), static_cast<std::size_t>(window),
+        first.Data(), first.Size(), second.Data(), second.Size(), static_cast<std::size_t>(window),
         kShiftMatchLength,
         [&](std::uint64_t done, std::uint64_t total)
         {

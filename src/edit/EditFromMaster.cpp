@@ -4,6 +4,7 @@
 #include "document/CComparisonState.h"
 #include "document/CLongOperation.h"
 #include "edit/BackupFile.h"
+#include "platform/CAlignedBuffer.h"
 #include "platform/CWriteFile.h"
 #include "platform/CopyFile.h"
 #include "platform/FileAttributes.h"
@@ -344,7 +345,7 @@ bool CEditRun::WriteOne(const CDiscrepancy& record)
 // is a failed edit, never a success.
 bool CEditRun::Verify()
 {
-    std::vector<std::uint8_t> window;
+    CAlignedBuffer window;
     for (std::size_t i = 0; i < m_written.size();)
     {
         // The bytes written from this address on that fall within one window.
@@ -353,11 +354,11 @@ bool CEditRun::Verify()
         while (end < m_written.size() && m_written[end].first >= m_written[end - 1].first &&
                m_written[end].first - start < kReadBackWindow)
             ++end;
-        window.resize(m_written[end - 1].first - start + 1);
-        if (!m_file.Read(start, window.data(), window.size()))
+        window.Resize(m_written[end - 1].first - start + 1);
+        if (!m_file.Read(start, window.Data(), window.Size()))
             return false;
         for (; i < end; ++i)
-            if (window[m_written[i].first - start] != m_written[i].second)
+            if (window.Data()[m_written[i].first - start] != m_written[i].second)
             {
                 errno = EIO;
                 return false;

@@ -1,5 +1,6 @@
 #include "platform/CopyFile.h"
 
+#include "platform/CAlignedBuffer.h"
 #include "platform/CReadFile.h"
 #include "platform/FileCalls.h"
 
@@ -25,17 +26,17 @@ CCopyResult Failure(const std::string& what)
 }
 
 // One chunk through a buffer, at the same offset in both files.
-ssize_t CopyThrough(int from, int to, off_t at, std::size_t count, std::vector<char>& buffer)
+ssize_t CopyThrough(int from, int to, off_t at, std::size_t count, CAlignedBuffer& buffer)
 {
-    buffer.resize(kChunk);
+    buffer.Resize(kChunk);
     ssize_t got;
     do
-        got = FileCall::Pread(from, buffer.data(), std::min(count, buffer.size()), at);
+        got = FileCall::Pread(from, buffer.Data(), std::min(count, buffer.Size()), at);
     while (got < 0 && errno == EINTR);
     for (ssize_t put = 0; got > 0 && put < got;)
     {
         const ssize_t n =
-            FileCall::Pwrite(to, buffer.data() + put, static_cast<std::size_t>(got - put), at + put);
+            FileCall::Pwrite(to, buffer.Data() + put, static_cast<std::size_t>(got - put), at + put);
         if (n < 0 && errno == EINTR)
             continue;
         if (n == 0)
@@ -160,7 +161,7 @@ private:
     const FCopyProgress& m_progress;
     bool m_bKernel = true;
     std::uint64_t m_nPrevious = 0; // where the chunk before the last one started
-    std::vector<char> m_buffer;
+    CAlignedBuffer m_buffer;
 };
 
 std::string RandomSuffix()
