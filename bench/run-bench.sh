@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times Kiv's comparison beside GNU cmp and beside `cat FIRST SECOND > /dev/null` (the floor of reading
-# both files once) on fixtures made in DIR (never inside the repository), and prints median wall times,
+# both files once) and beside kiv-floor (both files read in parallel into page-aligned buffers and
+# compared with memcmp) on fixtures made in DIR (never inside the repository), and prints median wall times,
 # their ratios, the memory the records take and the machine's processor count; then printing, and the
 # repair of a file with its backup beside cp.
 #
@@ -21,7 +22,7 @@ if [ "$cold" = 1 ] && [ ! -w /proc/sys/vm/drop_caches ]; then
   echo "--cold must run as root (it writes /proc/sys/vm/drop_caches)" >&2
   exit 2
 fi
-targets=(kiv-bench kiv-flip-bytes kiv-cli kiv-window-bench kiv-print-bench kiv-edit-bench)
+targets=(kiv-bench kiv-floor kiv-flip-bytes kiv-cli kiv-window-bench kiv-print-bench kiv-edit-bench)
 cmake --build "$build" --target "${targets[@]}" >/dev/null
 cpus=$(nproc)
 threads=$((cpus < 8 ? cpus : 8))
@@ -96,6 +97,11 @@ read -r k1 k2 c <<<"$(measure "$kb --threads 1 '$a' '$same'" "$kb --threads 2 '$
   "cmp '$a' '$same'")"
 line "(f) identical pair, 1 thread" "$k1" "$c" kiv-1 cmp "as before threads"
 line "(f) identical pair, 1 thread against 2" "$k1" "$k2" kiv-1 kiv-2 ">= 1.6"
+# The machine's floor: both files read in parallel into page-aligned buffers and compared with memcmp.
+for n in 1 8 "$cpus"; do
+  read -r k f <<<"$(measure "'$build/kiv-cli' -q --threads $n '$a' '$same'" "'$build/kiv-floor' $n '$a' '$same'")"
+  line "(g) identical pair, $n threads, against the floor" "$k" "$f" kiv-cli floor "<= 1.3"
+done
 
 # The window, started, comparing and closing unattended (offscreen), against kiv-cli on the same pair.
 gui() { echo "QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME='$dir/config' '$build/kiv-window-bench' '$1' '$2'"; }
