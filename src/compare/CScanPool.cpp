@@ -38,13 +38,17 @@ CScanPool::~CScanPool()
 
 std::optional<CBlockResult> CScanPool::Next(const std::function<bool()>& onWait)
 {
+    // Past the last block there is nothing to wait for.
+    if (m_nHandedOut >= m_source.BlockCount())
+        return std::nullopt;
     if (m_workers.empty())
-        return m_source.ReadAndScan(m_nNextTake++, m_firstBuffer.Data(), m_secondBuffer.Data(),
+        return m_source.ReadAndScan(m_nHandedOut++, m_firstBuffer.Data(), m_secondBuffer.Data(),
                                     m_nBudget.load(std::memory_order_relaxed));
     if (m_taken.empty() && !Take(onWait))
         return std::nullopt;
     CBlockResult result = std::move(m_taken.front());
     m_taken.pop_front();
+    ++m_nHandedOut;
     m_nRecordsHanded += result.scan.arrRecords.size();
     return result;
 }

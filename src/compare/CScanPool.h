@@ -45,8 +45,9 @@ public:
     // The number of records a block may still make; scans started after this stop there. Caller's thread.
     void SetBudget(std::uint64_t nBudget) { m_nBudget.store(nBudget, std::memory_order_relaxed); }
 
-    // The result of the next block, which must exist. While it waits, it calls onWait every kWaitSlice;
-    // when onWait returns true it gives up and returns nothing. No block after a failed one is claimed.
+    // The result of the next block. While it waits, it calls onWait every kWaitSlice; when onWait returns
+    // true it gives up and returns nothing. Past the last block it returns nothing at once. No block after
+    // a failed one is claimed.
     // Caller's thread (onWait runs there too).
     std::optional<CBlockResult> Next(const std::function<bool()>& onWait);
 
@@ -79,8 +80,9 @@ private:
     CAlignedBuffer m_secondBuffer;
     std::deque<CBlockResult> m_taken;
     std::uint64_t m_nRecordsHanded = 0; // records handed out since the last run was taken
+    std::uint64_t m_nHandedOut = 0;     // blocks handed out
 
-    // With workers, guarded by m_mutex (m_nNextTake is the caller's alone without them).
+    // With workers, guarded by m_mutex.
     std::mutex m_mutex;
     std::condition_variable m_room;  // a block may be claimed or read, there are none left, or stop
     std::condition_variable m_ready; // the next result to take is there

@@ -251,6 +251,35 @@ TEST_F(CScanPoolTest, ReadsAheadNoFurtherThanItsBounds)
     }
 }
 
+// Asked for a block past the last, the pool says so at once instead of waiting for it, on every thread
+// count.
+TEST_F(CScanPoolTest, NothingPastTheLastBlock)
+{
+    const CBytes first = Counting(3 * kBlock);
+    OpenPair(first, first);
+    const CScanSource source{&m_state.Slot(kFirstSide).m_hFile,
+                             &m_state.Slot(kSecondSide).m_hFile,
+                             false,
+                             false,
+                             {0, 0, first.size()}};
+    for (const unsigned nThreads : {1u, 2u, 3u})
+    {
+        SCOPED_TRACE(nThreads);
+        CScanPool pool(source, nThreads, kMaxDiscrepancies);
+        int nWaits = 0;
+        const auto onWait = [&nWaits]
+        {
+            ++nWaits;
+            return nWaits > 100; // a pool that waits for ever would be stopped here
+        };
+        for (int block = 0; block < 3; ++block)
+            ASSERT_TRUE(pool.Next(onWait));
+        const int nWaitsBefore = nWaits;
+        EXPECT_FALSE(pool.Next(onWait));
+        EXPECT_EQ(nWaits, nWaitsBefore);
+    }
+}
+
 TEST(CompareThreadsTest, DefaultIsTheOnlineProcessorsAtMostEightAndASettingWins)
 {
     const unsigned nOnline = std::max(1u, std::thread::hardware_concurrency());
