@@ -152,7 +152,7 @@ bool CScanPool::ReadBatch(std::unique_lock<std::mutex>& lock, const std::stop_to
             return false;
         CBlockResult result =
             m_source.ReadAndScan(nBlock, first, second, m_nBudget.load(std::memory_order_relaxed));
-        const bool bEnd = result.failedSide || nBlock + 1 >= nLast;
+        const bool bEnd = result.Failed() || nBlock + 1 >= nLast;
         nPendingRecords += result.scan.arrRecords.size();
         pending.emplace_back(nBlock, std::move(result));
         if (!bEnd && nPendingRecords < kRecordsPerBlock)
@@ -174,7 +174,7 @@ void CScanPool::Publish(CPending& pending)
     for (auto& [nBlock, result] : pending)
     {
         m_nRecordsHeld += result.scan.arrRecords.size();
-        if (result.failedSide)
+        if (result.Failed())
             m_nEnd = std::min(m_nEnd, nBlock + 1);
         bNextTake = bNextTake || nBlock == m_nNextTake;
         m_slots[nBlock % m_slots.size()] = std::move(result);

@@ -1,6 +1,7 @@
 #include "compare/CScanSource.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 CBlockResult CScanSource::ReadAndScan(std::uint64_t nBlock, std::uint8_t* firstBuffer,
@@ -20,12 +21,22 @@ CBlockResult CScanSource::ReadAndScan(std::uint64_t nBlock, std::uint8_t* firstB
                       {kSecondSide, pSecond, layout.nSecondStart, secondBuffer}};
     if (bSecondGoverns)
         std::swap(order[0], order[1]);
-    for (const CSide& side : order)
+    try
     {
-        if (side.pFile->Read(side.nStart + nOffset, side.pBuffer, count) != static_cast<std::int64_t>(count))
-            return {{}, side.side};
+        for (const CSide& side : order)
+        {
+            if (side.pFile->Read(side.nStart + nOffset, side.pBuffer, count) !=
+                static_cast<std::int64_t>(count))
+                return {{}, side.side};
+        }
+        return {ScanBlock(firstBuffer, secondBuffer, count, layout.nFirstStart + nOffset,
+                          layout.nSecondStart + nOffset, bCountOnly, budget, layout),
+                std::nullopt};
     }
-    return {ScanBlock(firstBuffer, secondBuffer, count, layout.nFirstStart + nOffset,
-                      layout.nSecondStart + nOffset, bCountOnly, budget, layout),
-            std::nullopt};
+    catch (const std::bad_alloc&)
+    {
+        CBlockResult failed;
+        failed.bNoMemory = true;
+        return failed;
+    }
 }

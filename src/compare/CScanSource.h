@@ -11,12 +11,15 @@
 // Bytes read from each file per block; Esc is looked at and rows are shown between blocks.
 inline constexpr std::size_t kCompareBlockSize = 128 * 1024;
 
-// What reading and scanning one block gave: its scan, or the side whose read failed or came short (the
-// scan is then empty).
+// What reading and scanning one block gave: its scan, or the side whose read failed or came short, or
+// that there was no memory for the scan's records (the scan is then empty).
 struct CBlockResult
 {
     CBlockScan scan;
     std::optional<ESide> failedSide;
+    bool bNoMemory = false;
+
+    bool Failed() const { return failedSide || bNoMemory; }
 };
 
 // The two ranges a run compares: total bytes of each file from its start, in blocks of kCompareBlockSize.
@@ -33,7 +36,8 @@ struct CScanSource
 
     // Reads block nBlock of both files into the buffers (kCompareBlockSize bytes each), the governing file
     // first, and scans it with budget. A file that yields fewer bytes than asked for has changed on disk
-    // since it was opened: that is a failed read like an error.
+    // since it was opened: that is a failed read like an error. Throws nothing: a scan whose records
+    // cannot be had fails with bNoMemory, on whichever thread it runs.
     CBlockResult ReadAndScan(std::uint64_t nBlock, std::uint8_t* firstBuffer, std::uint8_t* secondBuffer,
                              std::uint64_t budget) const;
 };

@@ -76,20 +76,21 @@ bool CComparisonRun::PositionFile(EStart nStartMode, std::uint64_t nValue, const
     return true;
 }
 
-// A read that failed or came short ends the run and resets Kiv.
+// A read that failed or came short, or a block without memory for its records, ends the run and resets
+// Kiv.
 bool CComparisonRun::CompareBlocks(CLongOperation& operation)
 {
-    const std::optional<ESide> failed = MergeBlocks(operation);
-    if (!failed)
+    const std::optional<CMessage> failure = MergeBlocks(operation);
+    if (!failure)
         return true;
     m_state.Views().SetRunMode(false);
-    operation.Fail(MakeMessage(EMessage::CannotReadFile, m_state.Slot(*failed).m_strPath));
+    operation.Fail(*failure);
     m_state.ResetState();
     return false;
 }
 
 // The pool is gone (its workers joined) before anything closes the files.
-std::optional<ESide> CComparisonRun::MergeBlocks(CLongOperation& operation)
+std::optional<CMessage> CComparisonRun::MergeBlocks(CLongOperation& operation)
 {
     const CComparisonState& st = m_state;
     const CScanSource source{&st.Slot(kFirstSide).m_hFile, &st.Slot(kSecondSide).m_hFile, m_bSecondGoverns,
@@ -104,8 +105,10 @@ std::optional<ESide> CComparisonRun::MergeBlocks(CLongOperation& operation)
             m_bInterrupted = true; // Yes while a block was still awaited
             break;
         }
+        if (result->bNoMemory)
+            return MakeMessage(EMessage::NoMemoryToCompare);
         if (result->failedSide)
-            return result->failedSide;
+            return MakeMessage(EMessage::CannotReadFile, m_state.Slot(*result->failedSide).m_strPath);
         const bool bLimitReached = Merge(result->scan);
         pool.SetBudget(Budget());
         operation.Host().SetProgressBytes(m_nCompared, m_nTotal);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compare/CScanSource.h"
+#include "document/CMessage.h"
 #include "document/CRunEnd.h"
 #include "document/CompareModes.h"
 #include "platform/CReadFile.h"
@@ -29,8 +30,8 @@ private:
     // Compares the whole range block by block; false after a read error (already reported and reset).
     bool CompareBlocks(CLongOperation& operation);
     // Merges the blocks' results in block order until the end, the limit or a Yes to the question; the
-    // side of a failed read, if one came first. The blocks are read on the threads of the setting.
-    std::optional<ESide> MergeBlocks(CLongOperation& operation);
+    // message of a failed block, if one came first. The blocks are read on the threads of the setting.
+    std::optional<CMessage> MergeBlocks(CLongOperation& operation);
     std::uint64_t Budget() const;
     // Stores the block's records up to the limit (the store numbers them and shows them), counts its
     // differences and moves the position past them; true when the limit was reached.

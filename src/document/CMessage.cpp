@@ -27,6 +27,8 @@ const CMessageInfo kMessages[] = {
      "Kiv", kYesNo, EIcon::Question},
     {EMessage::InvalidShift, "Invalid shift for file %s", "Error Reading File", kOk, EIcon::Stop},
     {EMessage::CannotReadFile, "Cannot read the file %s", "Error Reading File", kOk, EIcon::Stop},
+    {EMessage::NoMemoryToCompare, "Not enough memory to compare the files", "Error Reading File", kOk,
+     EIcon::Stop},
     {EMessage::ComparisonCompleted, "The comparison is completed.\n%s", "Kiv", kOk, EIcon::Information},
     {EMessage::InterruptComparison, "Interrupt comparison?", "Kiv", kYesNo, EIcon::Question},
     {EMessage::SetFirstShift, "Set shift for first file comparison", "Kiv", kOk, EIcon::Stop},

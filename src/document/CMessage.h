@@ -34,10 +34,11 @@ enum class EMessage
     TwoFilesOnly, // %s: the number of file names given to the window
 
     // Opening and comparing
-    CannotOpenFile,      // %s: the path
-    VariousSizes,        // the question before comparing files of different sizes
-    InvalidShift,        // %s: the path of the file that became shorter than its start
-    CannotReadFile,      // %s: the path
+    CannotOpenFile, // %s: the path
+    VariousSizes,   // the question before comparing files of different sizes
+    InvalidShift,   // %s: the path of the file that became shorter than its start
+    CannotReadFile, // %s: the path
+    NoMemoryToCompare,
     ComparisonCompleted, // %s: the summary
     InterruptComparison,
 

@@ -2,8 +2,10 @@
 
 #include "CCompareFixture.h"
 #include "document/GroupThousands.h"
+#include "platform/FileCalls.h"
 
 #include <fcntl.h>
+#include <new>
 #include <unistd.h>
 
 namespace
@@ -117,6 +119,27 @@ INSTANTIATE_TEST_SUITE_P(Limits, CLimitTest,
                                            CLimitCase{EInterruption::GivenNumber, "5", 3, 3},
                                            CLimitCase{EInterruption::GivenNumber, "", 10, 10},
                                            CLimitCase{EInterruption::GivenNumber, "10", 10, 10}));
+
+// A block without memory for its records, on the caller's thread or on a worker, ends the run with a
+// message and resets Kiv: never the program.
+TEST_F(CComparisonRunTest, NoMemoryForABlockEndsTheRun)
+{
+    for (const unsigned nThreads : {1u, 2u, 8u})
+    {
+        SCOPED_TRACE(nThreads);
+        m_host = CScriptedHost();
+        m_state.m_nCompareThreads = nThreads;
+        OpenPair(Counting(20 * kCompareBlockSize), Counting(20 * kCompareBlockSize));
+        ArmFileFaults({{EFileCall::Read, 7, [] { throw std::bad_alloc(); }}});
+        m_state.Compare(Display());
+        ArmFileFaults({});
+        ASSERT_FALSE(m_host.messages.empty());
+        EXPECT_EQ(m_host.messages.back().strText, "Not enough memory to compare the files");
+        EXPECT_TRUE(m_state.m_arrDiscrepancies.empty());
+        EXPECT_FALSE(m_state.BothOpen());
+        ExpectIdle();
+    }
+}
 
 TEST_F(CComparisonRunTest, MaximumLimitOnFilesDifferingEverywhere)
 {
