@@ -197,8 +197,7 @@ void CComparisonRun::CheckIdentities()
         const std::optional<CFileIdentity> now = slot.m_hFile.Identity();
         if (slot.m_compared && now && *now == *slot.m_compared)
             continue;
-        m_state.Slot(kFirstSide).m_compared.reset();
-        m_state.Slot(kSecondSide).m_compared.reset();
+        m_state.ForgetComparedFiles();
         if (IsEditing(m_state.m_settings.m_nCompareMode))
             m_state.Host().MessageBox(MakeMessage(EMessage::ChangedWhileCompared, slot.m_strPath));
         return;

@@ -5,7 +5,6 @@
 #include "platform/CopyFile.h"
 #include "platform/FileCalls.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -26,11 +25,7 @@ std::optional<std::string> RefusalOf(const std::string& backup, const struct sta
 {
     if (!S_ISREG(found.st_mode))
         return backup + " is " + KindOf(found.st_mode) + "; it was left as it is";
-    const bool bCompared = std::any_of(compared.begin(), compared.end(),
-                                       [&found](const CFileIdentity& file) {
-                                           return file.nDevice == found.st_dev && file.nInode == found.st_ino;
-                                       });
-    if (bCompared)
+    if (IdentityOfStat(found).IsAmong(compared))
         return backup + " is one of the compared files";
     return std::nullopt;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Which file a path or a descriptor names, and the state it was in: the device and inode say which file
 // it is; the size, the modification time and the change time (to the nanosecond) say whether it
@@ -23,6 +25,12 @@ struct CFileIdentity
     {
         return nDevice == other.nDevice && nInode == other.nInode;
     }
+    // The same file as one of files, whatever their states.
+    bool IsAmong(const std::vector<CFileIdentity>& files) const
+    {
+        return std::any_of(files.begin(), files.end(),
+                           [this](const CFileIdentity& file) { return IsSameFile(file); });
+    }
     // The same file with the same bytes, though its mode may have changed since.
     bool IsSameContent(const CFileIdentity& other) const
     {
@@ -33,6 +41,10 @@ struct CFileIdentity
     bool operator==(const CFileIdentity& other) const = default;
 };
 
+struct stat;
+
+// The identity that a stat call gave.
+CFileIdentity IdentityOfStat(const struct stat& info);
 // The identity of what path names (following links), or nothing when it cannot be looked at.
 std::optional<CFileIdentity> IdentityOfPath(const std::string& path);
 // The identity of an open descriptor.

@@ -8,6 +8,28 @@
 #include <unistd.h>
 #include <utility>
 
+namespace
+{
+// Moves count bytes with move(done), which moves what is left from done on and says how many it moved,
+// until all of them moved; EINTR is retried. False with errno set when a move failed, or moved nothing
+// (errno atEnd then).
+template <typename FMove> bool MoveAll(std::size_t count, int atEnd, FMove move)
+{
+    for (std::size_t done = 0; done < count;)
+    {
+        const ssize_t moved = move(done);
+        if (moved < 0 && errno == EINTR)
+            continue;
+        if (moved == 0)
+            errno = atEnd;
+        if (moved <= 0)
+            return false;
+        done += static_cast<std::size_t>(moved);
+    }
+    return true;
+}
+} // namespace
+
 CWriteFile::~CWriteFile()
 {
     Close();
@@ -50,39 +72,22 @@ bool CWriteFile::Open(const std::string& path)
 bool CWriteFile::Write(std::uint64_t offset, const void* data, std::size_t count)
 {
     const auto* bytes = static_cast<const unsigned char*>(data);
-    std::size_t done = 0;
-    while (m_fd >= 0 && done < count)
-    {
-        const ssize_t put =
-            FileCall::Pwrite(m_fd, bytes + done, count - done, static_cast<off_t>(offset + done));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put == 0)
-            errno = ENOSPC;
-        if (put <= 0)
-            return false;
-        done += static_cast<std::size_t>(put);
-    }
-    return done == count && m_fd >= 0;
+    return m_fd >= 0 && MoveAll(count, ENOSPC,
+                                [&](std::size_t done) {
+                                    return FileCall::Pwrite(m_fd, bytes + done, count - done,
+                                                            static_cast<off_t>(offset + done));
+                                });
 }
 
 bool CWriteFile::Read(std::uint64_t offset, void* buffer, std::size_t count) const
 {
     auto* bytes = static_cast<unsigned char*>(buffer);
-    std::size_t done = 0;
-    while (m_fd >= 0 && done < count)
-    {
-        const ssize_t got =
-            FileCall::Pread(m_fd, bytes + done, count - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got == 0)
-            errno = EIO; // the file ended before the bytes that were written
-        if (got <= 0)
-            return false;
-        done += static_cast<std::size_t>(got);
-    }
-    return done == count && m_fd >= 0;
+    // A file that ends before the bytes that were written is an I/O error.
+    return m_fd >= 0 && MoveAll(count, EIO,
+                                [&](std::size_t done) {
+                                    return FileCall::Pread(m_fd, bytes + done, count - done,
+                                                           static_cast<off_t>(offset + done));
+                                });
 }
 
 bool CWriteFile::Sync()

@@ -281,14 +281,11 @@ void RemoveIncompleteCopies(const std::string& target, const std::vector<CFileId
         const int fd = FileCall::Open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
-        const std::optional<CFileIdentity> identity = IdentityOfDescriptor(fd);
         struct stat info = {};
-        const bool bRegular = FileCall::Fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-        const bool bKept =
-            !identity || std::any_of(keep.begin(), keep.end(),
-                                     [&](const CFileIdentity& file) { return file.IsSameFile(*identity); });
+        const bool bLeftover =
+            FileCall::Fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && !IdentityOfStat(info).IsAmong(keep);
         // A copy still running holds its lock; one that was killed holds none.
-        if (bRegular && !bKept && FileCall::Flock(fd, LOCK_EX | LOCK_NB) == 0)
+        if (bLeftover && FileCall::Flock(fd, LOCK_EX | LOCK_NB) == 0)
             FileCall::Unlink(path.c_str());
         FileCall::Close(fd);
     }

@@ -33,65 +33,48 @@ std::optional<CFileFault> Meet(EFileCall call)
     return std::nullopt;
 }
 
-// Runs call unless the fault says otherwise; fnShort is the call with half the count.
+// Runs call(count) unless the fault says otherwise: a failure, half the count (at least one), the
+// callback first, or corrupt() in its place when the call has a corrupt form (a write).
 template <typename FCall>
-auto Apply(EFileCall kind, FCall call, std::size_t count = 0,
-           const std::function<ssize_t(std::size_t)>& fnShort = {}) -> decltype(call())
+auto Apply(EFileCall kind, std::size_t count, FCall call, const std::function<ssize_t()>& corrupt = {})
+    -> decltype(call(count))
 {
     const std::optional<CFileFault> fault = Meet(kind);
     if (!fault)
-        return call();
+        return call(count);
     switch (fault->eFault)
     {
     case EFault::Fail:
         errno = fault->nError;
         return -1;
     case EFault::Short:
-        if (fnShort && count > 1)
-            return static_cast<decltype(call())>(fnShort(count / 2));
+        return call(count > 1 ? count / 2 : count);
+    case EFault::Corrupt:
+        if (corrupt)
+            return corrupt();
         break;
     case EFault::Before:
         if (fault->fnBefore)
             fault->fnBefore();
         break;
-    case EFault::Corrupt:
-        break;
     }
-    return call();
+    return call(count);
 }
 
-// A write that puts the inverse of every byte, as a device that corrupts silently would.
-ssize_t CorruptWrite(int fd, const void* data, std::size_t count, const off_t* offset)
+// A call without a count of bytes.
+template <typename FCall> auto Apply(EFileCall kind, FCall call) -> decltype(call())
+{
+    return Apply(kind, 0, [&](std::size_t) { return call(); });
+}
+
+// Writes the inverse of every byte with write, as a device that corrupts silently would.
+template <typename FWrite> ssize_t Inverted(const void* data, std::size_t count, FWrite write)
 {
     std::vector<unsigned char> inverted(static_cast<const unsigned char*>(data),
                                         static_cast<const unsigned char*>(data) + count);
     for (unsigned char& byte : inverted)
         byte = static_cast<unsigned char>(~byte);
-    return offset ? ::pwrite(fd, inverted.data(), count, *offset) : ::write(fd, inverted.data(), count);
-}
-
-ssize_t ApplyWrite(int fd, const void* data, std::size_t count, const off_t* offset)
-{
-    const auto write = [=](std::size_t n)
-    { return offset ? ::pwrite(fd, data, n, *offset) : ::write(fd, data, n); };
-    const std::optional<CFileFault> fault = Meet(EFileCall::Write);
-    if (!fault)
-        return write(count);
-    switch (fault->eFault)
-    {
-    case EFault::Fail:
-        errno = fault->nError;
-        return -1;
-    case EFault::Short:
-        return write(count > 1 ? count / 2 : count);
-    case EFault::Corrupt:
-        return CorruptWrite(fd, data, count, offset);
-    case EFault::Before:
-        if (fault->fnBefore)
-            fault->fnBefore();
-        break;
-    }
-    return write(count);
+    return write(inverted.data(), count);
 }
 } // namespace
 
@@ -104,26 +87,28 @@ int Open(const char* path, int flags, mode_t mode)
 
 ssize_t Pread(int fd, void* buffer, std::size_t count, off_t offset)
 {
-    return Apply(
-        EFileCall::Read, [=] { return ::pread(fd, buffer, count, offset); }, count,
-        [=](std::size_t n) { return ::pread(fd, buffer, n, offset); });
+    return Apply(EFileCall::Read, count, [=](std::size_t n) { return ::pread(fd, buffer, n, offset); });
 }
 
 ssize_t Read(int fd, void* buffer, std::size_t count)
 {
-    return Apply(
-        EFileCall::Read, [=] { return ::read(fd, buffer, count); }, count,
-        [=](std::size_t n) { return ::read(fd, buffer, n); });
+    return Apply(EFileCall::Read, count, [=](std::size_t n) { return ::read(fd, buffer, n); });
 }
 
 ssize_t Pwrite(int fd, const void* data, std::size_t count, off_t offset)
 {
-    return ApplyWrite(fd, data, count, &offset);
+    const auto write = [=](const void* bytes, std::size_t n) { return ::pwrite(fd, bytes, n, offset); };
+    return Apply(
+        EFileCall::Write, count, [=](std::size_t n) { return write(data, n); },
+        [=] { return Inverted(data, count, write); });
 }
 
 ssize_t Write(int fd, const void* data, std::size_t count)
 {
-    return ApplyWrite(fd, data, count, nullptr);
+    const auto write = [=](const void* bytes, std::size_t n) { return ::write(fd, bytes, n); };
+    return Apply(
+        EFileCall::Write, count, [=](std::size_t n) { return write(data, n); },
+        [=] { return Inverted(data, count, write); });
 }
 
 int Fsync(int fd)
@@ -148,9 +133,8 @@ int Fchmod(int fd, mode_t mode)
 
 ssize_t CopyRange(int from, off_t* fromOffset, int to, off_t* toOffset, std::size_t count)
 {
-    return Apply(
-        EFileCall::Copy, [=] { return ::copy_file_range(from, fromOffset, to, toOffset, count, 0); }, count,
-        [=](std::size_t n) { return ::copy_file_range(from, fromOffset, to, toOffset, n, 0); });
+    return Apply(EFileCall::Copy, count,
+                 [=](std::size_t n) { return ::copy_file_range(from, fromOffset, to, toOffset, n, 0); });
 }
 
 int Fstat(int fd, struct stat* info)
