@@ -3,12 +3,20 @@
 #include "compare/CScanPool.h"
 #include "compare/CompareThreads.h"
 #include "compare/ScanBlock.h"
+#include "document/CAlignedRun.h"
 #include "document/CComparisonState.h"
 #include "document/CLongOperation.h"
 #include "document/GroupThousands.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
+
+std::string AlignedSummary(const CAlignedCounts& counts)
+{
+    return "The number of discrepancies found: " + GroupThousands(counts.nDiscrepancies) +
+           ", gaps: " + GroupThousands(counts.nGaps) + " (" + GroupThousands(counts.nGapBytes) + " bytes)";
+}
 
 CComparisonRun::CComparisonRun(CComparisonState& state) : m_state(state) {}
 
@@ -22,12 +30,14 @@ CRunEnd CComparisonRun::Run()
         {m_nFirstStart, m_nSecondStart, m_nTotal},
         CountOnly() ? 0 : std::min(m_state.m_settings.m_nMaxDiscrepancies, m_nTotal));
     m_state.Views().SetRunMode(true);
-    const bool bCompleted = CompareBlocks(operation);
+    const bool bCompleted =
+        m_state.m_settings.m_bAlign ? CompareAligned(operation) : CompareBlocks(operation);
     if (!bCompleted)
         return {};
     m_state.Host().SetStatusText(0, std::string());
     Finish();
-    return {m_bInterrupted, m_bLimitReached, m_nFirstStart + m_nCompared, m_nSecondStart + m_nCompared,
+    const std::uint64_t nSecondCompared = m_aligned ? m_nSecondCompared : m_nCompared;
+    return {m_bInterrupted, m_bLimitReached, m_nFirstStart + m_nCompared, m_nSecondStart + nSecondCompared,
             m_nTotal - m_nCompared};
 }
 
@@ -37,6 +47,12 @@ bool CComparisonRun::Position()
     const CResolvedSettings& s = st.m_settings;
     const CFileSlot& first = st.Slot(kFirstSide);
     const CFileSlot& second = st.Slot(kSecondSide);
+    if (!s.m_bAdditional && s.m_bAlign)
+    {
+        m_nTotal = first.m_nSize;
+        m_nSecondLength = second.m_nSize;
+        return true;
+    }
     if (!s.m_bAdditional)
     {
         if (first.m_nSize != second.m_nSize &&
@@ -56,8 +72,15 @@ bool CComparisonRun::Position()
         return false;
     m_bSecondGoverns = nSecondRemaining < nFirstRemaining;
     m_nTotal = std::min(nFirstRemaining, nSecondRemaining);
-    if (s.m_nCountMode == EByteCount::Given)
+    const bool bGiven = s.m_nCountMode == EByteCount::Given;
+    if (bGiven)
         m_nTotal = std::min(m_nTotal, s.m_nByteCount);
+    // Aligned, each range runs to its file's end or for the byte count, whichever comes first.
+    if (s.m_bAlign)
+    {
+        m_nTotal = bGiven ? std::min(nFirstRemaining, s.m_nByteCount) : nFirstRemaining;
+        m_nSecondLength = bGiven ? std::min(nSecondRemaining, s.m_nByteCount) : nSecondRemaining;
+    }
     return true;
 }
 
@@ -81,6 +104,41 @@ bool CComparisonRun::PositionFile(EStart nStartMode, std::uint64_t nValue, const
 bool CComparisonRun::CompareBlocks(CLongOperation& operation)
 {
     const std::optional<CMessage> failure = MergeBlocks(operation);
+    if (!failure)
+        return true;
+    m_state.Views().SetRunMode(false);
+    operation.Fail(*failure);
+    m_state.ResetState();
+    return false;
+}
+
+// As CompareBlocks, over the two ranges of an aligned walk.
+bool CComparisonRun::CompareAligned(CLongOperation& operation)
+{
+    const CComparisonState& st = m_state;
+    const CAlignedSource source{&st.Slot(kFirstSide).m_hFile,
+                                &st.Slot(kSecondSide).m_hFile,
+                                m_nFirstStart,
+                                m_nTotal,
+                                m_nSecondStart,
+                                m_nSecondLength,
+                                static_cast<std::size_t>(st.m_nAlignWindow),
+                                CompareThreads(st.m_nCompareThreads)};
+    std::optional<CMessage> failure;
+    try
+    {
+        CAlignedRun run(m_state, source);
+        failure = run.Walk(operation);
+        m_aligned = run.Counts();
+        m_bInterrupted = run.Interrupted();
+        m_bLimitReached = run.LimitReached();
+        m_nCompared = run.FirstDone();
+        m_nSecondCompared = run.SecondDone();
+    }
+    catch (const std::bad_alloc&)
+    {
+        failure = MakeMessage(EMessage::NoMemoryToCompare);
+    }
     if (!failure)
         return true;
     m_state.Views().SetRunMode(false);
@@ -207,9 +265,11 @@ void CComparisonRun::CheckIdentities()
 void CComparisonRun::Finish()
 {
     CHost& host = m_state.Host();
-    const bool bFound = m_nCounted != 0;
-    const std::string summary = bFound ? "The number of discrepancies found: " + GroupThousands(m_nCounted)
-                                       : "No discrepancies are found.";
+    const bool bFound = m_aligned ? m_aligned->Any() : m_nCounted != 0;
+    const std::string summary = !bFound ? "No discrepancies are found."
+                                : m_aligned
+                                    ? AlignedSummary(*m_aligned)
+                                    : "The number of discrepancies found: " + GroupThousands(m_nCounted);
     host.SetLamp(bFound ? ELamp::Different : ELamp::Same);
     host.MessageBox(MakeMessage(EMessage::ComparisonCompleted, summary));
     CheckIdentities();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compare/CScanSource.h"
+#include "document/CAlignedRun.h"
 #include "document/CMessage.h"
 #include "document/CRunEnd.h"
 #include "document/CompareModes.h"
@@ -11,6 +12,9 @@
 #include <string>
 
 class CComparisonState;
+
+// The summary of an aligned run that found something: its discrepancies and its gaps.
+std::string AlignedSummary(const CAlignedCounts& counts);
 class CLongOperation;
 struct CFileSlot;
 
@@ -32,6 +36,8 @@ private:
     // Merges the blocks' results in block order until the end, the limit or a Yes to the question; the
     // message of a failed block, if one came first. The blocks are read on the threads of the setting.
     std::optional<CMessage> MergeBlocks(CLongOperation& operation);
+    // As CompareBlocks for an aligned comparison (CAlignedRun).
+    bool CompareAligned(CLongOperation& operation);
     std::uint64_t Budget() const;
     // Stores the block's records up to the limit (the store numbers them and shows them), counts its
     // differences and moves the position past them; true when the limit was reached.
@@ -46,7 +52,10 @@ private:
     CComparisonState& m_state;
     std::uint64_t m_nFirstStart = 0;
     std::uint64_t m_nSecondStart = 0;
-    std::uint64_t m_nTotal = 0;
+    std::uint64_t m_nTotal = 0;        // aligned: the first range's length
+    std::uint64_t m_nSecondLength = 0; // aligned: the second range's length
+    std::uint64_t m_nSecondCompared = 0;
+    std::optional<CAlignedCounts> m_aligned; // what an aligned run found
     bool m_bSecondGoverns = false;
     std::uint64_t m_nCompared = 0;
     std::uint64_t m_nCounted = 0;

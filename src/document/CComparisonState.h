@@ -9,6 +9,7 @@
 #include "document/CResolvedSettings.h"
 #include "document/CResult.h"
 #include "document/CRunEnd.h"
+#include "document/FindShift.h"
 
 #include <ctime>
 #include <string>
@@ -82,6 +83,8 @@ public:
 
     // --- Threads that read and scan the blocks of a comparison (see CompareThreads); 0 is the default.
     unsigned m_nCompareThreads = 0;
+    // --- The window of an aligned comparison's realignment searches (kiv-cli's --window).
+    std::uint64_t m_nAlignWindow = kDefaultShiftWindow;
 
     // --- The store, with the histogram of where the last run's discrepancies lie (in every mode).
     CDiscrepancyStore m_arrDiscrepancies;

@@ -17,4 +17,5 @@ struct CResolvedSettings
     bool m_bAdditional = false;                  // start positions and byte count are in force
     std::uint64_t m_nMaxDiscrepancies = 1000000; // 1 to 1,000,000; not used in the counting mode
     ECompareMode m_nCompareMode = ECompareMode::Display;
+    bool m_bAlign = false; // an aligned comparison (never in the editing modes)
 };

@@ -77,6 +77,7 @@ CResolution ResolveOptions(const COptionValues& values, std::uint64_t nFirstSize
     CResolvedSettings& s = result.settings;
     s = previous;
     s.m_nCompareMode = values.eMode;
+    s.m_bAlign = values.bAlign && !IsEditing(values.eMode);
     if (s.m_nCompareMode != ECompareMode::Count)
         s.m_nMaxDiscrepancies = ResolveLimit(values, result.bResetCountField);
     s.m_bAdditional = values.bAdditional;

@@ -1,0 +1,248 @@
+#include "compare/CAlignedWalk.h"
+
+#include "compare/ByteScan.h"
+#include "compare/CScanPool.h"
+
+#include <algorithm>
+
+namespace
+{
+// Bytes read at a time past the window, and the first window a search tries (grown fourfold up to the
+// whole window while more bytes could change its answer).
+constexpr std::size_t kReadPiece = 2 << 20;
+constexpr std::size_t kFirstSearch = 64 << 10;
+// Equal bytes before a difference that a gap may still take: where the first bytes of an insertion or a
+// removal happen to equal those before it, the realignment lies a little behind the difference.
+constexpr std::uint64_t kLookBack = 32;
+// Equal stretches longer than this go to the scan pool, in probes of at most kMaxProbe bytes.
+constexpr std::uint64_t kProbeFrom = 8 << 20;
+constexpr std::uint64_t kMaxProbe = 256 << 20;
+
+std::size_t Capacity(std::size_t window)
+{
+    return window + kAlignMatch + kLookBack + kReadPiece + 2 * CAlignedBuffer::kAlignment;
+}
+} // namespace
+
+CAlignedWalk::CAlignedWalk(const CAlignedSource& source)
+    : m_source(source),
+      m_first(*source.pFirst, source.nFirstStart, source.nFirstLength, Capacity(source.nWindow)),
+      m_second(*source.pSecond, source.nSecondStart, source.nSecondLength, Capacity(source.nWindow)),
+      m_search(source.nWindow)
+{
+}
+
+bool CAlignedWalk::Load(std::size_t count)
+{
+    if (!m_first.Load(m_nFirst, count, m_nFirst))
+        m_failedSide = kFirstSide;
+    else if (!m_second.Load(m_nSecond, count, m_nSecond))
+        m_failedSide = kSecondSide;
+    return !m_failedSide;
+}
+
+EWalkStep CAlignedWalk::Step(std::vector<CDiscrepancy>& out, std::size_t cap,
+                             const std::function<bool()>& onWait)
+{
+    const std::uint64_t n1 = m_source.nFirstLength, n2 = m_source.nSecondLength;
+    while (out.size() < cap)
+    {
+        if (!m_region.Empty())
+        {
+            EmitPairs(m_region.nOld, out, cap);
+            if (m_region.nOld == 0 && m_region.eGap != EGap::None && out.size() < cap)
+            {
+                EmitGap(m_region.eGap, m_region.nGap, out);
+                m_region.eGap = EGap::None;
+            }
+            if (m_region.nOld == 0 && m_region.eGap == EGap::None)
+                EmitPairs(m_region.nNew, out, cap);
+            continue;
+        }
+        if (m_nFirst == n1 || m_nSecond == n2)
+        {
+            if (m_nFirst < n1)
+                EmitGap(EGap::InFirst, n1 - m_nFirst, out);
+            else if (m_nSecond < n2)
+                EmitGap(EGap::InSecond, n2 - m_nSecond, out);
+            return EWalkStep::Done;
+        }
+        if (m_nStretch >= kProbeFrom && m_source.nThreads > 1)
+            return Probe(onWait);
+        if (!Load(1))
+            return EWalkStep::Failed;
+        const std::size_t count = std::min(m_first.Available(m_nFirst), m_second.Available(m_nSecond));
+        const std::size_t equal = FindDifference(m_first.At(m_nFirst), m_second.At(m_nSecond), count);
+        m_nFirst += equal;
+        m_nSecond += equal;
+        m_nStretch += equal;
+        if (equal == count)
+            return EWalkStep::Going;
+        if (m_nFirst >= m_nPlainUntil)
+        {
+            const bool bSearched = Search();
+            m_nStretch = 0;
+            if (!bSearched)
+                return EWalkStep::Failed;
+            if (!m_region.Empty())
+                continue;
+            m_nPlainUntil = m_nFirst + m_source.nWindow;
+        }
+        m_nStretch = 0;
+        m_region.nOld = 1; // the difference itself, compared as a plain comparison does
+    }
+    return EWalkStep::Going;
+}
+
+// Searches from up to kLookBack equal bytes before the difference, and tries windows growing from
+// kFirstSearch while the bytes beyond could change the answer. Nothing found, the walk stays at the
+// difference.
+bool CAlignedWalk::Search()
+{
+    const std::uint64_t back = std::min<std::uint64_t>({kLookBack, m_nStretch, m_source.nWindow / 2});
+    m_nFirst -= back;
+    m_nSecond -= back;
+    if (!SearchHere(static_cast<std::size_t>(back)))
+        return false;
+    if (m_region.Empty())
+    {
+        m_nFirst += back;
+        m_nSecond += back;
+    }
+    return true;
+}
+
+bool CAlignedWalk::SearchHere(std::size_t from)
+{
+    const std::uint64_t rest1 = m_source.nFirstLength - m_nFirst, rest2 = m_source.nSecondLength - m_nSecond;
+    for (std::size_t window = std::min(kFirstSearch, m_source.nWindow);;
+         window = std::min(m_source.nWindow, 4 * window))
+    {
+        const std::size_t want = window + kAlignMatch;
+        if (!Load(want))
+            return false;
+        const CAlignSpan a{m_first.At(m_nFirst),
+                           static_cast<std::size_t>(std::min<std::uint64_t>(rest1, want)), rest1 <= want};
+        const CAlignSpan b{m_second.At(m_nSecond),
+                           static_cast<std::size_t>(std::min<std::uint64_t>(rest2, want)), rest2 <= want};
+        const CNearestRealignment::CResult result = m_search.Find(a, b, window, from);
+        const bool bWhole = a.bEnds && b.bEnds && window >= std::max(rest1, rest2);
+        if ((result.found && !result.bUncertain) || window >= m_source.nWindow || bWhole)
+        {
+            if (result.found)
+                PlaceGap(*result.found);
+            return true;
+        }
+    }
+}
+
+// Of the places p (0 to min(a, b)) for the gap, the one with the fewest discrepancies: those of the pairs
+// before it on the old diagonal and after it on the new one.
+void CAlignedWalk::PlaceGap(const CRealignment& found)
+{
+    const std::uint64_t a = found.nFirst, b = found.nSecond;
+    const std::size_t paired = static_cast<std::size_t>(std::min(a, b));
+    const std::size_t gap = static_cast<std::size_t>(std::max(a, b) - paired);
+    const std::uint8_t* x = m_first.At(m_nFirst);
+    const std::uint8_t* y = m_second.At(m_nSecond);
+    // The new diagonal pairs x[k + dx] with y[k + dy].
+    const std::size_t dx = a > b ? gap : 0, dy = b > a ? gap : 0;
+    std::int64_t cost = 0;
+    for (std::size_t k = 0; k < paired; ++k)
+        cost += x[k + dx] != y[k + dy];
+    std::int64_t best = cost;
+    std::size_t place = 0;
+    for (std::size_t p = 1; p <= paired && gap != 0; ++p)
+    {
+        cost += int{x[p - 1] != y[p - 1]} - int{x[p - 1 + dx] != y[p - 1 + dy]};
+        if (cost < best)
+        {
+            best = cost;
+            place = p;
+        }
+    }
+    m_region.nOld = gap == 0 ? paired : place;
+    m_region.eGap = gap == 0 ? EGap::None : a > b ? EGap::InFirst : EGap::InSecond;
+    m_region.nGap = gap;
+    m_region.nNew = gap == 0 ? 0 : paired - place;
+}
+
+// Pairs on the current diagonal, each difference a discrepancy, until none is left or out is full. The
+// bytes are in memory: the search loaded them.
+void CAlignedWalk::EmitPairs(std::uint64_t& nPairs, std::vector<CDiscrepancy>& out, std::size_t cap)
+{
+    while (nPairs != 0 && out.size() < cap)
+    {
+        const std::uint8_t* x = m_first.At(m_nFirst);
+        const std::uint8_t* y = m_second.At(m_nSecond);
+        const std::size_t equal = FindDifference(x, y, static_cast<std::size_t>(nPairs));
+        m_nFirst += equal;
+        m_nSecond += equal;
+        nPairs -= equal;
+        if (nPairs == 0)
+            return;
+        CDiscrepancy record;
+        record.m_nSecondByte = y[equal];
+        record.m_nFirstByte = x[equal];
+        record.m_nSecondAddress = m_source.nSecondStart + m_nSecond;
+        record.m_nFirstAddress = m_source.nFirstStart + m_nFirst;
+        out.push_back(record);
+        ++m_nFirst;
+        ++m_nSecond;
+        --nPairs;
+    }
+}
+
+void CAlignedWalk::EmitGap(EGap eGap, std::uint64_t nLength, std::vector<CDiscrepancy>& out)
+{
+    CDiscrepancy record;
+    record.m_eGap = eGap;
+    record.SetGapLength(nLength);
+    record.m_nSecondAddress = m_source.nSecondStart + m_nSecond;
+    record.m_nFirstAddress = m_source.nFirstStart + m_nFirst;
+    out.push_back(record);
+    (eGap == EGap::InFirst ? m_nFirst : m_nSecond) += nLength;
+}
+
+// The next stretch of as many bytes as were equal so far, scanned by the pool up to its first difference.
+EWalkStep CAlignedWalk::Probe(const std::function<bool()>& onWait)
+{
+    const std::uint64_t length = std::min(
+        {m_nStretch, kMaxProbe, m_source.nFirstLength - m_nFirst, m_source.nSecondLength - m_nSecond});
+    const CHistogramLayout layout{m_source.nFirstStart + m_nFirst, m_source.nSecondStart + m_nSecond, length};
+    const CScanSource source{m_source.pFirst, m_source.pSecond, false, false, layout};
+    std::uint64_t scanned = 0;
+    EWalkStep step = EWalkStep::Going;
+    {
+        CScanPool pool(source, m_source.nThreads, 1);
+        while (scanned < length)
+        {
+            const std::optional<CBlockResult> result = pool.Next(onWait);
+            if (!result)
+            {
+                step = EWalkStep::Stopped;
+                break;
+            }
+            if (result->Failed())
+            {
+                m_failedSide = result->failedSide;
+                m_bNoMemory = result->bNoMemory;
+                step = EWalkStep::Failed;
+                break;
+            }
+            if (!result->scan.arrRecords.empty())
+            {
+                scanned = result->scan.arrRecords.front().m_nFirstAddress - layout.nFirstStart;
+                m_nStretch = 0;
+                break;
+            }
+            scanned += result->scan.nScanned;
+        }
+    }
+    m_nFirst += scanned;
+    m_nSecond += scanned;
+    m_nStretch += scanned;
+    m_first.Restart();
+    m_second.Restart();
+    return step;
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "compare/CDiscrepancy.h"
+#include "compare/CNearestRealignment.h"
+#include "compare/CRangeWindow.h"
+#include "compare/ESide.h"
+#include "platform/CReadFile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// The two ranges an aligned walk compares, each from its start for its own length, and how.
+struct CAlignedSource
+{
+    const CReadFile* pFirst = nullptr;
+    const CReadFile* pSecond = nullptr;
+    std::uint64_t nFirstStart = 0;
+    std::uint64_t nFirstLength = 0;
+    std::uint64_t nSecondStart = 0;
+    std::uint64_t nSecondLength = 0;
+    std::size_t nWindow = 1 << 20; // the largest max(a, b) a realignment search looks at
+    unsigned nThreads = 1;         // the threads that scan long equal stretches
+};
+
+enum class EWalkStep
+{
+    Going,   // more to come
+    Done,    // both ranges are accounted for
+    Stopped, // onWait gave up while a scan was awaited
+    Failed   // a read failed or came short, or there was no memory for a scan (FailedSide, NoMemory)
+};
+
+// An aligned comparison: walks both ranges from their starts and accounts for every byte of both, in
+// order, as equal (not listed), a discrepancy (a byte of each file at a position the walk pairs, the bytes
+// different: a record as a plain comparison makes, with each file's own address) or a gap (bytes that
+// only one file holds: one record, EGap saying which, its address in that file, the address where the
+// other continues and its length). Applying the entries to the first range gives the second.
+//
+// From a pair of positions the walk runs along the equal bytes; at a difference it searches the nearest
+// realignment (CNearestRealignment) with both offsets within the window, and reaches it with discrepancies
+// on the diagonal and one gap of |b - a| bytes. The search starts up to 32 equal bytes before the
+// difference, and the gap takes the place among the min(a, b) paired positions from there that leaves the
+// fewest discrepancies, the earliest of equally good ones: where equal bytes could go on either side of a
+// gap, the gap goes before those 32 bytes at most, after any earlier ones (so an insertion into a long run
+// of equal bytes stands 32 bytes before the run's end). So a random substitution stays a run of
+// discrepancies, an insertion or a removal is one gap, and edits that lie further apart than kAlignMatch
+// bytes cost no more than they changed. Where nothing realigns within the window, the window's positions are
+// compared one by one as in a plain comparison, and the search starts again at the first difference after
+// them. When one range ends, the rest of the other is a gap.
+//
+// Time linear in the ranges' lengths (each search walks at most window offsets and is made once per
+// difference it settles, or once per window of positions compared one by one); memory about
+// 2 x (window + 2 MiB) for the bytes plus 24 bytes for every 32 of the window for the search. Equal
+// stretches longer than 8 MiB are scanned by a CScanPool of nThreads in probes as long as the stretch so
+// far (at most 256 MiB), so that what is read past a difference stays below what was equal before it.
+// One thread: the caller's; the pool's workers only read and scan, and are joined inside Step.
+class CAlignedWalk
+{
+public:
+    // Throws std::bad_alloc when its buffers cannot be had.
+    explicit CAlignedWalk(const CAlignedSource& source);
+
+    // Walks on until about one piece of work is done (a buffer's worth of equal bytes, a search, a probe)
+    // or out holds cap entries (at least 1), appending the entries found to out. onWait is called while a
+    // probe's scan is awaited; true gives up.
+    EWalkStep Step(std::vector<CDiscrepancy>& out, std::size_t cap, const std::function<bool()>& onWait);
+
+    // The offsets, from each range's start, of the first bytes not yet accounted for.
+    std::uint64_t FirstDone() const { return m_nFirst; }
+    std::uint64_t SecondDone() const { return m_nSecond; }
+    std::optional<ESide> FailedSide() const { return m_failedSide; }
+    bool NoMemory() const { return m_bNoMemory; }
+
+private:
+    // The way from a difference to its realignment: nOld pairs on the old diagonal, the gap, nNew pairs
+    // on the new one.
+    struct CRegion
+    {
+        std::uint64_t nOld = 0;
+        EGap eGap = EGap::None;
+        std::uint64_t nGap = 0;
+        std::uint64_t nNew = 0;
+        bool Empty() const { return nOld == 0 && eGap == EGap::None && nNew == 0; }
+    };
+
+    bool Search();
+    bool SearchHere(std::size_t from);
+    void PlaceGap(const CRealignment& found);
+    void EmitPairs(std::uint64_t& nPairs, std::vector<CDiscrepancy>& out, std::size_t cap);
+    void EmitGap(EGap eGap, std::uint64_t nLength, std::vector<CDiscrepancy>& out);
+    EWalkStep Probe(const std::function<bool()>& onWait);
+    // Loads count bytes of both ranges from the walk's offsets on; false (FailedSide) when a read failed.
+    bool Load(std::size_t count);
+
+    CAlignedSource m_source;
+    CRangeWindow m_first;
+    CRangeWindow m_second;
+    CNearestRealignment m_search;
+    std::uint64_t m_nFirst = 0;
+    std::uint64_t m_nSecond = 0;
+    std::uint64_t m_nPlainUntil = 0; // no search before this offset of the first range
+    std::uint64_t m_nStretch = 0;    // equal bytes since the last difference
+    CRegion m_region;
+    std::optional<ESide> m_failedSide;
+    bool m_bNoMemory = false;
+};

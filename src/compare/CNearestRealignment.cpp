@@ -1,0 +1,220 @@
+#include "compare/CNearestRealignment.h"
+
+#include "compare/ByteScan.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <tuple>
+
+namespace
+{
+// The stretches hashed, and the step between the offsets kept: a run of kAlignMatch equal bytes holds a
+// kept stretch (kStep - 1 + kHashed <= kAlignMatch).
+constexpr std::size_t kHashed = 32;
+constexpr std::size_t kStep = 32;
+static_assert(kStep - 1 + kHashed <= kAlignMatch);
+constexpr std::uint64_t kBase = 0x100000001B3ull;
+// Candidates this much further than the nearest still compete by their runs: an edit between runs of
+// repeated bytes may realign a few bytes further on the diagonal that goes on (the one of the next
+// edit lies a whole run of kAlignMatch equal bytes further).
+constexpr std::size_t kSlack = 32;
+
+// The polynomial hash of kHashed bytes, rolled one offset on at a time.
+class CRolling
+{
+public:
+    explicit CRolling(const CAlignSpan& span) : m_span(span)
+    {
+        for (std::size_t i = 1; i < kHashed; ++i)
+            m_nTop *= kBase;
+        if (span.nSize >= kHashed)
+            for (std::size_t i = 0; i < kHashed; ++i)
+                m_nHash = m_nHash * kBase + span.pData[i];
+    }
+    // Whether offset s has a whole stretch.
+    bool Has(std::size_t s) const { return s + kHashed <= m_span.nSize; }
+    // The hash at the offset reached, mixed so that every bit depends on every byte.
+    std::uint64_t Mixed() const { return (m_nHash ^ (m_nHash >> 29)) * 0xBF58476D1CE4E5B9ull; }
+    // From offset s to s + 1 (s + 1 must have a whole stretch).
+    void Roll(std::size_t s)
+    {
+        m_nHash = (m_nHash - m_span.pData[s] * m_nTop) * kBase + m_span.pData[s + kHashed];
+    }
+
+private:
+    const CAlignSpan& m_span;
+    std::uint64_t m_nTop = 1;
+    std::uint64_t m_nHash = 0;
+};
+} // namespace
+
+CNearestRealignment::CTable::CTable(std::size_t count)
+    : m_arrHashes(std::bit_ceil(std::max<std::size_t>(64, count + count / 2))),
+      m_arrOffsets(m_arrHashes.size()), m_nMask(m_arrHashes.size() - 1)
+{
+    m_arrUsed.reserve(count);
+}
+
+void CNearestRealignment::CTable::Clear()
+{
+    for (const std::uint32_t at : m_arrUsed)
+        m_arrHashes[at] = 0;
+    m_arrUsed.clear();
+}
+
+std::size_t CNearestRealignment::CTable::Home(std::uint64_t hash) const
+{
+    return static_cast<std::size_t>(hash >> 20) & m_nMask;
+}
+
+// The first offset of equal stretches stays. A hash of 0 is kept as 1: a hit is checked byte by byte anyway.
+void CNearestRealignment::CTable::Keep(std::uint64_t hash, std::size_t offset)
+{
+    hash = hash == 0 ? 1 : hash;
+    std::size_t at = Home(hash);
+    while (m_arrHashes[at] != 0 && m_arrHashes[at] != hash)
+        at = (at + 1) & m_nMask;
+    if (m_arrHashes[at] != 0)
+        return;
+    m_arrUsed.push_back(static_cast<std::uint32_t>(at));
+    m_arrHashes[at] = hash;
+    m_arrOffsets[at] = static_cast<std::uint32_t>(offset);
+}
+
+std::optional<std::size_t> CNearestRealignment::CTable::Find(std::uint64_t hash) const
+{
+    hash = hash == 0 ? 1 : hash;
+    for (std::size_t at = Home(hash); m_arrHashes[at] != 0; at = (at + 1) & m_nMask)
+        if (m_arrHashes[at] == hash)
+            return m_arrOffsets[at];
+    return std::nullopt;
+}
+
+CNearestRealignment::CNearestRealignment(std::size_t maxWindow)
+    : m_first(maxWindow / kStep + 2), m_second(maxWindow / kStep + 2)
+{
+}
+
+// Of candidates as near as each other, the one that runs equal longer; then the nearer, the smaller gap,
+// and a gap in the second before one in the first.
+bool CNearestRealignment::Better(const CCandidate& x, const CCandidate& than)
+{
+    const auto gap = [](const CCandidate& c) { return c.Max() - std::min(c.nFirst, c.nSecond); };
+    const auto rank = [&gap](const CCandidate& c)
+    { return std::tuple(~c.nRun, c.Max(), gap(c), c.nSecond > c.nFirst ? 0 : 1); };
+    return rank(x) < rank(than);
+}
+
+std::size_t CNearestRealignment::Nearest() const
+{
+    std::size_t nearest = m_arrCandidates.front().Max();
+    for (const CCandidate& c : m_arrCandidates)
+        nearest = std::min(nearest, c.Max());
+    return nearest;
+}
+
+// A hash hit at (a, b): checked, moved back to where its equal bytes begin (a kept stretch lies fewer than
+// kStep bytes past it), measured once for its diagonal, and kept when it is a realignment within the
+// slack of the nearest.
+void CNearestRealignment::Offer(std::size_t a, std::size_t b)
+{
+    if (std::memcmp(m_a.pData + a, m_b.pData + b, kHashed) != 0)
+        return;
+    for (std::size_t k = 0; k < kStep && a > 0 && b > 0 && m_a.pData[a - 1] == m_b.pData[b - 1]; ++k)
+    {
+        --a;
+        --b;
+    }
+    CCandidate c{a, b};
+    // One candidate a diagonal, the nearest: its run holds those of the others.
+    const auto same =
+        std::find_if(m_arrCandidates.begin(), m_arrCandidates.end(),
+                     [a, b](const CCandidate& kept) { return kept.nSecond - kept.nFirst == b - a; });
+    if (same != m_arrCandidates.end() && same->Max() <= c.Max())
+        return;
+    if (!m_arrCandidates.empty() && c.Max() > Nearest() + kSlack)
+        return;
+    const std::size_t room = std::min(m_a.nSize - a, m_b.nSize - b);
+    c.nRun = FindDifference(m_a.pData + a, m_b.pData + b, room);
+    const bool bToBothEnds = m_a.bEnds && m_b.bEnds && a + c.nRun == m_a.nSize && b + c.nRun == m_b.nSize;
+    if (c.nRun < kAlignMatch && !bToBothEnds)
+        return;
+    c.bCut = (a + c.nRun == m_a.nSize && !m_a.bEnds) || (b + c.nRun == m_b.nSize && !m_b.bEnds);
+    if (same != m_arrCandidates.end())
+        *same = c;
+    else
+        m_arrCandidates.push_back(c);
+}
+
+CNearestRealignment::CResult CNearestRealignment::Find(const CAlignSpan& first, const CAlignSpan& second,
+                                                       std::size_t window, std::size_t from)
+{
+    m_a = first;
+    m_b = second;
+    m_arrCandidates.clear();
+    m_first.Clear();
+    m_second.Clear();
+    CRolling hashA(first);
+    CRolling hashB(second);
+    std::size_t last = std::min(window, std::max(first.nSize, second.nSize));
+    // Both ranges ending in the bytes given: they realign at the latest where their common ends begin.
+    if (first.bEnds && second.bEnds)
+    {
+        std::size_t t = 0;
+        while (t < first.nSize && t < second.nSize &&
+               first.pData[first.nSize - 1 - t] == second.pData[second.nSize - 1 - t])
+            ++t;
+        const CCandidate ends{first.nSize - t, second.nSize - t, t, false};
+        if (ends.Max() <= window)
+            m_arrCandidates.push_back(ends);
+    }
+    for (std::size_t s = 0; s < from && hashA.Has(s + 1) && hashB.Has(s + 1); ++s)
+    {
+        hashA.Roll(s);
+        hashB.Roll(s);
+    }
+    for (std::size_t s = from; s <= last; ++s)
+    {
+        const bool bA = hashA.Has(s), bB = hashB.Has(s);
+        if ((s - from) % kStep == 0)
+        {
+            if (bA)
+                m_first.Keep(hashA.Mixed(), s);
+            if (bB)
+                m_second.Keep(hashB.Mixed(), s);
+        }
+        // The diagonal the walk came on is tried as such: the tables keep the first of equal stretches only.
+        if ((s - from) % kStep == 0 && bA && bB && hashA.Mixed() == hashB.Mixed())
+            Offer(s, s);
+        if (bA)
+            if (const std::optional<std::size_t> b = m_second.Find(hashA.Mixed()))
+                Offer(s, *b);
+        if (bB)
+            if (const std::optional<std::size_t> a = m_first.Find(hashB.Mixed()))
+                Offer(*a, s);
+        if (!m_arrCandidates.empty())
+            last = std::min(last, Nearest() + kSlack + kStep - 1);
+        if (bA && hashA.Has(s + 1))
+            hashA.Roll(s);
+        if (bB && hashB.Has(s + 1))
+            hashB.Roll(s);
+    }
+    CResult result;
+    const std::size_t walked = std::min(window, std::max(first.nSize, second.nSize));
+    result.bUncertain = (!first.bEnds || !second.bEnds) &&
+                        (m_arrCandidates.empty() || Nearest() + kSlack + kStep - 1 > walked);
+    if (m_arrCandidates.empty())
+        return result;
+    const std::size_t nearest = Nearest();
+    const CCandidate* best = nullptr;
+    for (const CCandidate& c : m_arrCandidates)
+        if (c.Max() <= nearest + kSlack && (!best || Better(c, *best)))
+            best = &c;
+    // Two runs cut by the end of the bytes given do not say which is longer.
+    for (const CCandidate& c : m_arrCandidates)
+        if (&c != best && c.Max() <= nearest + kSlack && c.bCut && best->bCut)
+            result.bUncertain = true;
+    result.found = CRealignment{best->nFirst, best->nSecond};
+    return result;
+}

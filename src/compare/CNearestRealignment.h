@@ -1,0 +1,91 @@
+#pragma once
+
+#include "compare/FindRealignment.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// Bytes that must run equal for an aligned comparison to realign (when they do not run to both ends).
+inline constexpr std::size_t kAlignMatch = 64;
+
+// The bytes of one file from a difference on, as far as they are in memory; bEnds: they reach the end of
+// the compared range.
+struct CAlignSpan
+{
+    const std::uint8_t* pData = nullptr;
+    std::size_t nSize = 0;
+    bool bEnds = false;
+};
+
+// Where two stretches that differ at their first bytes run together again, for an aligned comparison. A
+// realignment (a, b) is offset a of the first and b of the second from which kAlignMatch bytes are equal,
+// or from which both run equal to the ends of their ranges; reaching it costs at most max(a, b)
+// discrepancies and gap bytes. The one found is the nearest: of those whose max(a, b) lies within 32 of
+// the smallest, the one with the longest equal run from there (so that an edit inside runs of repeated
+// bytes takes the diagonal that goes on past them); then the smallest max(a, b), the smallest gap
+// |b - a| (a substitution before a gap), and a gap in the second file before one in the first.
+//
+// Each file's 32-byte stretches at every 32nd offset from from are kept by rolling hash in a table
+// (the first offset of equal ones), every offset of the other file is looked up, and every hit is checked
+// byte by byte and moved back along its diagonal to where its equal bytes begin. Any equal run of
+// kAlignMatch bytes holds a kept stretch within 32 bytes of its start, so the walk stops 32 offsets past
+// the first realignment found: time linear in the offsets walked, memory linear in the largest window.
+class CNearestRealignment
+{
+public:
+    // The search for windows of up to maxWindow offsets (its tables are made once).
+    explicit CNearestRealignment(std::size_t maxWindow);
+
+    struct CResult
+    {
+        std::optional<CRealignment> found; // empty: none with max(a, b) <= window in the bytes given
+        // More bytes could change the answer: the runs that decided it, or the walk, reached the end of
+        // the bytes given before the end of a range.
+        bool bUncertain = false;
+    };
+    // Searches the offsets from to window of both spans (window at most maxWindow), the bytes before from
+    // being equal ones that a realignment may reach back into (from at most 32, and below window). Pure but
+    // for the tables.
+    CResult Find(const CAlignSpan& first, const CAlignSpan& second, std::size_t window, std::size_t from = 0);
+
+private:
+    struct CCandidate
+    {
+        std::size_t nFirst = 0;
+        std::size_t nSecond = 0;
+        std::size_t nRun = 0; // equal bytes from the offsets on, within the spans
+        bool bCut = false;    // the run reached the end of a span that is not the end of its range
+
+        std::size_t Max() const { return nFirst > nSecond ? nFirst : nSecond; }
+    };
+    // One file's kept stretches: open addressing by hash (0 marks a free slot), cleared by freeing only
+    // the slots that were used.
+    class CTable
+    {
+    public:
+        explicit CTable(std::size_t count);
+        void Clear();
+        void Keep(std::uint64_t hash, std::size_t offset);
+        std::optional<std::size_t> Find(std::uint64_t hash) const;
+
+    private:
+        std::size_t Home(std::uint64_t hash) const;
+        std::vector<std::uint64_t> m_arrHashes;
+        std::vector<std::uint32_t> m_arrOffsets;
+        std::vector<std::uint32_t> m_arrUsed;
+        std::size_t m_nMask;
+    };
+
+    void Offer(std::size_t a, std::size_t b);
+    static bool Better(const CCandidate& x, const CCandidate& than);
+    // The smallest max(a, b) of the candidates (there is one).
+    std::size_t Nearest() const;
+
+    CTable m_first;
+    CTable m_second;
+    CAlignSpan m_a;
+    CAlignSpan m_b;
+    std::vector<CCandidate> m_arrCandidates; // one a diagonal, within the slack of the nearest
+};

@@ -1,0 +1,318 @@
+// The aligned walk must account for every byte of both ranges, validly, and cost no more than the edits
+// that made the second file from the first.
+#include "compare/CAlignedWalk.h"
+#include "compare/CScanSource.h"
+#include "support/CTempDir.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+using CBytes = std::vector<std::uint8_t>;
+
+CBytes Random(std::mt19937_64& random, std::size_t size)
+{
+    CBytes bytes(size);
+    for (auto& byte : bytes)
+        byte = static_cast<std::uint8_t>(random());
+    return bytes;
+}
+
+struct CWalked
+{
+    std::vector<CDiscrepancy> entries;
+    EWalkStep end = EWalkStep::Going;
+};
+
+CWalked Walk(const CBytes& first, const CBytes& second, std::size_t window = 1 << 20, unsigned threads = 1,
+             std::uint64_t start1 = 0, std::uint64_t start2 = 0)
+{
+    CTempDir dir;
+    CReadFile a, b;
+    EXPECT_TRUE(a.Open(dir.Write("a", first)));
+    EXPECT_TRUE(b.Open(dir.Write("b", second)));
+    const CAlignedSource source{&a,     &b,     start1, first.size() - start1, start2, second.size() - start2,
+                                window, threads};
+    CAlignedWalk walk(source);
+    CWalked walked;
+    // Small pieces, so that entries cut off by the cap are resumed.
+    while ((walked.end = walk.Step(walked.entries, walked.entries.size() + 7, [] { return false; })) ==
+           EWalkStep::Going)
+        ;
+    EXPECT_EQ(walk.FirstDone(), first.size() - start1);
+    EXPECT_EQ(walk.SecondDone(), second.size() - start2);
+    return walked;
+}
+
+// Checks that the entries turn the first range into the second, with equal stretches of equal length
+// between them, and returns their cost: the discrepancies plus the gap bytes.
+std::uint64_t CheckedCost(const CBytes& first, const CBytes& second, const std::vector<CDiscrepancy>& entries,
+                          std::uint64_t start1 = 0, std::uint64_t start2 = 0)
+{
+    std::uint64_t x = start1, y = start2, cost = 0;
+    auto equalTo = [&](std::uint64_t toX, std::uint64_t toY)
+    {
+        EXPECT_EQ(toX - x, toY - y) << "at " << x << ", " << y;
+        EXPECT_TRUE(toX - x == toY - y &&
+                    std::equal(first.begin() + x, first.begin() + toX, second.begin() + y))
+            << "unequal stretch at " << x << ", " << y;
+        x = toX;
+        y = toY;
+    };
+    for (const CDiscrepancy& e : entries)
+    {
+        equalTo(e.m_nFirstAddress, e.m_nSecondAddress);
+        if (::testing::Test::HasFailure())
+            return cost;
+        if (e.IsGap())
+        {
+            EXPECT_GT(e.GapLength(), 0u);
+            (e.m_eGap == EGap::InFirst ? x : y) += e.GapLength();
+            cost += e.GapLength();
+            continue;
+        }
+        EXPECT_EQ(e.m_nFirstByte, first[x]);
+        EXPECT_EQ(e.m_nSecondByte, second[y]);
+        EXPECT_NE(e.m_nFirstByte, e.m_nSecondByte);
+        ++x;
+        ++y;
+        ++cost;
+    }
+    equalTo(first.size(), second.size());
+    return cost;
+}
+
+// The edit distance of a and b (substitutions, insertions and removals of one byte each), by the plain
+// table over what lies between their common start and their common end.
+std::size_t EditDistance(const CBytes& a, const CBytes& b)
+{
+    std::size_t head = 0, tail = 0;
+    while (head < a.size() && head < b.size() && a[head] == b[head])
+        ++head;
+    while (tail < a.size() - head && tail < b.size() - head &&
+           a[a.size() - 1 - tail] == b[b.size() - 1 - tail])
+        ++tail;
+    const std::size_t n = a.size() - head - tail, m = b.size() - head - tail;
+    std::vector<std::size_t> row(m + 1), next(m + 1);
+    for (std::size_t j = 0; j <= m; ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= n; ++i)
+    {
+        next[0] = i;
+        for (std::size_t j = 1; j <= m; ++j)
+            next[j] =
+                std::min({row[j - 1] + (a[head + i - 1] != b[head + j - 1]), row[j] + 1, next[j - 1] + 1});
+        std::swap(row, next);
+    }
+    return row[m];
+}
+
+// The positions at which two files of one size differ.
+std::size_t Differing(const CBytes& a, const CBytes& b)
+{
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        count += a[i] != b[i];
+    return count;
+}
+
+enum class EEdit
+{
+    Insert,
+    Remove,
+    Substitute
+};
+
+struct CEdit
+{
+    EEdit kind;
+    std::size_t nAt;
+    std::size_t nLength;
+};
+
+// The second file: base with one edit of random bytes.
+CBytes Edited(const CBytes& base, const CEdit& edit, std::mt19937_64& random)
+{
+    CBytes out(base.begin(), base.begin() + edit.nAt);
+    const CBytes fresh = Random(random, edit.nLength);
+    if (edit.kind != EEdit::Remove)
+        out.insert(out.end(), fresh.begin(), fresh.end());
+    const std::size_t skip = edit.kind == EEdit::Insert ? 0 : edit.nLength;
+    out.insert(out.end(), base.begin() + edit.nAt + skip, base.end());
+    return out;
+}
+
+// Single edits at every position near the ends of small files and of the first search's window (64 KiB,
+// the walk's buffers holding more): an insertion or a removal is one gap that costs the edit distance, a
+// substitution as much as it changed at most (the distance may be less where shifted bytes happen to
+// match).
+TEST(AlignedWalkTest, SingleEditsCostTheEditDistance)
+{
+    std::mt19937_64 random(23);
+    const CBytes base = Random(random, 70 << 10);
+    std::vector<std::size_t> places;
+    for (std::size_t p = 0; p < 80; ++p)
+        places.push_back(p);
+    for (std::size_t p = (64 << 10) - 70; p < (64 << 10) + 70; p += 3)
+        places.push_back(p);
+    for (const std::size_t length : {1, 2, 33, 64, 65, 300})
+        for (const EEdit kind : {EEdit::Insert, EEdit::Remove, EEdit::Substitute})
+            for (std::size_t p : places)
+            {
+                // Near the end too: the edit ends at the file's end or a few bytes before it.
+                for (const std::size_t at : {p, base.size() - length - p % 80})
+                {
+                    const CEdit edit{kind, at, length};
+                    const CBytes second = Edited(base, edit, random);
+                    const CWalked walked = Walk(base, second);
+                    const std::uint64_t cost = CheckedCost(base, second, walked.entries);
+                    ASSERT_FALSE(::testing::Test::HasFailure())
+                        << int(kind) << " at " << at << " of " << length;
+                    const std::size_t distance = EditDistance(base, second);
+                    const std::string where = std::to_string(int(kind)) + " at " + std::to_string(at) +
+                                              " of " + std::to_string(length);
+                    if (kind == EEdit::Substitute)
+                    {
+                        ASSERT_LE(cost, Differing(base, second)) << where;
+                        ASSERT_GE(cost, distance) << where;
+                        continue;
+                    }
+                    ASSERT_EQ(cost, distance) << where;
+                    ASSERT_EQ(walked.entries.size(), 1u) << where;
+                }
+            }
+}
+
+// A run of zeros or of a short repeated pattern in a base.
+struct CRun
+{
+    std::size_t nAt;
+    std::size_t nEnd;
+    std::size_t nPeriod; // 1 for zeros
+};
+
+// A base of random bytes with runs of zeros and of short repeated patterns, where edits also fall.
+CBytes Base(std::mt19937_64& random, std::size_t size, std::vector<CRun>& structured)
+{
+    CBytes base = Random(random, size);
+    for (std::size_t at = random() % 50000; at + (64 << 10) < size; at += 100000 + random() % 400000)
+    {
+        const std::size_t length = 1000 + random() % (64 << 10);
+        const std::size_t period = 1 + random() % 16;
+        const bool bZeros = random() % 2 == 0;
+        for (std::size_t k = 0; k < length; ++k)
+            base[at + k] = bZeros ? 0 : base[at + k % period];
+        structured.push_back({at, at + length, bZeros ? 1 : period});
+    }
+    return base;
+}
+
+// A length from 1 to most, most of them small.
+std::size_t SomeLength(std::mt19937_64& random, std::size_t most)
+{
+    const std::size_t scale = std::size_t{1} << (random() % 18);
+    return 1 + random() % std::min(most, scale);
+}
+
+// The second file made from base by edits at least 100 bytes apart: insertions and removals of 1 byte to
+// 100 KiB, substitutions of 1 to 4096 bytes, a third of them inside the structured runs. An edit changes
+// bytes wholly inside a run or outside every run, and removes no bytes of a pattern, since the bytes of a
+// run are not random; an insertion or removal in a run can move to the run's end, so the next edit keeps
+// 100 bytes from there. Returns what
+// the edits cost: the bytes inserted and removed, and the substituted bytes that differ.
+std::uint64_t MakeEdited(const CBytes& base, const std::vector<CRun>& structured, std::size_t count,
+                         std::mt19937_64& random, CBytes& second)
+{
+    std::vector<std::size_t> places;
+    for (std::size_t k = 0; k < count; ++k)
+    {
+        const CRun* run = structured.empty() ? nullptr : &structured[random() % structured.size()];
+        places.push_back(k % 3 == 0 && run ? run->nAt + random() % (run->nEnd - run->nAt)
+                                           : random() % base.size());
+    }
+    std::sort(places.begin(), places.end());
+    std::uint64_t cost = 0;
+    std::size_t from = 0, clear = 0;
+    for (const std::size_t place : places)
+    {
+        if (place < from + 100 || place < clear || place >= base.size())
+            continue;
+        const int kind = static_cast<int>(random() % 3);
+        const std::size_t length =
+            std::min(SomeLength(random, kind == 2 ? 4096 : 100 << 10), base.size() - place);
+        // What an edit changes lies wholly inside a run, 100 bytes from its ends, or outside every run.
+        const std::size_t end = place + (kind == 0 ? 0 : length);
+        bool bFits = true;
+        for (const CRun& run : structured)
+        {
+            const bool bInside = place >= run.nAt + 100 && end + 100 <= run.nEnd;
+            const bool bOutside = end + 100 <= run.nAt || place >= run.nEnd + 100;
+            // A removal of a pattern's bytes matches as well a period further on: it is not random.
+            bFits = bFits && (bInside || bOutside) && !(bInside && kind == 1 && run.nPeriod > 1);
+            if (bInside)
+                clear = run.nEnd + 100;
+        }
+        if (!bFits)
+            continue;
+        second.insert(second.end(), base.begin() + from, base.begin() + place);
+        const CBytes fresh = Random(random, length);
+        if (kind != 1)
+            second.insert(second.end(), fresh.begin(), fresh.end());
+        from = kind == 0 ? place : place + length;
+        for (std::size_t k = 0; k < length; ++k)
+            cost += kind == 2 ? fresh[k] != base[place + k] : 1;
+    }
+    second.insert(second.end(), base.begin() + from, base.end());
+    return cost;
+}
+
+struct CRandomCase
+{
+    std::size_t nSize;
+    std::size_t nEdits;
+    unsigned nThreads;
+};
+
+class AlignedWalkRandomTest : public ::testing::TestWithParam<CRandomCase>
+{
+};
+
+// Seeded pairs of many edits: the walk is valid and costs no more than the edits; with threads, long
+// equal stretches go through the scan pool.
+TEST_P(AlignedWalkRandomTest, ValidAndNoDearerThanTheEdits)
+{
+    const CRandomCase c = GetParam();
+    std::mt19937_64 random(c.nSize + c.nEdits);
+    std::vector<CRun> structured;
+    const CBytes base = Base(random, c.nSize, structured);
+    CBytes second;
+    const std::uint64_t edits = MakeEdited(base, structured, c.nEdits, random, second);
+    const CWalked walked = Walk(base, second, 1 << 20, c.nThreads);
+    EXPECT_EQ(walked.end, EWalkStep::Done);
+    EXPECT_LE(CheckedCost(base, second, walked.entries), edits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, AlignedWalkRandomTest,
+                         ::testing::Values(CRandomCase{1 << 20, 100, 1}, CRandomCase{4 << 20, 400, 1},
+                                           CRandomCase{24 << 20, 1000, 4}, CRandomCase{40 << 20, 5, 4},
+                                           CRandomCase{40 << 20, 0, 8}));
+
+// Where nothing realigns within the window, the walk goes on position by position and searches again
+// further on: valid all the same, and from the starts given.
+TEST(AlignedWalkTest, NoRealignmentWithinTheWindow)
+{
+    std::mt19937_64 random(7);
+    const CBytes first = Random(random, 300000);
+    CBytes second = Random(random, 20000);
+    second.insert(second.end(), first.begin() + 9000, first.end());
+    for (const std::size_t window : {1000, 4096, 1 << 20})
+    {
+        const CWalked walked = Walk(first, second, window, 1, 100, 50);
+        CheckedCost(first, second, walked.entries, 100, 50);
+    }
+}
+} // namespace
