@@ -3,7 +3,8 @@
 # both files once) and beside kiv-floor (both files read in parallel into page-aligned buffers and
 # compared with memcmp) on fixtures made in DIR (never inside the repository), and prints median wall times,
 # their ratios, the memory the records take and the machine's processor count; then printing, and the
-# repair of a file with its backup beside cp.
+# aligned comparison of a firmware-like pair beside cmp and xdelta3, and the repair of a file with its
+# backup beside cp.
 #
 #   bench/run-bench.sh DIR [RUNS]          1 GiB pairs, page cache warm
 #   bench/run-bench.sh --cold DIR [RUNS]   a 4 GiB pair, page cache dropped before every run (as root)
@@ -22,14 +23,15 @@ if [ "$cold" = 1 ] && [ ! -w /proc/sys/vm/drop_caches ]; then
   echo "--cold must run as root (it writes /proc/sys/vm/drop_caches)" >&2
   exit 2
 fi
-targets=(kiv-bench kiv-floor kiv-flip-bytes kiv-cli kiv-window-bench kiv-print-bench kiv-edit-bench)
+targets=(kiv-bench kiv-floor kiv-flip-bytes kiv-firmware-pair kiv-cli kiv-window-bench kiv-print-bench kiv-edit-bench)
 cmake --build "$build" --target "${targets[@]}" >/dev/null
 cpus=$(nproc)
 threads=$((cpus < 8 ? cpus : 8))
 
 fixtures=("$dir/kiv-a.bin" "$dir/kiv-same.bin" "$dir/kiv-diff.bin" "$dir/kiv-report.txt" "$dir/cmp-report.txt"
   "$dir/kiv-edit-work.bin" "$dir/kiv-edit-work.kivbak" "$dir/kiv-edit-work.kivbak.cp"
-  "$dir/kiv-shift-a.bin" "$dir/kiv-shift-b.bin" "$dir/kiv-shift-c.bin")
+  "$dir/kiv-shift-a.bin" "$dir/kiv-shift-b.bin" "$dir/kiv-shift-c.bin" "$dir/kiv-fw-a.bin" "$dir/kiv-fw-b.bin"
+  "$dir/kiv-fw-same.bin" "$dir/kiv-fw.xdelta")
 trap 'rm -rf "${fixtures[@]}" "$dir/config"' EXIT
 a="$dir/kiv-a.bin" same="$dir/kiv-same.bin" diff="$dir/kiv-diff.bin"
 size=1G
@@ -129,6 +131,22 @@ head -c 64M /dev/urandom >"$dir/kiv-shift-c.bin"
 echo "Find Shift over a 1 MiB window, median of 5, warm (target <= 50 ms):"
 echo "  1,000 bytes inserted: $("$build/kiv-bench" --find-shift "$dir/kiv-shift-a.bin" "$dir/kiv-shift-b.bin")"
 echo "  unrelated files:      $("$build/kiv-bench" --find-shift "$dir/kiv-shift-a.bin" "$dir/kiv-shift-c.bin")"
+
+# The aligned comparison: a 256 MiB firmware-like pair with 1,000 small insertions, removals and
+# substitutions, beside cmp over an identical 256 MiB pair and, when it is installed, beside the delta
+# encoder xdelta3 on the same pair; then kiv-cli's peak memory.
+fa="$dir/kiv-fw-a.bin" fb="$dir/kiv-fw-b.bin" fsame="$dir/kiv-fw-same.bin"
+"$build/kiv-firmware-pair" "$fa" "$fb" 256 1000
+cp "$fa" "$fsame"
+cat "$fa" "$fb" "$fsame" >/dev/null
+read -r k c <<<"$(measure "'$build/kiv-cli' -q --align '$fa' '$fb'" "cmp '$fa' '$fsame'")"
+line "(h) --align, 256 MiB pair with 1,000 edits" "$k" "$c" kiv cmp "<= 1.3"
+if command -v xdelta3 >/dev/null; then
+  read -r k x <<<"$(measure "'$build/kiv-cli' -q --align '$fa' '$fb'" "xdelta3 -e -f -s '$fa' '$fb' '$dir/kiv-fw.xdelta'")"
+  line "(h) --align against xdelta3 -e -s" "$k" "$x" kiv xdelta3 "<= 0.25"
+fi
+/usr/bin/time -f "%M" "$build/kiv-cli" -q --align "$fa" "$fb" 2>&1 >/dev/null | tail -1 |
+  awk '{ printf "(h) --align peak memory: %.1f MB (target <= 64 MB)\n", $1 * 1024 / 1e6 }'
 
 # Printing has no counterpart in cmp: the preview's first page and the pages per second to PDF.
 QT_QPA_PLATFORM=offscreen "$build/kiv-print-bench" "$runs" 2>/dev/null

@@ -14,6 +14,7 @@ const char* ExtensionOf(EReportFormat format)
     case EReportFormat::Xml:
         return "xml";
     case EReportFormat::Text:
+    case EReportFormat::Script:
         break;
     }
     return "txt";

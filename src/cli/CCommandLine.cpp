@@ -174,8 +174,10 @@ bool ParseFormat(const std::string& value, CCommandLine& line, std::string& strE
         line.format = EReportFormat::Csv;
     else if (value == "xml")
         line.format = EReportFormat::Xml;
+    else if (value == "script")
+        line.format = EReportFormat::Script;
     else if (!line.bWorkbook)
-        return Expected(strError, "--format", value, "text, csv, xml or xlsx");
+        return Expected(strError, "--format", value, "text, csv, xml, script or xlsx");
     return true;
 }
 
@@ -206,6 +208,12 @@ bool ParseThreads(const std::string& value, CCommandLine& line, std::string& str
     if (!ParseBounded("--threads", value, 0, kMaxCompareThreads, threads, strError))
         return false;
     line.nThreads = static_cast<unsigned>(threads);
+    return true;
+}
+
+bool SetAlign(const std::string&, CCommandLine& line, std::string&)
+{
+    line.values.bAlign = true;
     return true;
 }
 
@@ -245,6 +253,7 @@ constexpr COption kOptions[] = {
     {0, "yes", false, SetFlag<&CCommandLine::bYes>},
     {0, "stats", false, SetFlag<&CCommandLine::bStats>},
     {0, "find-shift", false, SetFlag<&CCommandLine::bFindShift>},
+    {0, "align", false, SetAlign},
     {0, "window", true, ParseWindow},
     {0, "threads", true, ParseThreads},
 };
@@ -367,8 +376,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CCommandLine& line, 
         return Fail(strError, "--find-shift cannot be used with --edit");
     if (line.bFindShift && !line.strOutput.empty())
         return Fail(strError, "--find-shift writes no report: --output cannot be used with it");
-    if (line.nWindow != 0 && !line.bFindShift)
-        return Fail(strError, "--window needs --find-shift");
+    if (line.values.bAlign && line.edited)
+        return Fail(strError, "--align cannot be used with --edit");
+    if (line.values.bAlign && line.bFindShift)
+        return Fail(strError, "--align cannot be used with --find-shift");
+    if (line.nWindow != 0 && !line.bFindShift && !line.values.bAlign)
+        return Fail(strError, "--window needs --find-shift or --align");
     line.strFirst = operands[0];
     line.strSecond = operands[1];
     return true;
@@ -390,9 +403,17 @@ const char* HelpText()
            "                             that ends first)\n"
            "  -r, --radix 2|8|10|16      radix of the codes (default 10)\n"
            "      --oem                  decode characters in the OEM code page\n"
-           "  -f, --format text|csv|xml|xlsx\n"
+           "  -f, --format text|csv|xml|script|xlsx\n"
            "                             report format (default text); xlsx writes a spreadsheet\n"
-           "                             workbook of at most 65530 discrepancies and needs -o\n"
+           "                             workbook of at most 65530 discrepancies and needs -o; script\n"
+           "                             writes one line for every entry that is not equal, in order:\n"
+           "                             \"! X Y N\" N discrepancies from address X of the first file\n"
+           "                             and Y of the second; \"- X Y N\" N bytes of the first file from\n"
+           "                             X that the second lacks, the second going on at Y; \"+ X Y N\"\n"
+           "                             N bytes of the second file from Y that the first lacks, the\n"
+           "                             first going on at X (X, Y upper-case hexadecimal without\n"
+           "                             leading zeros, N decimal); equal stretches of equal length lie\n"
+           "                             between the entries and after the last\n"
            "  -o, --output FILE          write the report to FILE (default: standard output)\n"
            "  -q, --quiet                write no report\n"
            "      --edit first|second    after comparing, write the other file's byte into this one at\n"
@@ -410,8 +431,16 @@ const char* HelpText()
            "                             discrepancy (bytes inserted into or removed from one of them);\n"
            "                             print a line that says where, then the options that compare\n"
            "                             from there; write no report\n"
-           "      --window N             with --find-shift, search N bytes on (1 to 16777216, default\n"
-           "                             1048576)\n"
+           "      --align                follow insertions and removals: compare each file to its end\n"
+           "                             (or for --bytes N each), pairing the bytes so that what one\n"
+           "                             file inserted or removed is one gap; the report lists the\n"
+           "                             discrepancies with both addresses and the gaps at their place,\n"
+           "                             the limit and the count mode count discrepancies and gaps\n"
+           "                             (the count mode each gap's bytes), --stats the discrepancies\n"
+           "                             only; not with --edit or --find-shift\n"
+           "      --window N             with --find-shift, search N bytes on; with --align, look for\n"
+           "                             a realignment within N bytes of each difference (1 to\n"
+           "                             16777216, default 1048576)\n"
            "      --threads N            read and scan with N threads (0, the default: one for each\n"
            "                             processor, at most 8; 1 reads and scans in turn)\n"
            "  -h, --help                 show this help and exit\n"
@@ -425,7 +454,8 @@ const char* HelpText()
            "Exit status: 0 no discrepancies, 1 discrepancies found or sizes different, 2 trouble,\n"
            "130 interrupted; with --edit 0 when every discrepancy was repaired, 1 when --stop left\n"
            "some uncompared, 2 otherwise; with --find-shift 0 when the files realign or do not differ,\n"
-           "1 when they do not realign within the window.\n"
+           "1 when they do not realign within the window; with --align 0 when the ranges are\n"
+           "identical, 1 when they are not.\n"
            "Ctrl+C ends the comparison (or the writing of the report) and reports what was found, with\n"
            "a note on standard error of what was not done; nothing is edited then. During the writes\n"
            "of --edit it stops them once what was written is on the disk, and says how much was. A\n"

@@ -121,7 +121,7 @@ bool NoteInterruption(const CRunEnd& end, const CWriteResult& report, std::uint6
 {
     const std::string unedited = line.edited ? "; nothing was edited" : "";
     if (end.bInterrupted)
-        WriteLine(stderr, ComparisonNote(end, line.values.bAdditional) + unedited);
+        WriteLine(stderr, ComparisonNote(end, line.values.bAdditional || line.values.bAlign) + unedited);
     else if (report.eOutcome == EWriteOutcome::Interrupted && report.nRecords < nRows)
         WriteLine(stderr, ReportNote(report.nRecords, nRows) + unedited);
     else
@@ -245,6 +245,8 @@ int Run(const CCommandLine& line)
     CComparisonState state(host, host);
     state.m_nRadix = line.nRadix;
     state.m_nCompareThreads = line.nThreads;
+    if (line.values.bAlign && line.nWindow != 0)
+        state.m_nAlignWindow = line.nWindow;
     state.m_bOemDecode = line.bOem;
     for (const auto& [side, path] :
          {std::pair(kFirstSide, line.strFirst), std::pair(kSecondSide, line.strSecond)})

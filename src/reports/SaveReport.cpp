@@ -4,6 +4,7 @@
 #include "document/CLongOperation.h"
 #include "platform/CFileIdentity.h"
 #include "reports/CCsvReport.h"
+#include "reports/CScriptReport.h"
 #include "reports/CTextReport.h"
 #include "reports/CXmlReport.h"
 
@@ -24,6 +25,8 @@ std::unique_ptr<CReportSink> MakeSink(const CComparisonState& state, EReportForm
         return std::make_unique<CCsvReport>(file, first, second);
     case EReportFormat::Xml:
         return std::make_unique<CXmlReport>(file, first, second);
+    case EReportFormat::Script:
+        return std::make_unique<CScriptReport>(file, first, second);
     case EReportFormat::Text:
         break;
     }

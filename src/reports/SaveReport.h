@@ -6,12 +6,13 @@
 
 class CComparisonState;
 
-// The three report formats.
+// The three report formats, and kiv-cli's edit script (CScriptReport).
 enum class EReportFormat
 {
     Text,
     Csv,
-    Xml
+    Xml,
+    Script
 };
 
 // Writes the whole store of state to path in format, with the look of the records as it is now

@@ -438,6 +438,9 @@ TEST_F(CKivCliTest, BadUsageGivesAReasonAndThePointerToHelp)
         {"--find-shift", "-m", "count"},
         {"--find-shift", "--edit", "first"},
         {"--find-shift", "-o", "report.txt"},
+        {"--align", "--edit", "second"},
+        {"--align", "--find-shift"},
+        {"--align", "--window", "0"},
         {"--threads", "65"},
         {"--threads", "-1"},
         {"--threads=x"},
@@ -1227,4 +1230,40 @@ TEST_F(CKivCliTest, FindShiftPrintsTheRealignmentAndTheOptions)
     EXPECT_EQ(Run({"--find-shift", "--window=300", m_dir.Path("a"), m_dir.Path("b")}).nStatus, 0);
 }
 
+// --align lists what one file inserted or removed as one gap: the script form, the count, the stats and
+// the exit statuses, on one thread and on several.
+TEST_F(CKivCliTest, AlignWritesTheEditScript)
+{
+    CBytes first(300000);
+    for (std::size_t i = 0; i < first.size(); ++i)
+        first[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
+    CBytes second(first.begin(), first.begin() + 0x3E8);
+    second.insert(second.end(), 10, 0xEE);
+    second.insert(second.end(), first.begin() + 0x3E8, first.begin() + 0x249F0);
+    second.insert(second.end(), first.begin() + 0x249F0 + 20, first.end());
+    for (std::size_t k = 0; k < 3; ++k)
+        second[0xC35A + k] = static_cast<std::uint8_t>(~second[0xC35A + k]);
+    m_dir.Write("a", first);
+    m_dir.Write("b", second);
+    for (const char* threads : {"1", "4"})
+    {
+        SCOPED_TRACE(threads);
+        const CResult script =
+            Run({"--align", "--threads", threads, "-f", "script", m_dir.Path("a"), m_dir.Path("b")});
+        EXPECT_EQ(script.nStatus, 1);
+        EXPECT_EQ(script.strOut, "+ 3E8 3E8 10\n! C350 C35A 3\n- 249F0 249FA 20\n");
+        EXPECT_EQ(script.strErr,
+                  "The comparison is completed.\nThe number of discrepancies found: 3, gaps: 2 (30 bytes)\n");
+    }
+    const CResult count = Run({"--align", "-m", "count", "--stats", m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_EQ(count.nStatus, 1);
+    EXPECT_EQ(count.strOut,
+              "The comparison is completed.\nThe number of discrepancies found: 3, gaps: 2 (30 bytes)\n"
+              "Runs of discrepancies: 1\nLongest run: 3 bytes\nOne-bit discrepancies: 0\n");
+    // A window too small for the insertion: compared position by position there, valid all the same.
+    EXPECT_EQ(Run({"--align", "--window", "5", "-q", m_dir.Path("a"), m_dir.Path("b")}).nStatus, 1);
+    const CResult same = Run({"--align", "-f", "script", m_dir.Path("a"), m_dir.Path("a")});
+    EXPECT_EQ(same.nStatus, 0);
+    EXPECT_EQ(same.strOut, "");
+}
 } // namespace
