@@ -4,13 +4,33 @@
 
 void CCsvReport::AppendPreamble(CReportFile& file)
 {
-    file.Text() += m_look.bTwoAddresses ? "Address #1;Code #1;Char. #1;Address #2;Code #2;Char. #2\n"
-                                        : "Address;Code #1;Char. #1;Code #2;Char. #2\n";
+    file.Text() += m_look.bAligned ? "Address #1;Code #1;Char. #1;Address #2;Code #2;Char. #2;Gap #1;Gap #2\n"
+                   : m_look.bTwoAddresses ? "Address #1;Code #1;Char. #1;Address #2;Code #2;Char. #2\n"
+                                          : "Address;Code #1;Char. #1;Code #2;Char. #2\n";
+    file.EndPiece();
+}
+
+// A gap: both addresses, no codes or characters, and its length in the column of the file that holds it.
+void CCsvReport::AppendGap(CReportFile& file, const CDiscrepancy& record)
+{
+    std::string& out = file.Text();
+    AppendReportAddress(out, record.m_nFirstAddress);
+    out += ";;;";
+    AppendReportAddress(out, record.m_nSecondAddress);
+    out += ";;;";
+    if (record.m_eGap == EGap::InSecond)
+        out += ';';
+    AppendDecimal(out, record.GapLength());
+    if (record.m_eGap == EGap::InFirst)
+        out += ';';
+    out += '\n';
     file.EndPiece();
 }
 
 void CCsvReport::AppendRecord(CReportFile& file, std::uint64_t, const CDiscrepancy& record)
 {
+    if (record.IsGap())
+        return AppendGap(file, record);
     std::string& out = file.Text();
     const auto appendCodeAndChar = [&](std::uint8_t byte)
     {
@@ -30,6 +50,8 @@ void CCsvReport::AppendRecord(CReportFile& file, std::uint64_t, const CDiscrepan
         out += ';';
     }
     appendCodeAndChar(record.m_nSecondByte);
+    if (m_look.bAligned)
+        out += ";;";
     out += '\n';
     file.EndPiece();
 }

@@ -17,5 +17,7 @@ protected:
     void AppendTrailer(CReportFile& file, std::uint64_t count) override;
 
 private:
+    void AppendGap(CReportFile& file, const CDiscrepancy& record);
+
     std::string m_strCell; // one character cell before escaping; kept to spare an allocation per record
 };

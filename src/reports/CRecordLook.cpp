@@ -4,5 +4,21 @@
 
 CRecordLook LookOf(const CComparisonState& state)
 {
-    return {state.m_settings.m_bAdditional, state.m_nRadix, state.m_bOemDecode};
+    const bool bAligned = state.m_settings.m_bAlign;
+    CRecordLook look{state.m_settings.m_bAdditional || bAligned, state.m_nRadix, state.m_bOemDecode,
+                     bAligned};
+    if (bAligned)
+        for (const CDiscrepancy& record : state.m_arrDiscrepancies)
+            if (record.IsGap())
+            {
+                ++look.nGaps;
+                look.nGapBytes += record.GapLength();
+            }
+    return look;
+}
+
+std::string AlignedCounts(const CRecordLook& look, std::uint64_t count)
+{
+    return std::to_string(count - look.nGaps) + ", gaps: " + std::to_string(look.nGaps) + " (" +
+           std::to_string(look.nGapBytes) + " bytes)";
 }

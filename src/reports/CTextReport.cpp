@@ -39,7 +39,10 @@ void CTextReport::AppendTrailer(CReportFile& file, std::uint64_t count)
 {
     std::string& out = file.Text();
     out += "\nThe number of discrepancies found: ";
-    AppendDecimal(out, count);
+    if (m_look.bAligned)
+        out += AlignedCounts(m_look, count);
+    else
+        AppendDecimal(out, count);
     out += '\n';
     file.EndPiece();
 }

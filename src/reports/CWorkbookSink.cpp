@@ -113,6 +113,17 @@ bool CWorkbookSink::Record(std::uint64_t number, const CDiscrepancy& record)
             int column = 1;
             Put(row, column++, static_cast<double>(number));
             Put(row, column++, FormatReportAddress(record.m_nFirstAddress));
+            if (record.IsGap())
+            {
+                // The code cells say which file holds the gap's bytes and how many; no characters.
+                const std::string bytes = std::to_string(record.GapLength()) + " bytes";
+                const bool bFirstHolds = record.m_eGap == EGap::InFirst;
+                Put(row, column, bFirstHolds ? bytes : "gap");
+                column += 2;
+                Put(row, column++, FormatReportAddress(record.m_nSecondAddress));
+                Put(row, column, bFirstHolds ? "gap" : bytes);
+                return;
+            }
             Put(row, column++, FormatReportCode(record.m_nFirstByte, m_look.nRadix));
             Put(row, column++, ExcelChar(record.m_nFirstByte, m_look.bOem));
             if (m_look.bTwoAddresses)
@@ -166,7 +177,7 @@ void CWorkbookSink::FinishTable(std::uint64_t count)
          {kXlEdgeTop, kXlEdgeLeft, kXlEdgeRight, kXlEdgeBottom, kXlInsideHorizontal, kXlInsideVertical})
         table->Borders().Item(line).PutLineStyle(kXlContinuous);
     Put(last + 2, 2, "The number of discrepancies found:");
-    Put(last + 2, 4, std::to_string(count));
+    Put(last + 2, 4, m_look.bAligned ? AlignedCounts(m_look, count) : std::to_string(count));
 }
 
 void CWorkbookSink::Put(int row, int column, CXlValue value)

@@ -31,8 +31,24 @@ void CXmlReport::AppendPreamble(CReportFile& file)
     file.EndPiece();
 }
 
+// A gap: a Gap element with both addresses, the file that holds the bytes (1 or 2) and their count.
+void CXmlReport::AppendGap(CReportFile& file, const CDiscrepancy& record)
+{
+    std::string& out = file.Text();
+    out += "\t<Gap>\n";
+    AppendAddressElement(out, "FirstAddress", record.m_nFirstAddress);
+    AppendAddressElement(out, "SecondAddress", record.m_nSecondAddress);
+    out += record.m_eGap == EGap::InFirst ? "\t\t<File>1</File>\n\t\t<Length>"
+                                          : "\t\t<File>2</File>\n\t\t<Length>";
+    AppendDecimal(out, record.GapLength());
+    out += "</Length>\n\t</Gap>\n";
+    file.EndPiece();
+}
+
 void CXmlReport::AppendRecord(CReportFile& file, std::uint64_t, const CDiscrepancy& record)
 {
+    if (record.IsGap())
+        return AppendGap(file, record);
     std::string& out = file.Text();
     const auto appendCodeAndChar = [&](const char* side, std::uint8_t byte)
     {

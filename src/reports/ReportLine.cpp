@@ -50,8 +50,34 @@ void AppendReportHeadings(std::string& out, const CRecordLook& look)
     out += "Char. #2";
 }
 
+namespace
+{
+// A gap's side: in the file that holds the bytes their count, in the other "gap", over both cells.
+void AppendGapSide(std::string& out, const CDiscrepancy& record, bool bHolder)
+{
+    const std::size_t start = out.size();
+    if (bHolder)
+    {
+        AppendDecimal(out, record.GapLength());
+        out += " bytes";
+    }
+    else
+        out += "gap";
+    Pad(out, out.size() - start, 2 * kCellWidth);
+}
+
+} // namespace
+
 void AppendReportCells(std::string& out, const CDiscrepancy& record, const CRecordLook& look)
 {
+    if (record.IsGap())
+    {
+        AppendAddressCell(out, record.m_nFirstAddress);
+        AppendGapSide(out, record, record.m_eGap == EGap::InFirst);
+        AppendAddressCell(out, record.m_nSecondAddress);
+        AppendGapSide(out, record, record.m_eGap == EGap::InSecond);
+        return;
+    }
     AppendAddressCell(out, record.m_nFirstAddress);
     AppendCodeAndChar(out, record.m_nFirstByte, look);
     if (look.bTwoAddresses)

@@ -86,7 +86,9 @@ void CPrintJob::PrintPage(QPainter& painter, int nPage) const
         QString cells = CellText(text.strText);
         const double x = text.bAlignRight ? text.nX - m_metrics.horizontalAdvance(cells) : text.nX;
         const QPointF origin(x, text.nY + ascent);
+        // A gap's line has no characters of its own: its cells are text.
         const CDiscrepancy* record = RecordAt(nPage, text.nY);
+        record = record && record->IsGap() ? nullptr : record;
         if (record)
             for (const int column : columns)
                 cells[column] = QLatin1Char(' ');

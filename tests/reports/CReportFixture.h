@@ -49,6 +49,28 @@ protected:
             Add(i, static_cast<std::uint8_t>('A' + i % 26), static_cast<std::uint8_t>('a' + i % 26), 0);
     }
 
+    // The store of an aligned comparison: a gap of 10 bytes in the second file, a discrepancy, a gap of
+    // 300 bytes in the first.
+    void FillAlignedStore()
+    {
+        m_state.Slot(kFirstSide).m_strPath = "/a";
+        m_state.Slot(kSecondSide).m_strPath = "/b";
+        m_state.m_settings.m_bAlign = true;
+        AddGap(EGap::InSecond, 0x3E8, 0x3E8, 10);
+        Add(0xC350, 'A', 'B', 10);
+        AddGap(EGap::InFirst, 0x249F0, 0x249FA, 300);
+    }
+
+    void AddGap(EGap eGap, std::uint64_t first, std::uint64_t second, std::uint64_t length)
+    {
+        CDiscrepancy gap;
+        gap.m_eGap = eGap;
+        gap.m_nFirstAddress = first;
+        gap.m_nSecondAddress = second;
+        gap.SetGapLength(length);
+        m_state.m_arrDiscrepancies.Append({gap}, m_state.m_arrDiscrepancies.size(), {});
+    }
+
     void Add(std::uint64_t address, std::uint8_t first, std::uint8_t second, std::uint64_t shift)
     {
         CDiscrepancy record;

@@ -141,6 +141,23 @@ TEST_F(CExportToExcelTest, TwoAddressLayoutHasSevenColumns)
                                          "Range(A4:G5).Borders(11).LineStyle=1"}));
 }
 
+// A gap's row: both addresses, the count of its bytes in the code cell of the file that holds them,
+// "gap" in the other; the summary gives the discrepancies and the gaps.
+TEST_F(CExportToExcelTest, AlignedGapRows)
+{
+    FillAlignedStore();
+    EXPECT_EQ(Export(), EWriteOutcome::Completed);
+    EXPECT_EQ(Starting("Cells.Item(5,"),
+              (Calls{"Cells.Item(5,1).Value2=1", "Cells.Item(5,2).Value2='00000000000003E8:'",
+                     "Cells.Item(5,3).Value2='gap'", "Cells.Item(5,5).Value2='00000000000003E8:'",
+                     "Cells.Item(5,6).Value2='10 bytes'"}));
+    EXPECT_EQ(Starting("Cells.Item(7,"),
+              (Calls{"Cells.Item(7,1).Value2=3", "Cells.Item(7,2).Value2='00000000000249F0:'",
+                     "Cells.Item(7,3).Value2='300 bytes'", "Cells.Item(7,5).Value2='00000000000249FA:'",
+                     "Cells.Item(7,6).Value2='gap'"}));
+    EXPECT_EQ(Starting("Cells.Item(9,4)"), (Calls{"Cells.Item(9,4).Value2='1, gaps: 2 (310 bytes)'"}));
+}
+
 TEST_F(CExportToExcelTest, CodesFollowTheRadixAndTheirColumnsItsFormat)
 {
     const struct

@@ -53,6 +53,51 @@ class CSaveReportTest : public CReportFixture
 {
 };
 
+// An aligned comparison's reports: two addresses, and the gaps at their place in each format's own form.
+TEST_F(CSaveReportTest, AlignedStoresListTheGapsAtTheirPlace)
+{
+    FillAlignedStore();
+    m_state.m_nRadix = 16;
+    const struct
+    {
+        EReportFormat format;
+        const char* pszExpected;
+    } cases[] = {
+        {EReportFormat::Text,
+         "File #1 - /a\nFile #2 - /b\n\n"
+         "Num.      Address #1          Code #1   Char. #1  Address #2          Code #2   Char. #2\n\n"
+         "       1  00000000000003E8:   gap                 00000000000003E8:   10 bytes            \n"
+         "       2  000000000000C350:   41        A         000000000000C35A:   42        B         \n"
+         "       3  00000000000249F0:   300 bytes           00000000000249FA:   gap                 \n"
+         "\nThe number of discrepancies found: 1, gaps: 2 (310 bytes)\n"},
+        {EReportFormat::Csv, "Address #1;Code #1;Char. #1;Address #2;Code #2;Char. #2;Gap #1;Gap #2\n"
+                             "00000000000003E8:;;;00000000000003E8:;;;;10\n"
+                             "000000000000C350:;41;A;000000000000C35A:;42;B;;\n"
+                             "00000000000249F0:;;;00000000000249FA:;;;300;\n"},
+        {EReportFormat::Xml,
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Discrepancies>\n\t<FirstFile>/a</FirstFile>\n"
+         "\t<SecondFile>/b</SecondFile>\n"
+         "\t<Gap>\n\t\t<FirstAddress>00000000000003E8</FirstAddress>\n"
+         "\t\t<SecondAddress>00000000000003E8</SecondAddress>\n\t\t<File>2</File>\n\t\t<Length>10</"
+         "Length>\n\t</Gap>\n"
+         "\t<Row>\n\t\t<FirstAddress>000000000000C350</FirstAddress>\n\t\t<FirstCode>41</FirstCode>\n"
+         "\t\t<FirstChar>A</FirstChar>\n\t\t<SecondAddress>000000000000C35A</SecondAddress>\n"
+         "\t\t<SecondCode>42</SecondCode>\n\t\t<SecondChar>B</SecondChar>\n\t</Row>\n"
+         "\t<Gap>\n\t\t<FirstAddress>00000000000249F0</FirstAddress>\n"
+         "\t\t<SecondAddress>00000000000249FA</SecondAddress>\n\t\t<File>1</File>\n\t\t<Length>300</"
+         "Length>\n\t</Gap>\n"
+         "</Discrepancies>"},
+        {EReportFormat::Script, "+ 3E8 3E8 10\n! C350 C35A 1\n- 249F0 249FA 300\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.format));
+        SaveReport(m_state, c.format, Path("aligned"));
+        EXPECT_EQ(Read(Path("aligned")), c.pszExpected);
+    }
+    ExpectIdle();
+}
+
 TEST_F(CSaveReportTest, SpecialCellsOfTheExamples)
 {
     Add(16, 'A', 'B', 0);
