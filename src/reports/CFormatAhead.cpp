@@ -70,11 +70,14 @@ void CFormatAhead::TakeChunk(std::uint64_t nChunk)
     m_ready.wait(lock, [&slot] { return slot.chunk || slot.bFailed; });
     const bool bFailed = std::exchange(slot.bFailed, false);
     if (!bFailed)
+    {
         std::swap(m_current, *slot.chunk);
+        m_arrSpares.push_back(std::move(*slot.chunk));
+    }
     slot.chunk.reset();
     m_nNextTake = nChunk + 1;
     lock.unlock();
-    m_room.notify_all();
+    m_room.notify_one(); // one more chunk may be claimed
     if (bFailed)
         Format(nChunk, m_current);
 }
@@ -89,6 +92,11 @@ void CFormatAhead::Work(const std::stop_token& token)
            m_nNextClaim < m_nChunks)
     {
         const std::uint64_t nChunk = m_nNextClaim++;
+        if (!m_arrSpares.empty())
+        {
+            chunk = std::move(m_arrSpares.back());
+            m_arrSpares.pop_back();
+        }
         lock.unlock();
         bool bFailed = false;
         try

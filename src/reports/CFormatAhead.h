@@ -16,7 +16,8 @@
 // on its own and hands it over, at most kChunksAhead chunks a worker ahead of the one being written. The
 // writer takes each chunk when it asks for its first record, waiting for it when it is not done yet. Its
 // bytes do not depend on the threads: with one thread, or when no worker thread can be had, the writer
-// formats each chunk itself, and so it does for a chunk that a worker had no memory for.
+// formats each chunk itself, and so it does for a chunk that a worker had no memory for. The memory of the
+// chunks written goes back to the workers, so that a long report takes no new memory after its first chunks.
 //
 // Threads: made, used and destroyed on the writer's thread; fnFormat also runs on the workers and may only
 // read. The destructor stops the workers, wherever they wait, and joins them.
@@ -66,7 +67,8 @@ private:
         std::optional<CChunk> chunk; // handed over
         bool bFailed = false;        // its worker had no memory for it
     };
-    std::vector<CSlot> m_slots; // chunk n at n % size, until taken
+    std::vector<CSlot> m_slots;      // chunk n at n % size, until taken
+    std::vector<CChunk> m_arrSpares; // chunks written, their memory kept for the next ones
     std::uint64_t m_nNextClaim = 0;
     std::uint64_t m_nNextTake = 0;
     std::vector<std::jthread> m_workers; // last: joined before the rest goes
