@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -215,6 +216,7 @@ TEST_F(CSaveReportTest, SameBytesOnEveryThreadCount)
             SCOPED_TRACE(static_cast<int>(format) * 100 + nEscapeAt);
             const std::string expected = save(format, 1, nEscapeAt);
             for (const CCase& c : {CCase{"2", 2, {}}, CCase{"3", 3, {}}, CCase{"8", 8, {}},
+                                   CCase{"all", std::max(1u, std::thread::hardware_concurrency()), {}},
                                    CCase{"none started", 8, 0}, CCase{"one started", 8, 1}})
             {
                 SCOPED_TRACE(c.pszName);
