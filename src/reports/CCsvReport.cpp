@@ -10,10 +10,11 @@ void CCsvReport::AppendPreamble(CReportFile& file)
     file.EndPiece();
 }
 
-// A gap: both addresses, no codes or characters, and its length in the column of the file that holds it.
-void CCsvReport::AppendGap(CReportFile& file, const CDiscrepancy& record)
+namespace
 {
-    std::string& out = file.Text();
+// A gap: both addresses, no codes or characters, and its length in the column of the file that holds it.
+void AppendGap(std::string& out, const CDiscrepancy& record)
+{
     AppendReportAddress(out, record.m_nFirstAddress);
     out += ";;;";
     AppendReportAddress(out, record.m_nSecondAddress);
@@ -24,21 +25,20 @@ void CCsvReport::AppendGap(CReportFile& file, const CDiscrepancy& record)
     if (record.m_eGap == EGap::InFirst)
         out += ';';
     out += '\n';
-    file.EndPiece();
 }
+} // namespace
 
-void CCsvReport::AppendRecord(CReportFile& file, std::uint64_t, const CDiscrepancy& record)
+void CCsvReport::AppendRecord(std::string& out, std::uint64_t, const CDiscrepancy& record) const
 {
     if (record.IsGap())
-        return AppendGap(file, record);
-    std::string& out = file.Text();
+        return AppendGap(out, record);
     const auto appendCodeAndChar = [&](std::uint8_t byte)
     {
         AppendReportCode(out, byte, m_look.nRadix);
         out += ';';
-        m_strCell.clear();
-        AppendReportChar(m_strCell, byte, m_look.bOem);
-        AppendEscapedCsvChar(out, m_strCell);
+        std::string strCell; // a character or two: no allocation
+        AppendReportChar(strCell, byte, m_look.bOem);
+        AppendEscapedCsvChar(out, strCell);
     };
     AppendReportAddress(out, record.m_nFirstAddress);
     out += ';';
@@ -53,7 +53,6 @@ void CCsvReport::AppendRecord(CReportFile& file, std::uint64_t, const CDiscrepan
     if (m_look.bAligned)
         out += ";;";
     out += '\n';
-    file.EndPiece();
 }
 
 void CCsvReport::AppendTrailer(CReportFile&, std::uint64_t) {}

@@ -3,44 +3,39 @@
 #include <cinttypes>
 #include <cstdio>
 
-void CScriptReport::AppendLine(CReportFile& file, char cKind, std::uint64_t nFirst, std::uint64_t nSecond,
-                               std::uint64_t nCount)
+namespace
+{
+void AppendLine(std::string& out, char cKind, std::uint64_t nFirst, std::uint64_t nSecond,
+                std::uint64_t nCount)
 {
     char line[64];
     std::snprintf(line, sizeof line, "%c %" PRIX64 " %" PRIX64 " %" PRIu64 "\n", cKind, nFirst, nSecond,
                   nCount);
-    file.Text() += line;
-    file.EndPiece();
+    out += line;
 }
 
-void CScriptReport::AppendRun(CReportFile& file)
+// Whether next is the discrepancy right after record, in both files.
+bool Follows(const CDiscrepancy& record, const CDiscrepancy& next)
 {
-    if (m_nRun != 0)
-        AppendLine(file, '!', m_nRunFirst, m_nRunSecond, m_nRun);
-    m_nRun = 0;
+    return !record.IsGap() && !next.IsGap() && next.m_nFirstAddress == record.m_nFirstAddress + 1 &&
+           next.m_nSecondAddress == record.m_nSecondAddress + 1;
 }
+} // namespace
 
-void CScriptReport::AppendRecord(CReportFile& file, std::uint64_t, const CDiscrepancy& record)
+void CScriptReport::AppendRecord(std::string& out, std::uint64_t number, const CDiscrepancy& record) const
 {
-    if (!record.IsGap() && m_nRun != 0 && record.m_nFirstAddress == m_nRunFirst + m_nRun &&
-        record.m_nSecondAddress == m_nRunSecond + m_nRun)
-    {
-        ++m_nRun;
-        return;
-    }
-    AppendRun(file);
     if (record.IsGap())
     {
-        AppendLine(file, record.m_eGap == EGap::InFirst ? '-' : '+', record.m_nFirstAddress,
+        AppendLine(out, record.m_eGap == EGap::InFirst ? '-' : '+', record.m_nFirstAddress,
                    record.m_nSecondAddress, record.GapLength());
         return;
     }
-    m_nRunFirst = record.m_nFirstAddress;
-    m_nRunSecond = record.m_nSecondAddress;
-    m_nRun = 1;
-}
-
-void CScriptReport::AppendTrailer(CReportFile& file, std::uint64_t)
-{
-    AppendRun(file);
+    const CDiscrepancyArray& records = Records();
+    const std::size_t at = static_cast<std::size_t>(number - 1);
+    if (at > 0 && Follows(records[at - 1], record))
+        return;
+    std::size_t end = at + 1;
+    while (end < records.size() && Follows(records[end - 1], records[end]))
+        ++end;
+    AppendLine(out, '!', record.m_nFirstAddress, record.m_nSecondAddress, end - at);
 }

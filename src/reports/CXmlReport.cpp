@@ -14,6 +14,18 @@ void AppendAddressElement(std::string& out, const char* name, std::uint64_t addr
     out += name;
     out += ">\n";
 }
+
+// A gap: a Gap element with both addresses, the file that holds the bytes (1 or 2) and their count.
+void AppendGap(std::string& out, const CDiscrepancy& record)
+{
+    out += "\t<Gap>\n";
+    AppendAddressElement(out, "FirstAddress", record.m_nFirstAddress);
+    AppendAddressElement(out, "SecondAddress", record.m_nSecondAddress);
+    out += record.m_eGap == EGap::InFirst ? "\t\t<File>1</File>\n\t\t<Length>"
+                                          : "\t\t<File>2</File>\n\t\t<Length>";
+    AppendDecimal(out, record.GapLength());
+    out += "</Length>\n\t</Gap>\n";
+}
 } // namespace
 
 void CXmlReport::AppendPreamble(CReportFile& file)
@@ -31,25 +43,10 @@ void CXmlReport::AppendPreamble(CReportFile& file)
     file.EndPiece();
 }
 
-// A gap: a Gap element with both addresses, the file that holds the bytes (1 or 2) and their count.
-void CXmlReport::AppendGap(CReportFile& file, const CDiscrepancy& record)
-{
-    std::string& out = file.Text();
-    out += "\t<Gap>\n";
-    AppendAddressElement(out, "FirstAddress", record.m_nFirstAddress);
-    AppendAddressElement(out, "SecondAddress", record.m_nSecondAddress);
-    out += record.m_eGap == EGap::InFirst ? "\t\t<File>1</File>\n\t\t<Length>"
-                                          : "\t\t<File>2</File>\n\t\t<Length>";
-    AppendDecimal(out, record.GapLength());
-    out += "</Length>\n\t</Gap>\n";
-    file.EndPiece();
-}
-
-void CXmlReport::AppendRecord(CReportFile& file, std::uint64_t, const CDiscrepancy& record)
+void CXmlReport::AppendRecord(std::string& out, std::uint64_t, const CDiscrepancy& record) const
 {
     if (record.IsGap())
-        return AppendGap(file, record);
-    std::string& out = file.Text();
+        return AppendGap(out, record);
     const auto appendCodeAndChar = [&](const char* side, std::uint8_t byte)
     {
         out += "\t\t<";
@@ -61,9 +58,9 @@ void CXmlReport::AppendRecord(CReportFile& file, std::uint64_t, const CDiscrepan
         out += "Code>\n\t\t<";
         out += side;
         out += "Char>";
-        m_strCell.clear();
-        AppendReportChar(m_strCell, byte, m_look.bOem);
-        AppendEscapedXml(out, m_strCell);
+        std::string strCell; // a character or two: no allocation
+        AppendReportChar(strCell, byte, m_look.bOem);
+        AppendEscapedXml(out, strCell);
         out += "</";
         out += side;
         out += "Char>\n";
@@ -75,7 +72,6 @@ void CXmlReport::AppendRecord(CReportFile& file, std::uint64_t, const CDiscrepan
         AppendAddressElement(out, "SecondAddress", record.m_nSecondAddress);
     appendCodeAndChar("Second", record.m_nSecondByte);
     out += "\t</Row>\n";
-    file.EndPiece();
 }
 
 void CXmlReport::AppendTrailer(CReportFile& file, std::uint64_t)
