@@ -56,6 +56,7 @@ void CGeneralPage::OnSelChangeMode(int selection)
 {
     if (selection < 0)
         return;
+    emit EditingModeChanged(IsEditing(FromListIndex<ECompareMode>(selection)));
     if (selection == kCountMode)
     {
         m_pInterruption->setEnabled(false);

@@ -30,6 +30,8 @@ public:
 signals:
     // "Enable additional options" was checked or unchecked.
     void AdditionalToggled(bool enabled);
+    // The comparison mode became an editing mode, or stopped being one.
+    void EditingModeChanged(bool editing);
 
 private:
     void OnSelChangeMode(int selection);

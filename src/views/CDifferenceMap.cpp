@@ -23,6 +23,8 @@ namespace
 {
 constexpr int kWidth = 18;
 const QColor kDamage(208, 32, 24);
+// The gaps of an aligned comparison: a mark over the strip's right half.
+const QColor kGap(32, 96, 208);
 const char* const kSettingKey = "DifferenceMap/Show";
 
 QString Number(std::uint64_t value)
@@ -228,7 +230,27 @@ void CDifferenceMap::paintEvent(QPaintEvent*)
     if (compared < area.bottom() + 1 && histogram.Compared() < histogram.Layout().nTotal)
         painter.fillRect(QRect(area.left(), compared, area.width(), area.bottom() + 1 - compared),
                          palette().color(QPalette::Window).darker(110));
+    PaintGaps(painter);
     PaintFrame(painter);
+}
+
+// Each gap of the store at its place in the first file, at least a pixel row high: the bytes the first
+// file holds, or where the first file goes on past the bytes the second holds.
+void CDifferenceMap::PaintGaps(QPainter& painter) const
+{
+    const QRect area = MapRect();
+    const std::uint64_t start = m_state.m_arrDiscrepancies.Histogram().Layout().nFirstStart;
+    const int left = area.left() + area.width() / 2;
+    for (const CDiscrepancy& record : m_state.m_arrDiscrepancies)
+    {
+        if (!record.IsGap())
+            continue;
+        const std::uint64_t from = record.m_nFirstAddress - start;
+        const std::uint64_t length = record.m_eGap == EGap::InFirst ? record.GapLength() : 0;
+        const int top = RowOfPosition(from);
+        const int bottom = std::max(top + 1, RowOfPosition(from + length));
+        painter.fillRect(left, top, area.right() + 1 - left, bottom - top, kGap);
+    }
 }
 
 // The rows in view of the first list, from the first one's address to past the last one's.

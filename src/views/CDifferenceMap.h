@@ -16,6 +16,7 @@ class CListPair;
 // to the first row at or after the addresses under the pointer (both lists when they scroll together);
 // where no row is there, as in the counting mode, it shows what the tooltip shows: the run's counts of
 // runs, the longest run and one-bit discrepancies, then the address range and the count under the pointer.
+// The gaps of an aligned comparison are marked in blue over the strip's right half.
 // Empty before a comparison and after Reset. Shown or hidden by the setting "DifferenceMap"/"Show".
 class CDifferenceMap : public QWidget, public CStoreObserver
 {
@@ -66,6 +67,7 @@ private:
     std::uint64_t CountOf(const CSpan& span) const;
     void ShowTip(int y, const QPoint& global);
     void PaintFrame(class QPainter& painter) const;
+    void PaintGaps(class QPainter& painter) const;
 
     CComparisonState& m_state;
     CListPair& m_lists;

@@ -24,6 +24,16 @@ int CDiscrepancyModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : kColumnCount;
 }
 
+// A gap's Code cell: its length in the list of the file that holds the bytes, "gap" in the other; its
+// Character cell is empty.
+QVariant CDiscrepancyModel::GapText(const CDiscrepancy& record, int column) const
+{
+    if (column != kCodeColumn)
+        return QString();
+    const bool bHolder = (record.m_eGap == EGap::InFirst) == (m_nSide == kFirstSide);
+    return bHolder ? QString::number(record.GapLength()) + QStringLiteral(" bytes") : QStringLiteral("gap");
+}
+
 bool CDiscrepancyModel::IsShown(const QModelIndex& index) const
 {
     return index.isValid() && index.row() < m_nRows &&
@@ -42,13 +52,15 @@ QVariant CDiscrepancyModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         if (index.column() == kAddressColumn)
             return FormatAddress(bFirst ? record.m_nFirstAddress : record.m_nSecondAddress);
+        if (record.IsGap())
+            return GapText(record, index.column());
         if (index.column() == kCodeColumn)
             return FormatCode(byte, m_state.m_nRadix);
         return FormatCharacter(byte, m_state.m_bOemDecode, m_bControlPictures);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
     case Qt::CheckStateRole:
-        if (index.column() == kAddressColumn && m_marks == EMarks::CheckBoxes)
+        if (index.column() == kAddressColumn && m_marks == EMarks::CheckBoxes && !record.IsGap())
             return record.m_bChecked ? Qt::Checked : Qt::Unchecked;
         return QVariant();
     case Qt::DecorationRole:
@@ -63,7 +75,7 @@ QVariant CDiscrepancyModel::data(const QModelIndex& index, int role) const
 bool CDiscrepancyModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     if (role != Qt::CheckStateRole || m_marks != EMarks::CheckBoxes || index.column() != kAddressColumn ||
-        !IsShown(index))
+        !IsShown(index) || m_state.m_arrDiscrepancies[static_cast<std::size_t>(index.row())].IsGap())
         return false;
     const bool ticked = value.toInt() == Qt::Checked;
     const auto row = static_cast<std::uint64_t>(index.row());
@@ -78,7 +90,8 @@ Qt::ItemFlags CDiscrepancyModel::flags(const QModelIndex& index) const
     if (!IsShown(index))
         return Qt::NoItemFlags;
     Qt::ItemFlags itemFlags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-    if (index.column() == kAddressColumn && m_marks == EMarks::CheckBoxes)
+    if (index.column() == kAddressColumn && m_marks == EMarks::CheckBoxes &&
+        !m_state.m_arrDiscrepancies[static_cast<std::size_t>(index.row())].IsGap())
         itemFlags |= Qt::ItemIsUserCheckable;
     return itemFlags;
 }

@@ -8,7 +8,8 @@
 class CComparisonState;
 class CRowRanges;
 
-// One side of the store as a table of three columns (address, code, character). The texts are made
+// One side of the store as a table of three columns (address, code, character); a gap of an aligned
+// comparison is a row of its own, never ticked (see GapText). The texts are made
 // when a cell is painted, from the record and the state's display settings (m_nRadix, m_bOemDecode),
 // so a million rows cost only the records. The model shows the first rowCount() records; the store
 // must hold at least that many while they are shown, except while rows are being removed.
@@ -83,6 +84,7 @@ signals:
 
 private:
     bool IsShown(const QModelIndex& index) const;
+    QVariant GapText(const struct CDiscrepancy& record, int column) const;
 
     CComparisonState& m_state;
     ESide m_nSide;

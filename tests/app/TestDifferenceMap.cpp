@@ -207,6 +207,41 @@ private slots:
         QCOMPARE(page.ByteCountList().currentIndex(), 1);
     }
 
+    // "Follow insertions and removals": a gap is one row in both lists at its place, the summary gives the
+    // discrepancies and the gaps, the map marks the gap in blue, and Go To finds the gap's row by an
+    // address inside its bytes.
+    void anAlignedComparisonShowsGapRowsAndMarksThem()
+    {
+        const QByteArray first = RandomBytes(50000, 17);
+        QByteArray second = first;
+        second.insert(20000, RandomBytes(777, 18));
+        second[40000] = static_cast<char>(~second[40000]);
+        Frame().OptionsBar().AdditionalPage().FollowCheck().setChecked(true);
+        Compare(first, second);
+        Frame().OptionsBar().AdditionalPage().FollowCheck().setChecked(false);
+        const QString summary = QStringLiteral("The number of discrepancies found: 1, gaps: 1 (777 bytes)");
+        QCOMPARE(LastBox(), QStringLiteral("The comparison is completed.\n") + summary);
+        QCOMPARE(Frame().StatusBar().PaneText(1), summary);
+        for (const ESide side : {kFirstSide, kSecondSide})
+            QCOMPARE(List(side).RowCount(), 2);
+        const QModelIndex gapFirst = List(kFirstSide).model()->index(0, 1);
+        const QModelIndex gapSecond = List(kSecondSide).model()->index(0, 1);
+        QCOMPARE(gapFirst.data().toString(), QStringLiteral("gap"));
+        QCOMPARE(gapSecond.data().toString(), QStringLiteral("777 bytes"));
+        QCOMPARE(List(kSecondSide).model()->index(1, 0).data().toString(),
+                 QStringLiteral("0000000000009C40 :"));
+
+        const QImage map = Map().grab().toImage();
+        const QColor mark = map.pixelColor(Map().width() * 3 / 4, RowOf(20000));
+        QVERIFY2(mark.blue() > 150 && mark.red() < 100, qPrintable(mark.name()));
+        QCOMPARE(map.pixelColor(Map().width() * 3 / 4, RowOf(5000)), Map().palette().color(QPalette::Base));
+
+        const size_t boxes = m_pFixture->boxes.boxes.size();
+        Frame().GoToAddress(kSecondSide, 20000 + 500);
+        QVERIFY(List(kSecondSide).selectionModel()->isRowSelected(0, QModelIndex()));
+        QCOMPARE(m_pFixture->boxes.boxes.size(), boxes);
+    }
+
     // No asks nothing more; files that never realign are told so, and nothing is compared again.
     void findShiftWithoutARealignmentOrANo()
     {

@@ -9,7 +9,10 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 #include <vector>
@@ -47,6 +50,40 @@ class TestOptionsPages : public QObject
     Q_OBJECT
 
 private slots:
+    // The settings of these tests in a folder of their own.
+    void initTestCase()
+    {
+        QVERIFY(m_settingsFolder.isValid());
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsFolder.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settingsFolder.path());
+    }
+
+    // "Follow insertions and removals" makes Compare align, stays in the settings for the next start,
+    // and is disabled in the editing modes with a tooltip that says why.
+    void FollowInsertionsIsKeptAndDisabledInTheEditingModes()
+    {
+        {
+            COptionsBar bar;
+            QCheckBox& follow = bar.AdditionalPage().FollowCheck();
+            QCOMPARE(follow.text(), QString("&Follow insertions and removals"));
+            QVERIFY(!follow.isChecked());
+            QVERIFY(follow.isEnabled()); // in force without the additional options
+            QVERIFY(!bar.Values().bAlign);
+            follow.setChecked(true);
+            QVERIFY(bar.Values().bAlign);
+            bar.GeneralPage().ModeList().setCurrentIndex(2);
+            QVERIFY(!follow.isEnabled());
+            QVERIFY(follow.toolTip().contains("editing modes"));
+            bar.GeneralPage().ModeList().setCurrentIndex(1);
+            QVERIFY(follow.isEnabled());
+            QVERIFY(follow.toolTip().isEmpty());
+        }
+        COptionsBar again;
+        QVERIFY(again.AdditionalPage().FollowCheck().isChecked());
+        again.AdditionalPage().FollowCheck().setChecked(false);
+    }
+
     void StartsWithTheDefaults()
     {
         COptionsBar bar;
@@ -299,6 +336,9 @@ private slots:
         QCOMPARE(general.ModeList().currentIndex(), 0);
         QVERIFY(!general.AdditionalCheck().isChecked());
     }
+
+private:
+    QTemporaryDir m_settingsFolder;
 };
 
 QTEST_MAIN(TestOptionsPages)

@@ -26,6 +26,7 @@ private slots:
     void RowsBeyondTheStoreAreEmpty();
     void RemovedRowsLeaveBothSides_data();
     void RemovedRowsLeaveBothSides();
+    void GapRowsShowTheirLengthAndCannotBeTicked();
 };
 
 void TestDiscrepancyModel::initTestCase()
@@ -292,6 +293,38 @@ void TestDiscrepancyModel::RemovedRowsLeaveBothSides()
     first.BeginRowRemoval(CRowRanges());
     first.EndRowRemoval();
     QCOMPARE(first.rowCount(), count);
+}
+
+// A gap of an aligned comparison: its address in each list, its length in the list of the file that holds
+// the bytes and "gap" in the other; never a check box, even on a master list.
+void TestDiscrepancyModel::GapRowsShowTheirLengthAndCannotBeTicked()
+{
+    CStoreFixture fixture;
+    fixture.Fill(1);
+    fixture.Change(0,
+                   [](CDiscrepancy& record)
+                   {
+                       record.m_eGap = EGap::InSecond;
+                       record.m_nFirstByte = 0;
+                       record.m_nSecondByte = 0;
+                       record.SetGapLength(5000000000);
+                   });
+    fixture.Fill(1, 0x20, 0x40);
+    CDiscrepancyModel first(fixture.state, kFirstSide);
+    CDiscrepancyModel second(fixture.state, kSecondSide);
+    QAbstractItemModelTester tester(&second, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    first.ShowRows(2);
+    second.ShowRows(2);
+    QCOMPARE(first.index(0, 0).data().toString(), QStringLiteral("0000000000000010 :"));
+    QCOMPARE(first.index(0, 1).data().toString(), QStringLiteral("gap"));
+    QCOMPARE(first.index(0, 2).data().toString(), QString());
+    QCOMPARE(second.index(0, 1).data().toString(), QStringLiteral("5000000000 bytes"));
+    QCOMPARE(second.index(1, 1).data().toString(), QStringLiteral("000"));
+    first.SetMarks(EMarks::CheckBoxes);
+    QVERIFY(!(first.flags(first.index(0, 0)) & Qt::ItemIsUserCheckable));
+    QVERIFY(!first.index(0, 0).data(Qt::CheckStateRole).isValid());
+    QVERIFY(!first.setData(first.index(0, 0), Qt::Checked, Qt::CheckStateRole));
+    QVERIFY(first.flags(first.index(1, 0)) & Qt::ItemIsUserCheckable);
 }
 
 QTEST_MAIN(TestDiscrepancyModel)
