@@ -278,5 +278,9 @@ void CComparisonRun::Finish()
     m_state.Views().SetRunMode(false);
     host.SetLamp(ELamp::Idle);
     m_state.m_busy.m_bEscape = false;
-    host.SetStatusText(1, summary);
+    // The status pane is narrow: an aligned run's counts there without the gaps' bytes.
+    host.SetStatusText(1, bFound && m_aligned
+                              ? "Discrepancies: " + GroupThousands(m_aligned->nDiscrepancies) +
+                                    ", gaps: " + GroupThousands(m_aligned->nGaps)
+                              : summary);
 }

@@ -221,7 +221,7 @@ private slots:
         Frame().OptionsBar().AdditionalPage().FollowCheck().setChecked(false);
         const QString summary = QStringLiteral("The number of discrepancies found: 1, gaps: 1 (777 bytes)");
         QCOMPARE(LastBox(), QStringLiteral("The comparison is completed.\n") + summary);
-        QCOMPARE(Frame().StatusBar().PaneText(1), summary);
+        QCOMPARE(Frame().StatusBar().PaneText(1), QStringLiteral("Discrepancies: 1, gaps: 1"));
         for (const ESide side : {kFirstSide, kSecondSide})
             QCOMPARE(List(side).RowCount(), 2);
         const QModelIndex gapFirst = List(kFirstSide).model()->index(0, 1);

@@ -60,7 +60,7 @@ TEST_F(CAlignedRunTest, EntriesInOrderWithBothAddressesAndTheSummary)
     ASSERT_EQ(m_host.messages.size(), 1u);
     EXPECT_EQ(LastText(),
               "The comparison is completed.\nThe number of discrepancies found: 3, gaps: 2 (30 bytes)");
-    EXPECT_EQ(m_host.strPane1, "The number of discrepancies found: 3, gaps: 2 (30 bytes)");
+    EXPECT_EQ(m_host.strPane1, "Discrepancies: 3, gaps: 2");
     EXPECT_EQ(m_host.nRows, 5u);
     EXPECT_FALSE(end.bInterrupted || end.bLimitReached);
     EXPECT_TRUE(m_state.m_bHaveResults);
