@@ -47,9 +47,11 @@ enum class EWalkStep
 // gap, the gap goes before those 32 bytes at most, after any earlier ones (so an insertion into a long run
 // of equal bytes stands 32 bytes before the run's end). So a random substitution stays a run of
 // discrepancies, an insertion or a removal is one gap, and edits that lie further apart than kAlignMatch
-// bytes cost no more than they changed. Where nothing realigns within the window, the window's positions are
-// compared one by one as in a plain comparison, and the search starts again at the first difference after
-// them. When one range ends, the rest of the other is a gap.
+// bytes cost no more than they changed. Inside a run of repeated bytes longer than the window the runs
+// that would tell an insertion from a substitution both reach past the bytes searched: the smaller gap
+// is taken, and a shift it missed is one more gap where the run ends. Where nothing realigns within the
+// window, the window's positions are compared one by one as in a plain comparison, and the search starts
+// again at the first difference after them. When one range ends, the rest of the other is a gap.
 //
 // Time linear in the ranges' lengths (each search walks at most window offsets and is made once per
 // difference it settles, or once per window of positions compared one by one); memory about
