@@ -28,10 +28,12 @@ struct CAlignSpan
 // |b - a| (a substitution before a gap), and a gap in the second file before one in the first.
 //
 // Each file's 32-byte stretches at every 32nd offset from from are kept by rolling hash in a table
-// (the first offset of equal ones), every offset of the other file is looked up, and every hit is checked
-// byte by byte and moved back along its diagonal to where its equal bytes begin. Any equal run of
-// kAlignMatch bytes holds a kept stretch within 32 bytes of its start, so the walk stops 32 offsets past
-// the first realignment found: time linear in the offsets walked, memory linear in the largest window.
+// (the first offset of equal ones), every offset of the other file is looked up, the diagonal a = b is
+// tried at the kept offsets, and every hit is checked byte by byte and moved back along its diagonal to
+// where its equal bytes begin. Any equal run of kAlignMatch bytes holds a kept stretch within 32 bytes of
+// its start, so the walk stops 64 offsets past the nearest realignment found (32 for the slack, 32 for
+// the step): time linear in the offsets walked, memory linear in the largest window. The tables keep one
+// offset of equal stretches, so in repeated bytes some diagonals go unseen; a hit is always checked.
 class CNearestRealignment
 {
 public:
