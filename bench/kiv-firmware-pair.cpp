@@ -1,8 +1,10 @@
 // Makes a benchmark fixture: a firmware-like FIRST file of MIB mebibytes (code-like random bytes, padding
 // runs of 0x00 and 0xFF, repeated tables) and SECOND made from it by EDITS small edits spread evenly over
-// it, each an insertion, a removal or a substitution of 1 to 256 random bytes, the same every time.
+// it, each an insertion, a removal or a substitution of 1 to 256 random bytes, the same every time. Both
+// are written piece by piece, so that a pair of many gigabytes takes little memory.
 //
 //   kiv-firmware-pair FIRST SECOND MIB EDITS
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,28 +15,50 @@
 namespace
 {
 using CBytes = std::vector<std::uint8_t>;
+constexpr std::size_t kPiece = 64 << 20;
 
-CBytes Firmware(std::mt19937_64& random, std::size_t size)
+// The first file's bytes [at, at + count): random, then the runs that start in the piece (none crosses
+// into the next: a run ends at the piece's end).
+void FirmwarePiece(std::mt19937_64& random, std::size_t count, CBytes& bytes)
 {
-    CBytes bytes(size);
+    bytes.resize(count);
     for (auto& byte : bytes)
         byte = static_cast<std::uint8_t>(random());
-    for (std::size_t at = 0; at + (1 << 20) < size; at += (1 << 20) + random() % (4 << 20))
+    for (std::size_t at = random() % (1 << 20); at < count; at += (1 << 20) + random() % (4 << 20))
     {
-        const std::size_t length = 4096 + random() % (256 << 10);
+        const std::size_t length = std::min<std::size_t>(4096 + random() % (256 << 10), count - at);
         const std::size_t period = random() % 3 == 0 ? 4 + random() % 60 : 1;
         const std::uint8_t fill = random() % 2 == 0 ? 0x00 : 0xFF;
         for (std::size_t k = 0; k < length; ++k)
             bytes[at + k] = period == 1 ? fill : bytes[at + k % period];
     }
-    return bytes;
 }
 
-bool Save(const char* path, const CBytes& bytes)
+// The second file's bytes for the first file's piece from offset at on; the edits lie every step bytes
+// from step / 2 on, and a removal that crosses the piece's end goes on into the next (skip).
+void EditPiece(std::mt19937_64& random, const CBytes& piece, std::size_t at, std::size_t step, std::size_t& skip,
+               CBytes& out)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
+    out.clear();
+    std::size_t from = std::min(skip, piece.size());
+    skip -= from;
+    std::size_t next = step / 2 + (at + from + step - step / 2 - 1) / step * step - at;
+    for (; next < piece.size(); next += step)
+    {
+        if (next < from)
+            continue;
+        out.insert(out.end(), piece.begin() + static_cast<std::ptrdiff_t>(from),
+                   piece.begin() + static_cast<std::ptrdiff_t>(next));
+        const int kind = static_cast<int>(random() % 3);
+        const std::size_t length = 1 + random() % 256;
+        for (std::size_t k = 0; k < length && kind != 1; ++k)
+            out.push_back(static_cast<std::uint8_t>(random()));
+        from = kind == 0 ? next : next + length;
+    }
+    if (from > piece.size())
+        skip = from - piece.size();
+    else
+        out.insert(out.end(), piece.begin() + static_cast<std::ptrdiff_t>(from), piece.end());
 }
 } // namespace
 
@@ -47,23 +71,22 @@ int main(int argc, char** argv)
     }
     const std::size_t size = std::strtoull(argv[3], nullptr, 10) << 20;
     const std::size_t edits = std::strtoull(argv[4], nullptr, 10);
-    std::mt19937_64 random(size + edits);
-    const CBytes first = Firmware(random, size);
-    CBytes second;
-    second.reserve(size + size / 64);
-    const std::size_t step = edits == 0 ? size : size / edits;
-    std::size_t from = 0;
-    for (std::size_t at = step / 2; at + 256 < size && edits != 0; at += step)
+    const std::size_t step = edits == 0 ? size + 1 : size / edits;
+    std::mt19937_64 bytes(size + edits), choices(size ^ edits);
+    std::ofstream first(argv[1], std::ios::binary | std::ios::trunc);
+    std::ofstream second(argv[2], std::ios::binary | std::ios::trunc);
+    CBytes piece, edited;
+    std::size_t skip = 0;
+    for (std::size_t at = 0; at < size && first && second; at += kPiece)
     {
-        second.insert(second.end(), first.begin() + from, first.begin() + at);
-        const int kind = static_cast<int>(random() % 3);
-        const std::size_t length = 1 + random() % 256;
-        for (std::size_t k = 0; k < length && kind != 1; ++k)
-            second.push_back(static_cast<std::uint8_t>(random()));
-        from = kind == 0 ? at : at + length;
+        FirmwarePiece(bytes, std::min(kPiece, size - at), piece);
+        EditPiece(choices, piece, at, step, skip, edited);
+        first.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
+        second.write(reinterpret_cast<const char*>(edited.data()), static_cast<std::streamsize>(edited.size()));
     }
-    second.insert(second.end(), first.begin() + from, first.end());
-    if (!Save(argv[1], first) || !Save(argv[2], second))
+    first.close();
+    second.close();
+    if (!first || !second)
     {
         std::perror("kiv-firmware-pair");
         return 2;
