@@ -1,6 +1,6 @@
 // Times the window as a person uses it, unattended: the program starts as kiv does, opens FIRST and
-// SECOND, compares them with every message box taking its default answer, and closes. With --export,
-// the discrepancies are then exported to a workbook, which is named instead of opened. With
+// SECOND, compares them once it is painted, with every message box taking its default answer, and closes.
+// With --export, the discrepancies are then exported to a workbook, which is named instead of opened. With
 // --beside-cli, the same pair is then opened and compared as `kiv-cli -q` does (its console host, the
 // same core), in this process while the window still holds its rows. --threads N sets the setting
 // CompareThreads (0, the default, stands for the default count), and kiv-cli's --threads with it.
@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,6 +67,20 @@ long PeakMemoryKiB()
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+// As when a person presses Compare: the window is on the screen and painted, within five seconds.
+void WaitUntilPainted(QWidget& window)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!window.windowHandle()->isExposed())
+    {
+        if (clock.elapsed() > 5000)
+            Die("the window was not shown on the screen");
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    QCoreApplication::processEvents();
 }
 
 // The time in milliseconds from opening first and second to the summary, as `kiv-cli -q --threads
@@ -189,6 +204,7 @@ int main(int argc, char** argv)
     QTimer::singleShot(0, &frame,
                        [&]
                        {
+                           WaitUntilPainted(frame);
                            {
                                CUnattendedRun run(frame);
                                const qint64 window = run.Compare(QString::fromLocal8Bit(args.strFirst),
