@@ -29,7 +29,7 @@ threads=$((cpus < 8 ? cpus : 8))
 
 fixtures=("$dir/kiv-a.bin" "$dir/kiv-same.bin" "$dir/kiv-diff.bin" "$dir/kiv-report.txt" "$dir/cmp-report.txt"
   "$dir/kiv-edit-work.bin" "$dir/kiv-edit-work.kivbak" "$dir/kiv-edit-work.kivbak.cp"
-  "$dir/kiv-shift-a.bin" "$dir/kiv-shift-b.bin" "$dir/kiv-shift-c.bin")
+  "$dir/kiv-shift-a.bin" "$dir/kiv-shift-b.bin" "$dir/kiv-shift-c.bin" "$dir/kiv-all-a.bin" "$dir/kiv-all-b.bin")
 trap 'rm -rf "${fixtures[@]}" "$dir/config"' EXIT
 a="$dir/kiv-a.bin" same="$dir/kiv-same.bin" diff="$dir/kiv-diff.bin"
 size=1G
@@ -93,6 +93,12 @@ line "(c) 1,000,000 differences, counting mode" "$k" "$c" kiv cmp "<= 0.25"
 read -r k c <<<"$(measure "'$build/kiv-cli' -o '$dir/kiv-report.txt' '$a' '$diff'" \
   "cmp -l '$a' '$diff' >'$dir/cmp-report.txt'")"
 line "(d) kiv-cli text report, 1,000,000 differences" "$k" "$c" kiv cmp "<= 0.5"
+# A pair that differs in every byte (a file and its complement): the report at the limit of 1,000,000.
+head -c 16M "$a" >"$dir/kiv-all-a.bin"
+perl -0777 -pe '$_ = ~$_' "$dir/kiv-all-a.bin" >"$dir/kiv-all-b.bin"
+read -r k c <<<"$(measure "'$build/kiv-cli' -o '$dir/kiv-report.txt' '$dir/kiv-all-a.bin' '$dir/kiv-all-b.bin'" \
+  "cmp -l -n 1000000 '$dir/kiv-all-a.bin' '$dir/kiv-all-b.bin' >'$dir/cmp-report.txt'")"
+line "(h) text report at the limit, all bytes differ" "$k" "$c" kiv cmp "<= 0.7"
 read -r k1 k2 c <<<"$(measure "$kb --threads 1 '$a' '$same'" "$kb --threads 2 '$a' '$same'" \
   "cmp '$a' '$same'")"
 line "(f) identical pair, 1 thread" "$k1" "$c" kiv-1 cmp "as before threads"
