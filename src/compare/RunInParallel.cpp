@@ -1,7 +1,10 @@
 #include "compare/RunInParallel.h"
 
+#include "compare/WorkerThread.h"
+
 #include <exception>
 #include <mutex>
+#include <stop_token>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -31,7 +34,7 @@ void RunInParallel(std::size_t count, const std::function<void(std::size_t)>& ta
         {
             try
             {
-                threads.emplace_back(run, index);
+                threads.push_back(StartWorkerThread([&run, index](const std::stop_token&) { run(index); }));
             }
             catch (const std::system_error&)
             {
