@@ -32,7 +32,6 @@
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
