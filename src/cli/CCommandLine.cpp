@@ -414,7 +414,7 @@ const char* HelpText()
            "                             1048576)\n"
            "      --threads N            read and scan with N threads, and search with them with\n"
            "                             --find-shift (0, the default: one for each processor, at\n"
-           "                             most 8; 1 reads and scans in turn)\n"
+           "                             most 64; 1 reads and scans in turn)\n"
            "  -h, --help                 show this help and exit\n"
            "      --version              show the version and exit\n"
            "\n"
