@@ -36,8 +36,8 @@ void FirmwarePiece(std::mt19937_64& random, std::size_t count, CBytes& bytes)
 
 // The second file's bytes for the first file's piece from offset at on; the edits lie every step bytes
 // from step / 2 on, and a removal that crosses the piece's end goes on into the next (skip).
-void EditPiece(std::mt19937_64& random, const CBytes& piece, std::size_t at, std::size_t step, std::size_t& skip,
-               CBytes& out)
+void EditPiece(std::mt19937_64& random, const CBytes& piece, std::size_t at, std::size_t step,
+               std::size_t& skip, CBytes& out)
 {
     out.clear();
     std::size_t from = std::min(skip, piece.size());
@@ -82,7 +82,8 @@ int main(int argc, char** argv)
         FirmwarePiece(bytes, std::min(kPiece, size - at), piece);
         EditPiece(choices, piece, at, step, skip, edited);
         first.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
-        second.write(reinterpret_cast<const char*>(edited.data()), static_cast<std::streamsize>(edited.size()));
+        second.write(reinterpret_cast<const char*>(edited.data()),
+                     static_cast<std::streamsize>(edited.size()));
     }
     first.close();
     second.close();

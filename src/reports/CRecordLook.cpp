@@ -7,6 +7,7 @@ CRecordLook LookOf(const CComparisonState& state)
     const bool bAligned = state.m_settings.m_bAlign;
     CRecordLook look{state.m_settings.m_bAdditional || bAligned, state.m_nRadix, state.m_bOemDecode,
                      bAligned};
+    look.pRecords = &state.m_arrDiscrepancies.Records();
     if (bAligned)
         for (const CDiscrepancy& record : state.m_arrDiscrepancies)
             if (record.IsGap())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "compare/CDiscrepancy.h"
+
 #include <cstdint>
 #include <string>
 
@@ -18,6 +20,8 @@ struct CRecordLook
     bool bAligned = false;
     std::uint64_t nGaps = 0;
     std::uint64_t nGapBytes = 0;
+    // The store the look was taken of, for a format that reads a record's neighbours (the edit script).
+    const CDiscrepancyArray* pRecords = nullptr;
 };
 
 CRecordLook LookOf(const CComparisonState& state);

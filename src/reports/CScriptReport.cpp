@@ -22,7 +22,8 @@ bool Follows(const CDiscrepancy& record, const CDiscrepancy& next)
 }
 } // namespace
 
-void CScriptReport::AppendRecord(std::string& out, std::uint64_t number, const CDiscrepancy& record) const
+void CScriptReport::AppendRecord(std::string& out, std::uint64_t number, const CDiscrepancy& record,
+                                 const CRecordLook& look)
 {
     if (record.IsGap())
     {
@@ -30,7 +31,7 @@ void CScriptReport::AppendRecord(std::string& out, std::uint64_t number, const C
                    record.m_nSecondAddress, record.GapLength());
         return;
     }
-    const CDiscrepancyArray& records = Records();
+    const CDiscrepancyArray& records = *look.pRecords;
     const std::size_t at = static_cast<std::size_t>(number - 1);
     if (at > 0 && Follows(records[at - 1], record))
         return;

@@ -9,7 +9,8 @@
 // the second; "- X Y N": N bytes of the first file from X that the second lacks, the second going on at
 // Y; "+ X Y N": N bytes of the second file from Y that the first lacks, the first going on at X. X and Y
 // in upper-case hexadecimal without leading zeros, N in decimal. Discrepancies are consecutive when both
-// addresses follow on: a run's line is the text of its first record, the others have none.
+// addresses follow on: a run's line is the text of its first record, the others have none (the look's
+// records give a record's neighbours).
 class CScriptReport : public CReportSink
 {
 public:
@@ -19,6 +20,10 @@ public:
 
 protected:
     void AppendPreamble(CReportFile&) override {}
-    void AppendRecord(std::string& out, std::uint64_t number, const CDiscrepancy& record) const override;
+    FnAppendRecord RecordFormat() const override { return &AppendRecord; }
     void AppendTrailer(CReportFile&, std::uint64_t) override {}
+
+private:
+    static void AppendRecord(std::string& out, std::uint64_t number, const CDiscrepancy& record,
+                             const CRecordLook& look);
 };
