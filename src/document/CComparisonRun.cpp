@@ -12,11 +12,15 @@
 #include <new>
 #include <utility>
 
+namespace
+{
+// The summary of an aligned run that found something: its discrepancies and its gaps.
 std::string AlignedSummary(const CAlignedCounts& counts)
 {
     return "The number of discrepancies found: " + GroupThousands(counts.nDiscrepancies) +
            ", gaps: " + GroupThousands(counts.nGaps) + " (" + GroupThousands(counts.nGapBytes) + " bytes)";
 }
+} // namespace
 
 CComparisonRun::CComparisonRun(CComparisonState& state) : m_state(state) {}
 
@@ -103,7 +107,11 @@ bool CComparisonRun::PositionFile(EStart nStartMode, std::uint64_t nValue, const
 // Kiv.
 bool CComparisonRun::CompareBlocks(CLongOperation& operation)
 {
-    const std::optional<CMessage> failure = MergeBlocks(operation);
+    return Completed(operation, MergeBlocks(operation));
+}
+
+bool CComparisonRun::Completed(CLongOperation& operation, const std::optional<CMessage>& failure)
+{
     if (!failure)
         return true;
     m_state.Views().SetRunMode(false);
@@ -139,12 +147,7 @@ bool CComparisonRun::CompareAligned(CLongOperation& operation)
     {
         failure = MakeMessage(EMessage::NoMemoryToCompare);
     }
-    if (!failure)
-        return true;
-    m_state.Views().SetRunMode(false);
-    operation.Fail(*failure);
-    m_state.ResetState();
-    return false;
+    return Completed(operation, failure);
 }
 
 // The pool is gone (its workers joined) before anything closes the files.

@@ -12,9 +12,6 @@
 #include <string>
 
 class CComparisonState;
-
-// The summary of an aligned run that found something: its discrepancies and its gaps.
-std::string AlignedSummary(const CAlignedCounts& counts);
 class CLongOperation;
 struct CFileSlot;
 
@@ -38,6 +35,8 @@ private:
     std::optional<CMessage> MergeBlocks(CLongOperation& operation);
     // As CompareBlocks for an aligned comparison (CAlignedRun).
     bool CompareAligned(CLongOperation& operation);
+    // True without a failure; otherwise ends the run with it and resets Kiv.
+    bool Completed(CLongOperation& operation, const std::optional<CMessage>& failure);
     std::uint64_t Budget() const;
     // Stores the block's records up to the limit (the store numbers them and shows them), counts its
     // differences and moves the position past them; true when the limit was reached.
