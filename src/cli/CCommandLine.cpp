@@ -2,6 +2,7 @@
 
 #include "compare/CompareThreads.h"
 #include "document/FindShift.h"
+#include "reports/CHexReport.h"
 
 #include <cctype>
 #include <cstddef>
@@ -164,18 +165,19 @@ bool ParseRadix(const std::string& value, CCommandLine& line, std::string& strEr
     return true;
 }
 
-// xlsx keeps the report format of an earlier -f: the workbook replaces the report.
+// xlsx and hex keep the report format of an earlier -f: they replace the report.
 bool ParseFormat(const std::string& value, CCommandLine& line, std::string& strError)
 {
     line.bWorkbook = value == "xlsx";
+    line.bHex = value == "hex";
     if (value == "text")
         line.format = EReportFormat::Text;
     else if (value == "csv")
         line.format = EReportFormat::Csv;
     else if (value == "xml")
         line.format = EReportFormat::Xml;
-    else if (!line.bWorkbook)
-        return Expected(strError, "--format", value, "text, csv, xml or xlsx");
+    else if (!line.bWorkbook && !line.bHex)
+        return Expected(strError, "--format", value, "text, csv, xml, xlsx or hex");
     return true;
 }
 
@@ -198,6 +200,15 @@ bool ParseEdit(const std::string& value, CCommandLine& line, std::string& strErr
 bool ParseWindow(const std::string& value, CCommandLine& line, std::string& strError)
 {
     return ParseBounded("--window", value, 1, kMaxShiftWindow, line.nWindow, strError);
+}
+
+bool ParseContext(const std::string& value, CCommandLine& line, std::string& strError)
+{
+    std::uint64_t lines = 0;
+    if (!ParseBounded("--context", value, 0, kMaxHexContext, lines, strError))
+        return false;
+    line.nContext = lines;
+    return true;
 }
 
 bool ParseThreads(const std::string& value, CCommandLine& line, std::string& strError)
@@ -247,6 +258,7 @@ constexpr COption kOptions[] = {
     {0, "find-shift", false, SetFlag<&CCommandLine::bFindShift>},
     {0, "window", true, ParseWindow},
     {0, "threads", true, ParseThreads},
+    {0, "context", true, ParseContext},
 };
 
 const COption* FindLong(const std::string& name)
@@ -367,6 +379,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CCommandLine& line, 
         return Fail(strError, "--find-shift cannot be used with --edit");
     if (line.bFindShift && !line.strOutput.empty())
         return Fail(strError, "--find-shift writes no report: --output cannot be used with it");
+    if (line.nContext && !line.bHex)
+        return Fail(strError, "--context needs -f hex");
     if (line.nWindow != 0 && !line.bFindShift)
         return Fail(strError, "--window needs --find-shift");
     line.strFirst = operands[0];
@@ -390,9 +404,12 @@ const char* HelpText()
            "                             that ends first)\n"
            "  -r, --radix 2|8|10|16      radix of the codes (default 10)\n"
            "      --oem                  decode characters in the OEM code page\n"
-           "  -f, --format text|csv|xml|xlsx\n"
+           "  -f, --format text|csv|xml|xlsx|hex\n"
            "                             report format (default text); xlsx writes a spreadsheet\n"
-           "                             workbook of at most 65530 discrepancies and needs -o\n"
+           "                             workbook of at most 65530 discrepancies and needs -o; hex\n"
+           "                             writes the bytes around the discrepancies (see below)\n"
+           "      --context N            with -f hex, N lines before and after each line that holds\n"
+           "                             a discrepancy (0 to 1000000, default 0)\n"
            "  -o, --output FILE          write the report to FILE (default: standard output)\n"
            "  -q, --quiet                write no report\n"
            "      --edit first|second    after comparing, write the other file's byte into this one at\n"
@@ -421,6 +438,12 @@ const char* HelpText()
            "gives the report a second address column; the exit status then speaks of the compared\n"
            "ranges only. Without them, files of different sizes are compared over the length of the\n"
            "shorter one and count as different, as with cmp.\n"
+           "-f hex writes, for every line of 16 bytes that holds a discrepancy (lines start at\n"
+           "multiples of 16 in the first file; the second file's line holds the bytes compared with\n"
+           "them), that line of each file: \"1 \" or \"2 \", the 16-digit hexadecimal address, then\n"
+           "each byte as '*' (it differs from the other file's) or a blank and two hexadecimal digits,\n"
+           "then two blanks and the bytes as characters (control codes as '.'). Groups of lines that\n"
+           "do not touch are separated by a line \"--\".\n"
            "The summary goes to standard error, in the count mode to standard output.\n"
            "Exit status: 0 no discrepancies, 1 discrepancies found or sizes different, 2 trouble,\n"
            "130 interrupted; with --edit 0 when every discrepancy was repaired, 1 when --stop left\n"

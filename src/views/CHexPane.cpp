@@ -1,0 +1,382 @@
+#include "views/CHexPane.h"
+
+#include "compare/FindRow.h"
+#include "document/CComparisonState.h"
+#include "document/CScrollScale.h"
+#include "views/CHexContext.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace
+{
+constexpr int kMargin = 4;
+constexpr int kAddressDigits = 16;
+// The shade of a differing byte: the lists' marker ball, with dark text on it in any palette.
+const QColor kDifferShade(0xff, 0xa7, 0x33);
+const QColor kDifferText(0x20, 0x10, 0x00);
+// At most this many bytes are copied as text.
+constexpr std::uint64_t kMaxCopyBytes = 1 << 20;
+
+QString Hex(std::uint64_t value, int digits)
+{
+    return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
+}
+} // namespace
+
+CHexPane::CHexPane(CHexContext& context, ESide side, QWidget* parent)
+    : QAbstractScrollArea(parent), m_context(context), m_nSide(side)
+{
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    viewport()->setAutoFillBackground(true);
+    viewport()->setBackgroundRole(QPalette::Base);
+}
+
+int CHexPane::CharWidth() const
+{
+    return std::max(1, fontMetrics().horizontalAdvance(QLatin1Char('0')));
+}
+
+int CHexPane::LineHeight() const
+{
+    return std::max(1, fontMetrics().height());
+}
+
+// Address, two blanks, the bytes three characters each with one more between groups of eight, two
+// blanks, the characters.
+CHexPane::CColumns CHexPane::ColumnsFor(unsigned width, int charWidth)
+{
+    CColumns columns;
+    columns.nHex = kMargin + (kAddressDigits + 1) * charWidth;
+    const int hexChars = static_cast<int>(3 * width + width / 8 - 1);
+    columns.nChars = columns.nHex + (hexChars + 2) * charWidth;
+    columns.nEnd = columns.nChars + static_cast<int>(width) * charWidth + kMargin;
+    return columns;
+}
+
+int CHexPane::HexCellLeft(unsigned cell) const
+{
+    return ColumnsFor(m_context.Layout().Width(), CharWidth()).nHex +
+           static_cast<int>(3 * cell + cell / 8) * CharWidth();
+}
+
+unsigned CHexPane::FittingWidth() const
+{
+    for (const unsigned width : {32U, 16U})
+        if (ColumnsFor(width, CharWidth()).nEnd <= viewport()->width())
+            return width;
+    return 8;
+}
+
+int CHexPane::VisibleLines() const
+{
+    return std::max(1, viewport()->height() / LineHeight());
+}
+
+CScrollScale CHexPane::Scale() const
+{
+    return CScrollScale(m_context.LastTopLine());
+}
+
+void CHexPane::Follow()
+{
+    const CScrollScale scale = Scale();
+    m_bFollowing = true;
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, scale.Maximum());
+    bar->setPageStep(std::max<int>(1, static_cast<int>(VisibleLines() / scale.Step())));
+    bar->setValue(scale.ValueOf(m_context.TopLine()));
+    m_bFollowing = false;
+    viewport()->update();
+}
+
+void CHexPane::FileChanged()
+{
+    m_cursor.reset();
+    m_anchor.reset();
+    m_context.ForgetBytes();
+}
+
+void CHexPane::scrollContentsBy(int, int)
+{
+    if (!m_bFollowing)
+        m_context.SetTopLine(Scale().PositionOf(verticalScrollBar()->value()));
+}
+
+void CHexPane::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    m_context.UpdateWidth();
+}
+
+void CHexPane::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    const CHexLayout& layout = m_context.Layout();
+    const int height = LineHeight();
+    const int current = m_context.CurrentRow();
+    std::int64_t currentAddress = -1;
+    if (current >= 0)
+    {
+        const CDiscrepancy& record = m_context.State().m_arrDiscrepancies[static_cast<std::size_t>(current)];
+        currentAddress = static_cast<std::int64_t>(m_nSide == kFirstSide ? record.m_nFirstAddress
+                                                                            : record.m_nSecondAddress);
+    }
+    const int lines = viewport()->height() / height + 1;
+    for (int i = 0; i < lines; ++i)
+    {
+        const std::uint64_t line = m_context.TopLine() + static_cast<std::uint64_t>(i);
+        if (line >= layout.LineCount())
+            break;
+        const CHexSide side = m_context.Line(line).Side(m_nSide);
+        if (side.eFetch == CPageCache::EFetch::Failed)
+        {
+            painter.eraseRect(viewport()->rect());
+            painter.setPen(palette().color(QPalette::Text));
+            painter.drawText(viewport()->rect(), Qt::AlignCenter, QStringLiteral("Cannot read the file"));
+            return;
+        }
+        PaintLine(painter, side, i * height, currentAddress >= side.nAddress &&
+                                                 currentAddress < side.nAddress + layout.Width(),
+                  currentAddress);
+    }
+}
+
+void CHexPane::PaintLine(QPainter& painter, const CHexSide& side, int y, bool bCurrentLine,
+                         std::int64_t currentAddress) const
+{
+    const unsigned width = m_context.Layout().Width();
+    const int cw = CharWidth();
+    const int height = LineHeight();
+    const int ascent = fontMetrics().ascent();
+    const CColumns columns = ColumnsFor(width, cw);
+    const QPalette& colours = palette();
+    const QColor text = colours.color(QPalette::Text);
+    const QColor grey = colours.color(QPalette::Disabled, QPalette::Text);
+    if (side.nAddress >= 0 && side.nAddress < static_cast<std::int64_t>(m_context.Layout().Size(m_nSide)))
+    {
+        painter.setPen(grey);
+        painter.drawText(kMargin, y + ascent, Hex(static_cast<std::uint64_t>(side.nAddress), kAddressDigits));
+    }
+    const std::optional<std::pair<std::uint64_t, std::uint64_t>> selection = Selection();
+    const bool bOem = m_context.State().m_bOemDecode;
+    for (unsigned i = 0; i < width; ++i)
+    {
+        const CHexCell& cell = side.cells[i];
+        if (!cell.bByte)
+            continue;
+        const std::int64_t address = side.nAddress + i;
+        const bool bSelected = selection && static_cast<std::uint64_t>(address) >= selection->first &&
+                               static_cast<std::uint64_t>(address) <= selection->second;
+        const QRect hexBox(HexCellLeft(i), y, 3 * cw, height);
+        const QRect charBox(columns.nChars + static_cast<int>(i) * cw, y, cw, height);
+        QColor pen = cell.bCompared ? text : grey;
+        if (bSelected || cell.bDiffers)
+        {
+            const QColor shade = bSelected ? colours.color(QPalette::Highlight) : kDifferShade;
+            painter.fillRect(hexBox.adjusted(0, 0, -cw / 2, 0), shade);
+            painter.fillRect(charBox, shade);
+            pen = bSelected ? colours.color(QPalette::HighlightedText) : kDifferText;
+        }
+        painter.setPen(pen);
+        painter.drawText(hexBox.left(), y + ascent, Hex(cell.nByte, 2));
+        painter.drawText(charBox.left(), y + ascent, QString(QChar(static_cast<char16_t>(HexCharacter(cell.nByte, bOem)))));
+        if (bCurrentLine && address == currentAddress)
+        {
+            painter.setPen(QPen(text, 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(hexBox.adjusted(-1, 1, -cw / 2, -1));
+            painter.drawRect(charBox.adjusted(0, 1, 0, -1));
+        }
+        if (m_cursor && address == *m_cursor && hasFocus())
+        {
+            painter.setPen(QPen(text, 1, Qt::DotLine));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(hexBox.adjusted(-2, 0, -cw / 2 + 1, -1));
+        }
+    }
+}
+
+std::optional<std::pair<std::uint64_t, std::uint64_t>> CHexPane::Selection() const
+{
+    if (!m_cursor || !m_anchor || *m_cursor == *m_anchor)
+        return std::nullopt;
+    const std::int64_t size = static_cast<std::int64_t>(m_context.Layout().Size(m_nSide));
+    const std::int64_t first = std::max<std::int64_t>(0, std::min(*m_cursor, *m_anchor));
+    const std::int64_t last = std::min(size - 1, std::max(*m_cursor, *m_anchor));
+    if (first > last)
+        return std::nullopt;
+    return std::pair(static_cast<std::uint64_t>(first), static_cast<std::uint64_t>(last));
+}
+
+std::optional<std::int64_t> CHexPane::AddressAt(const QPoint& point) const
+{
+    const CHexLayout& layout = m_context.Layout();
+    const int cw = CharWidth();
+    const CColumns columns = ColumnsFor(layout.Width(), cw);
+    const std::uint64_t line = m_context.TopLine() + static_cast<std::uint64_t>(std::max(0, point.y()) / LineHeight());
+    if (line >= layout.LineCount())
+        return std::nullopt;
+    int cell = -1;
+    if (point.x() >= columns.nChars && point.x() < columns.nChars + static_cast<int>(layout.Width()) * cw)
+        cell = (point.x() - columns.nChars) / cw;
+    else
+        for (unsigned i = 0; i < layout.Width(); ++i)
+            if (point.x() >= HexCellLeft(i) && point.x() < HexCellLeft(i) + 3 * cw)
+                cell = static_cast<int>(i);
+    if (cell < 0)
+        return std::nullopt;
+    return layout.LineAddress(line, m_nSide) + cell;
+}
+
+void CHexPane::MoveCursor(std::int64_t address, bool bSelect)
+{
+    const CHexLayout& layout = m_context.Layout();
+    const std::int64_t first = layout.LineAddress(0, m_nSide);
+    const std::int64_t last = layout.LineAddress(layout.LineCount(), m_nSide) - 1;
+    address = std::clamp(address, first, std::max(first, last));
+    if (!bSelect || !m_anchor)
+        m_anchor = address;
+    m_cursor = address;
+    const std::uint64_t line = static_cast<std::uint64_t>(address - first) / layout.Width();
+    const auto visible = static_cast<std::uint64_t>(m_context.VisibleLines());
+    if (line < m_context.TopLine())
+        m_context.SetTopLine(line);
+    else if (line >= m_context.TopLine() + visible)
+        m_context.SetTopLine(line - visible + 1);
+    viewport()->update();
+}
+
+void CHexPane::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy))
+    {
+        CopySelection();
+        return;
+    }
+    const CHexLayout& layout = m_context.Layout();
+    const std::int64_t width = layout.Width();
+    const std::int64_t page = width * m_context.VisibleLines();
+    const std::int64_t cursor = m_cursor.value_or(layout.LineAddress(m_context.TopLine(), m_nSide));
+    const bool bShift = event->modifiers() & Qt::ShiftModifier;
+    switch (event->key())
+    {
+    case Qt::Key_Left:
+        MoveCursor(cursor - 1, bShift);
+        break;
+    case Qt::Key_Right:
+        MoveCursor(cursor + 1, bShift);
+        break;
+    case Qt::Key_Up:
+        MoveCursor(cursor - width, bShift);
+        break;
+    case Qt::Key_Down:
+        MoveCursor(cursor + width, bShift);
+        break;
+    case Qt::Key_PageUp:
+        MoveCursor(cursor - page, bShift);
+        break;
+    case Qt::Key_PageDown:
+        MoveCursor(cursor + page, bShift);
+        break;
+    case Qt::Key_Home:
+        MoveCursor(std::numeric_limits<std::int64_t>::min(), bShift);
+        break;
+    case Qt::Key_End:
+        MoveCursor(std::numeric_limits<std::int64_t>::max(), bShift);
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+    }
+}
+
+bool CHexPane::event(QEvent* event)
+{
+    // Ctrl+C copies here while the pane has the focus, instead of the window's command.
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy))
+    {
+        event->accept();
+        return true;
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void CHexPane::wheelEvent(QWheelEvent* event)
+{
+    const int steps = event->angleDelta().y() / 120 * QApplication::wheelScrollLines();
+    const std::uint64_t top = m_context.TopLine();
+    if (steps > 0)
+        m_context.SetTopLine(top - std::min<std::uint64_t>(top, static_cast<std::uint64_t>(steps)));
+    else if (steps < 0)
+        m_context.SetTopLine(top + static_cast<std::uint64_t>(-steps));
+    event->accept();
+}
+
+void CHexPane::mousePressEvent(QMouseEvent* event)
+{
+    setFocus(Qt::MouseFocusReason);
+    const std::optional<std::int64_t> address = AddressAt(event->position().toPoint());
+    if (!address || event->button() != Qt::LeftButton)
+        return;
+    MoveCursor(*address, event->modifiers() & Qt::ShiftModifier);
+    const std::uint64_t line = m_context.TopLine() + static_cast<std::uint64_t>(event->position().toPoint().y() / LineHeight());
+    const CHexSide side = m_context.Line(line).Side(m_nSide);
+    const CHexCell& cell = side.cells[static_cast<std::size_t>(*address - side.nAddress)];
+    if (!cell.bDiffers)
+        return;
+    const int row = FindRowByAddress(m_context.State().m_arrDiscrepancies, m_nSide, static_cast<std::uint64_t>(*address));
+    if (row >= 0)
+        m_context.SelectRow(row);
+}
+
+void CHexPane::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
+    if (const std::optional<std::int64_t> address = AddressAt(event->position().toPoint()))
+        MoveCursor(*address, true);
+}
+
+QString CHexPane::SelectionText()
+{
+    const std::optional<std::pair<std::uint64_t, std::uint64_t>> selection = Selection();
+    if (!selection)
+        return QString();
+    const std::uint64_t count = std::min(kMaxCopyBytes, selection->second - selection->first + 1);
+    const CComparisonState& state = m_context.State();
+    const CFileSlot& slot = state.Slot(m_nSide);
+    QByteArray bytes(static_cast<qsizetype>(count), '\0');
+    const std::int64_t got = slot.m_bOpen ? slot.m_hFile.Read(selection->first, bytes.data(), count) : -1;
+    if (got < 0)
+        return QString();
+    bytes.truncate(static_cast<qsizetype>(got));
+    QString text;
+    const unsigned width = m_context.Layout().Width();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+    {
+        if (i > 0)
+            text += i % width == 0 ? QLatin1Char('\n') : QLatin1Char(' ');
+        text += Hex(static_cast<std::uint8_t>(bytes[i]), 2);
+    }
+    return text;
+}
+
+void CHexPane::CopySelection()
+{
+    const std::optional<std::pair<std::uint64_t, std::uint64_t>> selection = Selection();
+    if (!selection)
+        return;
+    if (selection->second - selection->first >= kMaxCopyBytes)
+    {
+        m_context.State().Host().SetStatusText(0, "Only the first 1 MiB of the selection was copied");
+    }
+    QApplication::clipboard()->setText(SelectionText());
+}

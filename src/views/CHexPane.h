@@ -1,0 +1,77 @@
+#pragma once
+
+#include "compare/ESide.h"
+#include "document/CHexLine.h"
+
+#include <QAbstractScrollArea>
+#include <cstdint>
+#include <optional>
+
+class CHexContext;
+class CScrollScale;
+
+// One file's hex context pane, under its list: each line its address (16 hexadecimal digits), Width()
+// bytes in hexadecimal and the same bytes as characters (ANSI or OEM as the lists decode them, control
+// codes as dots). Bytes that differ from their partners are shaded in the colour of the lists' marker,
+// the current discrepancy's byte is framed, bytes outside the compared range are grey. The vertical
+// scroll bar spans the whole file, scaled to its int range (CScrollScale). The keys move a cursor byte
+// (arrows, Page Up/Down, Home/End; with Shift they select), the wheel and the scroll bar scroll; a click
+// on a shaded byte selects its row in the lists when the store holds it. Ctrl+C copies the selected bytes
+// as hexadecimal text while the pane has the focus. A file that cannot be read shows "Cannot read the
+// file" in place of its lines.
+class CHexPane : public QAbstractScrollArea
+{
+    Q_OBJECT
+
+public:
+    CHexPane(CHexContext& context, ESide side, QWidget* parent = nullptr);
+
+    ESide Side() const { return m_nSide; }
+    // The widest line (32, 16 or 8 bytes) that fits the viewport's width; 8 when none does.
+    unsigned FittingWidth() const;
+    // Lines shown whole, at least 1.
+    int VisibleLines() const;
+    // The scroll bar and the picture follow the context's layout and top line.
+    void Follow();
+    // The file of this side was opened or closed: the cursor and the selection go, the bytes are read again.
+    void FileChanged();
+    // The selected bytes (addresses of this file, first to last), if any.
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> Selection() const;
+    // The selection as hexadecimal text, bytes separated by blanks, one line of the layout per line.
+    QString SelectionText();
+    // The address of this file under a point of the viewport, if a byte is there.
+    std::optional<std::int64_t> AddressAt(const QPoint& point) const;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    struct CColumns
+    {
+        int nHex = 0;   // left of the first byte's hexadecimal cell
+        int nChars = 0; // left of the first character
+        int nEnd = 0;   // right of the last character
+    };
+    static CColumns ColumnsFor(unsigned width, int charWidth);
+    int CharWidth() const;
+    int LineHeight() const;
+    int HexCellLeft(unsigned cell) const;
+    void PaintLine(class QPainter& painter, const CHexSide& side, int y, bool bCurrentLine,
+                   std::int64_t currentAddress) const;
+    void MoveCursor(std::int64_t address, bool bSelect);
+    void CopySelection();
+    CScrollScale Scale() const;
+
+    CHexContext& m_context;
+    ESide m_nSide;
+    bool m_bFollowing = false;       // setting the scroll bar, which is no person's scroll
+    std::optional<std::int64_t> m_cursor; // the cursor byte, an address of this file
+    std::optional<std::int64_t> m_anchor; // where the selection began
+};
