@@ -79,6 +79,17 @@ void CHexContext::SetShown(bool shown)
         Rebuild();
 }
 
+const CHexLayout& CHexContext::Layout()
+{
+    const CHexLayout now = LayoutNow(m_layout.Width());
+    if (now.LineCount() != m_layout.LineCount() || now.Size(kFirstSide) != m_layout.Size(kFirstSide) ||
+        now.Size(kSecondSide) != m_layout.Size(kSecondSide) ||
+        now.LineAddress(0, kSecondSide) != m_layout.LineAddress(0, kSecondSide) ||
+        now.Range().nTotal != m_layout.Range().nTotal)
+        Rebuild();
+    return m_layout;
+}
+
 CHexLine CHexContext::Line(std::uint64_t line)
 {
     CHexLine result = MakeHexLine(m_layout, line, m_bytes);
@@ -188,10 +199,15 @@ void CHexContext::Rebuild()
         if (pane)
             width = std::min(width, pane->FittingWidth());
     const std::int64_t top = m_layout.LineAddress(m_nTopLine, kFirstSide);
-    const auto size = [this](ESide side) { return m_state.Slot(side).m_bOpen ? m_state.Slot(side).m_nSize : 0; };
-    m_layout = CHexLayout(m_state.m_arrDiscrepancies.Histogram().Layout(), size(kFirstSide), size(kSecondSide),
-                          width);
+    m_layout = LayoutNow(width);
     SetTopLine(top > 0 ? m_layout.LineOf(kFirstSide, static_cast<std::uint64_t>(top)) : 0);
+}
+
+CHexLayout CHexContext::LayoutNow(unsigned width) const
+{
+    const auto size = [this](ESide side) { return m_state.Slot(side).m_bOpen ? m_state.Slot(side).m_nSize : 0; };
+    return CHexLayout(m_state.m_arrDiscrepancies.Histogram().Layout(), size(kFirstSide), size(kSecondSide),
+                      width);
 }
 
 void CHexContext::RepaintPanes()

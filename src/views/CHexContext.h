@@ -38,7 +38,8 @@ public:
     bool IsShown() const { return m_bShown; }
 
     CComparisonState& State() { return m_state; }
-    const CHexLayout& Layout() const { return m_layout; }
+    // The layout of the files as they are open now and of the last comparison's range.
+    const CHexLayout& Layout();
     // Line of the layout with its bytes as far as they can be had now; a fetch that is pending brings a
     // repaint of both panes shortly.
     CHexLine Line(std::uint64_t line);
@@ -69,6 +70,8 @@ public:
 
 private:
     void Rebuild();
+    // The layout that the files open now and the last comparison's range give, in width.
+    CHexLayout LayoutNow(unsigned width) const;
     void RepaintPanes();
 
     CComparisonState& m_state;

@@ -55,7 +55,7 @@ int CHexPane::LineHeight() const
 CHexPane::CColumns CHexPane::ColumnsFor(unsigned width, int charWidth)
 {
     CColumns columns;
-    columns.nHex = kMargin + (kAddressDigits + 1) * charWidth;
+    columns.nHex = kMargin + (kAddressDigits + 2) * charWidth;
     const int hexChars = static_cast<int>(3 * width + width / 8 - 1);
     columns.nChars = columns.nHex + (hexChars + 2) * charWidth;
     columns.nEnd = columns.nChars + static_cast<int>(width) * charWidth + kMargin;
@@ -153,7 +153,10 @@ void CHexPane::paintEvent(QPaintEvent*)
 void CHexPane::PaintLine(QPainter& painter, const CHexSide& side, int y, bool bCurrentLine,
                          std::int64_t currentAddress) const
 {
-    const unsigned width = m_context.Layout().Width();
+    const CHexLayout& layout = m_context.Layout();
+    const unsigned width = layout.Width();
+    // Before any comparison nothing is outside its range.
+    const bool bRange = layout.Range().nTotal > 0;
     const int cw = CharWidth();
     const int height = LineHeight();
     const int ascent = fontMetrics().ascent();
@@ -161,9 +164,9 @@ void CHexPane::PaintLine(QPainter& painter, const CHexSide& side, int y, bool bC
     const QPalette& colours = palette();
     const QColor text = colours.color(QPalette::Text);
     const QColor grey = colours.color(QPalette::Disabled, QPalette::Text);
-    if (side.nAddress >= 0 && side.nAddress < static_cast<std::int64_t>(m_context.Layout().Size(m_nSide)))
+    if (side.nAddress >= 0 && side.nAddress < static_cast<std::int64_t>(layout.Size(m_nSide)))
     {
-        painter.setPen(grey);
+        painter.setPen(text);
         painter.drawText(kMargin, y + ascent, Hex(static_cast<std::uint64_t>(side.nAddress), kAddressDigits));
     }
     const std::optional<std::pair<std::uint64_t, std::uint64_t>> selection = Selection();
@@ -178,7 +181,7 @@ void CHexPane::PaintLine(QPainter& painter, const CHexSide& side, int y, bool bC
                                static_cast<std::uint64_t>(address) <= selection->second;
         const QRect hexBox(HexCellLeft(i), y, 3 * cw, height);
         const QRect charBox(columns.nChars + static_cast<int>(i) * cw, y, cw, height);
-        QColor pen = cell.bCompared ? text : grey;
+        QColor pen = cell.bCompared || !bRange ? text : grey;
         if (bSelected || cell.bDiffers)
         {
             const QColor shade = bSelected ? colours.color(QPalette::Highlight) : kDifferShade;
