@@ -199,7 +199,8 @@ void CMainFrame::BindCommands()
         [this](CCmdUI& ui) { ui.SetCheck(m_pHexContext->IsShown()); });
     for (const int delta : {1, -1})
         commands.Bind(
-            delta > 0 ? kCmdNextDiscrepancy : kCmdPrevDiscrepancy, [this, delta] { OnStepDiscrepancy(delta); },
+            delta > 0 ? kCmdNextDiscrepancy : kCmdPrevDiscrepancy,
+            [this, delta] { OnStepDiscrepancy(delta); },
             [this, delta](CCmdUI& ui) { ui.Enable(m_pHexContext->StepRow(delta) >= 0); });
     for (const ESide edited : {kFirstSide, kSecondSide})
         commands.Bind(

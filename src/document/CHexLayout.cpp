@@ -39,6 +39,7 @@ std::uint64_t CHexLayout::LineOf(ESide side, std::uint64_t address) const
 
 bool CHexLayout::IsCompared(ESide side, std::int64_t address) const
 {
-    const auto start = static_cast<std::int64_t>(side == kSecondSide ? m_range.nSecondStart : m_range.nFirstStart);
+    const auto start =
+        static_cast<std::int64_t>(side == kSecondSide ? m_range.nSecondStart : m_range.nFirstStart);
     return address >= start && static_cast<std::uint64_t>(address - start) < m_range.nTotal;
 }

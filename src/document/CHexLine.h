@@ -20,7 +20,7 @@ public:
 // One byte position of a hex line on one side.
 struct CHexCell
 {
-    bool bByte = false;     // the file has a byte here, and it was read
+    bool bByte = false; // the file has a byte here, and it was read
     std::uint8_t nByte = 0;
     bool bCompared = false; // inside the compared range
     bool bDiffers = false;  // compared, and not the byte at the partner address

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <fcntl.h>
 
-CPageCache::CPageCache(std::size_t nPageSize, std::size_t nPages) : m_nPageSize(nPageSize), m_arrPages(nPages) {}
+CPageCache::CPageCache(std::size_t nPageSize, std::size_t nPages) : m_nPageSize(nPageSize), m_arrPages(nPages)
+{
+}
 
 void CPageCache::Clear()
 {
@@ -44,8 +46,9 @@ const CPageCache::CPage* CPageCache::PageAt(const CReadFile& file, std::uint64_t
                                             EFetch& state)
 {
     ++m_nClock;
-    const auto found = std::find_if(m_arrPages.begin(), m_arrPages.end(), [offset](const CPage& page)
-                                    { return page.bLoaded && page.nOffset == offset; });
+    const auto found =
+        std::find_if(m_arrPages.begin(), m_arrPages.end(),
+                     [offset](const CPage& page) { return page.bLoaded && page.nOffset == offset; });
     if (found != m_arrPages.end())
     {
         found->nUsed = m_nClock;
@@ -60,7 +63,8 @@ const CPageCache::CPage* CPageCache::PageAt(const CReadFile& file, std::uint64_t
 CPageCache::CPage& CPageCache::Victim()
 {
     // An empty page first, else the one used longest ago.
-    return *std::min_element(m_arrPages.begin(), m_arrPages.end(), [](const CPage& a, const CPage& b)
+    return *std::min_element(m_arrPages.begin(), m_arrPages.end(),
+                             [](const CPage& a, const CPage& b)
                              { return a.bLoaded != b.bLoaded ? !a.bLoaded : a.nUsed < b.nUsed; });
 }
 

@@ -30,14 +30,14 @@ public:
     void Clear();
     // Copies the bytes of file at offset to offset + count into out, as far as the file goes; nGot receives
     // how many that is (fewer than count only at the end of the file).
-    EFetch Fetch(const CReadFile& file, std::uint64_t offset, std::uint8_t* out, std::size_t count, bool bWait,
-                 std::size_t& nGot);
+    EFetch Fetch(const CReadFile& file, std::uint64_t offset, std::uint8_t* out, std::size_t count,
+                 bool bWait, std::size_t& nGot);
 
 private:
     struct CPage
     {
         std::uint64_t nOffset = 0;
-        std::size_t nValid = 0; // bytes read; fewer than a page at the end of the file
+        std::size_t nValid = 0;  // bytes read; fewer than a page at the end of the file
         std::uint64_t nUsed = 0; // when it was last used, by m_nClock
         bool bLoaded = false;
         CAlignedBuffer bytes;

@@ -15,7 +15,8 @@ namespace
 constexpr std::size_t kPageSize = 1 << 16;
 constexpr std::size_t kPages = 4;
 
-CWriteResult Write(CComparisonState& state, std::uint64_t nContext, CReportFile& file, const std::string& name)
+CWriteResult Write(CComparisonState& state, std::uint64_t nContext, CReportFile& file,
+                   const std::string& name)
 {
     CLongOperation operation(state.Host(), state.m_busy);
     CSlotBytes bytes(state, true, kPageSize, kPages);
@@ -25,7 +26,8 @@ CWriteResult Write(CComparisonState& state, std::uint64_t nContext, CReportFile&
     const CWriteResult result = WriteRecords(state.m_arrDiscrepancies, LookOf(state), sink, operation);
     const bool bClosed = file.Close();
     if (const std::optional<ESide> unread = sink.FailedRead())
-        return WriteFailure(MakeMessage(EMessage::CannotReadFile, state.Slot(*unread).m_strPath), result.strError);
+        return WriteFailure(MakeMessage(EMessage::CannotReadFile, state.Slot(*unread).m_strPath),
+                            result.strError);
     if (result.eOutcome == EWriteOutcome::Failed)
         return WriteFailure(MakeMessage(EMessage::CannotWriteFile, name), result.strError);
     if (!bClosed)

@@ -12,4 +12,5 @@ class CComparisonState;
 // stands for it in messages), through WriteRecords. It fails as SaveReport does ("Cannot write the
 // file %s"), and with "Cannot read the file %s" when a compared file cannot be read.
 CWriteResult SaveHexReport(CComparisonState& state, std::uint64_t nContext, const std::string& path);
-CWriteResult SaveHexReportTo(CComparisonState& state, std::uint64_t nContext, int fd, const std::string& name);
+CWriteResult SaveHexReportTo(CComparisonState& state, std::uint64_t nContext, int fd,
+                             const std::string& name);

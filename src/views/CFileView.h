@@ -15,8 +15,9 @@ class QSplitter;
 // One pane of the main window: a title band with the caption, an information band holding the
 // read-only path field, and the file's discrepancy list below. H, the height a drop-down list control
 // gets, sets the layout: title band H - 2 high, information band H + 3, path field H high at (4, H - 1),
-// the list from 2H + 1 down, over the file's hex context pane in a vertical splitter. While a file is open in the view, the path field's tooltip describes it
-// and a double-click anywhere in the view acts as a single click.
+// the list from 2H + 1 down, over the file's hex context pane in a vertical splitter. While a file is open in
+// the view, the path field's tooltip describes it and a double-click anywhere in the view acts as a single
+// click.
 class CFileView : public QWidget
 {
     Q_OBJECT

@@ -149,8 +149,8 @@ void CHexContext::SelectRow(int row)
         CDiscrepancyList& list = m_lists.List(side);
         if (row < 0 || row >= list.RowCount())
             return;
-        list.selectionModel()->setCurrentIndex(list.Model().index(row, 0),
-                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        list.selectionModel()->setCurrentIndex(
+            list.Model().index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         list.EnsureRowVisible(row);
     }
     FollowRow(row);
@@ -205,7 +205,8 @@ void CHexContext::Rebuild()
 
 CHexLayout CHexContext::LayoutNow(unsigned width) const
 {
-    const auto size = [this](ESide side) { return m_state.Slot(side).m_bOpen ? m_state.Slot(side).m_nSize : 0; };
+    const auto size = [this](ESide side)
+    { return m_state.Slot(side).m_bOpen ? m_state.Slot(side).m_nSize : 0; };
     return CHexLayout(m_state.m_arrDiscrepancies.Histogram().Layout(), size(kFirstSide), size(kSecondSide),
                       width);
 }

@@ -128,7 +128,7 @@ void CHexPane::paintEvent(QPaintEvent*)
     {
         const CDiscrepancy& record = m_context.State().m_arrDiscrepancies[static_cast<std::size_t>(current)];
         currentAddress = static_cast<std::int64_t>(m_nSide == kFirstSide ? record.m_nFirstAddress
-                                                                            : record.m_nSecondAddress);
+                                                                         : record.m_nSecondAddress);
     }
     const int lines = viewport()->height() / height + 1;
     for (int i = 0; i < lines; ++i)
@@ -144,8 +144,8 @@ void CHexPane::paintEvent(QPaintEvent*)
             painter.drawText(viewport()->rect(), Qt::AlignCenter, QStringLiteral("Cannot read the file"));
             return;
         }
-        PaintLine(painter, side, i * height, currentAddress >= side.nAddress &&
-                                                 currentAddress < side.nAddress + layout.Width(),
+        PaintLine(painter, side, i * height,
+                  currentAddress >= side.nAddress && currentAddress < side.nAddress + layout.Width(),
                   currentAddress);
     }
 }
@@ -191,7 +191,8 @@ void CHexPane::PaintLine(QPainter& painter, const CHexSide& side, int y, bool bC
         }
         painter.setPen(pen);
         painter.drawText(hexBox.left(), y + ascent, Hex(cell.nByte, 2));
-        painter.drawText(charBox.left(), y + ascent, QString(QChar(static_cast<char16_t>(HexCharacter(cell.nByte, bOem)))));
+        painter.drawText(charBox.left(), y + ascent,
+                         QString(QChar(static_cast<char16_t>(HexCharacter(cell.nByte, bOem)))));
         if (bCurrentLine && address == currentAddress)
         {
             painter.setPen(QPen(text, 2));
@@ -225,7 +226,8 @@ std::optional<std::int64_t> CHexPane::AddressAt(const QPoint& point) const
     const CHexLayout& layout = m_context.Layout();
     const int cw = CharWidth();
     const CColumns columns = ColumnsFor(layout.Width(), cw);
-    const std::uint64_t line = m_context.TopLine() + static_cast<std::uint64_t>(std::max(0, point.y()) / LineHeight());
+    const std::uint64_t line =
+        m_context.TopLine() + static_cast<std::uint64_t>(std::max(0, point.y()) / LineHeight());
     if (line >= layout.LineCount())
         return std::nullopt;
     int cell = -1;
@@ -304,7 +306,8 @@ void CHexPane::keyPressEvent(QKeyEvent* event)
 bool CHexPane::event(QEvent* event)
 {
     // Ctrl+C copies here while the pane has the focus, instead of the window's command.
-    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy))
+    if (event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy))
     {
         event->accept();
         return true;
@@ -330,12 +333,14 @@ void CHexPane::mousePressEvent(QMouseEvent* event)
     if (!address || event->button() != Qt::LeftButton)
         return;
     MoveCursor(*address, event->modifiers() & Qt::ShiftModifier);
-    const std::uint64_t line = m_context.TopLine() + static_cast<std::uint64_t>(event->position().toPoint().y() / LineHeight());
+    const std::uint64_t line =
+        m_context.TopLine() + static_cast<std::uint64_t>(event->position().toPoint().y() / LineHeight());
     const CHexSide side = m_context.Line(line).Side(m_nSide);
     const CHexCell& cell = side.cells[static_cast<std::size_t>(*address - side.nAddress)];
     if (!cell.bDiffers)
         return;
-    const int row = FindRowByAddress(m_context.State().m_arrDiscrepancies, m_nSide, static_cast<std::uint64_t>(*address));
+    const int row =
+        FindRowByAddress(m_context.State().m_arrDiscrepancies, m_nSide, static_cast<std::uint64_t>(*address));
     if (row >= 0)
         m_context.SelectRow(row);
 }

@@ -71,7 +71,7 @@ private:
 
     CHexContext& m_context;
     ESide m_nSide;
-    bool m_bFollowing = false;       // setting the scroll bar, which is no person's scroll
+    bool m_bFollowing = false;            // setting the scroll bar, which is no person's scroll
     std::optional<std::int64_t> m_cursor; // the cursor byte, an address of this file
     std::optional<std::int64_t> m_anchor; // where the selection began
 };

@@ -109,9 +109,9 @@ private slots:
                                        "Select &Full Row",
                                        "Show Selected &Always",
                                        "&Synchronize Scrollbar"};
-        QCOMPARE(Items(Menu(2)), viewItems + QStringList({"-", "Difference &Map", "Hex &Context", "-",
-                                                          "&Next Discrepancy\tF8",
-                                                          "&Previous Discrepancy\tShift+F8"}));
+        QCOMPARE(Items(Menu(2)),
+                 viewItems + QStringList({"-", "Difference &Map", "Hex &Context", "-",
+                                          "&Next Discrepancy\tF8", "&Previous Discrepancy\tShift+F8"}));
         QCOMPARE(Items(Menu(3)), QStringList({"&Help Topics", "-", "Kiv Home Page", "&About Kiv..."}));
         QCOMPARE(Items(*Frame().Commands().ViewPopup()), viewItems);
 

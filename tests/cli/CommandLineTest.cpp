@@ -49,6 +49,9 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong)
         {{"--find-shift", "--edit", "second"}, "--find-shift cannot be used with --edit"},
         {{"--find-shift", "-o", "r.txt"}, "--find-shift writes no report: --output cannot be used with it"},
         {{"--window", "100"}, "--window needs --find-shift"},
+        {{"--context", "2"}, "--context needs -f hex"},
+        {{"-f", "hex", "--context", "1000001"},
+         "invalid value '1000001' for --context (0 to 1000000 expected)"},
     };
     for (const CUsageCase& c : cases)
     {
