@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <array>
 
 namespace
 {
@@ -33,6 +34,7 @@ CHexPane::CHexPane(CHexContext& context, ESide side, QWidget* parent)
     : QAbstractScrollArea(parent), m_context(context), m_nSide(side)
 {
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    MeasureFont();
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -40,14 +42,11 @@ CHexPane::CHexPane(CHexContext& context, ESide side, QWidget* parent)
     viewport()->setBackgroundRole(QPalette::Base);
 }
 
-int CHexPane::CharWidth() const
+void CHexPane::MeasureFont()
 {
-    return std::max(1, fontMetrics().horizontalAdvance(QLatin1Char('0')));
-}
-
-int CHexPane::LineHeight() const
-{
-    return std::max(1, fontMetrics().height());
+    m_glyphs.SetFont(font());
+    m_nCharWidth = std::max(1, fontMetrics().horizontalAdvance(QLatin1Char('0')));
+    m_nLineHeight = std::max(1, fontMetrics().height());
 }
 
 // Address, two blanks, the bytes three characters each with one more between groups of eight, two
@@ -167,44 +166,67 @@ void CHexPane::PaintLine(QPainter& painter, const CHexSide& side, int y, bool bC
     if (side.nAddress >= 0 && side.nAddress < static_cast<std::int64_t>(layout.Size(m_nSide)))
     {
         painter.setPen(text);
-        painter.drawText(kMargin, y + ascent, Hex(static_cast<std::uint64_t>(side.nAddress), kAddressDigits));
+        m_glyphs.Draw(painter, QPointF(kMargin, y + ascent),
+                      Hex(static_cast<std::uint64_t>(side.nAddress), kAddressDigits), cw);
     }
     const std::optional<std::pair<std::uint64_t, std::uint64_t>> selection = Selection();
     const bool bOem = m_context.State().m_bOemDecode;
+    // The line's text at once, drawn in runs of one colour: a text call per cell would cost most of the
+    // paint.
+    QString hex(static_cast<qsizetype>(3 * width + width / 8), QLatin1Char(' '));
+    QString chars(static_cast<qsizetype>(width), QLatin1Char(' '));
+    std::array<QColor, CHexLayout::kMaxWidth> pens;
+    static const char kDigits[] = "0123456789ABCDEF";
     for (unsigned i = 0; i < width; ++i)
     {
         const CHexCell& cell = side.cells[i];
+        pens[i] = i > 0 ? pens[i - 1] : text;
         if (!cell.bByte)
             continue;
         const std::int64_t address = side.nAddress + i;
         const bool bSelected = selection && static_cast<std::uint64_t>(address) >= selection->first &&
                                static_cast<std::uint64_t>(address) <= selection->second;
-        const QRect hexBox(HexCellLeft(i), y, 3 * cw, height);
-        const QRect charBox(columns.nChars + static_cast<int>(i) * cw, y, cw, height);
-        QColor pen = cell.bCompared || !bRange ? text : grey;
+        pens[i] = cell.bCompared || !bRange ? text : grey;
         if (bSelected || cell.bDiffers)
         {
             const QColor shade = bSelected ? colours.color(QPalette::Highlight) : kDifferShade;
-            painter.fillRect(hexBox.adjusted(0, 0, -cw / 2, 0), shade);
-            painter.fillRect(charBox, shade);
-            pen = bSelected ? colours.color(QPalette::HighlightedText) : kDifferText;
+            painter.fillRect(HexCellLeft(i), y, 2 * cw, height, shade);
+            painter.fillRect(columns.nChars + static_cast<int>(i) * cw, y, cw, height, shade);
+            pens[i] = bSelected ? colours.color(QPalette::HighlightedText) : kDifferText;
         }
-        painter.setPen(pen);
-        painter.drawText(hexBox.left(), y + ascent, Hex(cell.nByte, 2));
-        painter.drawText(charBox.left(), y + ascent,
-                         QString(QChar(static_cast<char16_t>(HexCharacter(cell.nByte, bOem)))));
+        const auto at = static_cast<qsizetype>(3 * i + i / 8);
+        hex[at] = QLatin1Char(kDigits[cell.nByte >> 4]);
+        hex[at + 1] = QLatin1Char(kDigits[cell.nByte & 0xF]);
+        chars[i] = QChar(static_cast<char16_t>(HexCharacter(cell.nByte, bOem)));
+    }
+    for (unsigned first = 0, last = 0; first < width; first = last)
+    {
+        for (last = first + 1; last < width && pens[last] == pens[first]; ++last)
+        {
+        }
+        painter.setPen(pens[first]);
+        const auto from = static_cast<qsizetype>(3 * first + first / 8);
+        const auto to = static_cast<qsizetype>(3 * (last - 1) + (last - 1) / 8 + 2);
+        m_glyphs.Draw(painter, QPointF(HexCellLeft(first), y + ascent), hex.mid(from, to - from), cw);
+        m_glyphs.Draw(painter, QPointF(columns.nChars + static_cast<int>(first) * cw, y + ascent),
+                      chars.mid(first, static_cast<qsizetype>(last - first)), cw);
+    }
+    for (unsigned i = 0; i < width; ++i)
+    {
+        const std::int64_t address = side.nAddress + i;
+        const QRect hexBox(HexCellLeft(i), y, 2 * cw, height);
         if (bCurrentLine && address == currentAddress)
         {
             painter.setPen(QPen(text, 2));
             painter.setBrush(Qt::NoBrush);
-            painter.drawRect(hexBox.adjusted(-1, 1, -cw / 2, -1));
-            painter.drawRect(charBox.adjusted(0, 1, 0, -1));
+            painter.drawRect(hexBox.adjusted(-1, 1, 1, -1));
+            painter.drawRect(columns.nChars + static_cast<int>(i) * cw, y + 1, cw, height - 2);
         }
         if (m_cursor && address == *m_cursor && hasFocus())
         {
             painter.setPen(QPen(text, 1, Qt::DotLine));
             painter.setBrush(Qt::NoBrush);
-            painter.drawRect(hexBox.adjusted(-2, 0, -cw / 2 + 1, -1));
+            painter.drawRect(hexBox.adjusted(-2, 0, 2, -1));
         }
     }
 }
@@ -305,6 +327,11 @@ void CHexPane::keyPressEvent(QKeyEvent* event)
 
 bool CHexPane::event(QEvent* event)
 {
+    if (event->type() == QEvent::FontChange)
+    {
+        MeasureFont();
+        m_context.UpdateWidth();
+    }
     // Ctrl+C copies here while the pane has the focus, instead of the window's command.
     if (event->type() == QEvent::ShortcutOverride &&
         static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy))

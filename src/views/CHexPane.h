@@ -2,6 +2,7 @@
 
 #include "compare/ESide.h"
 #include "document/CHexLine.h"
+#include "views/CMonoGlyphs.h"
 
 #include <QAbstractScrollArea>
 #include <cstdint>
@@ -60,8 +61,10 @@ private:
         int nEnd = 0;   // right of the last character
     };
     static CColumns ColumnsFor(unsigned width, int charWidth);
-    int CharWidth() const;
-    int LineHeight() const;
+    // The font's cell: measured once for every paint.
+    void MeasureFont();
+    int CharWidth() const { return m_nCharWidth; }
+    int LineHeight() const { return m_nLineHeight; }
     int HexCellLeft(unsigned cell) const;
     void PaintLine(class QPainter& painter, const CHexSide& side, int y, bool bCurrentLine,
                    std::int64_t currentAddress) const;
@@ -71,6 +74,9 @@ private:
 
     CHexContext& m_context;
     ESide m_nSide;
+    CMonoGlyphs m_glyphs;
+    int m_nCharWidth = 1;
+    int m_nLineHeight = 1;
     bool m_bFollowing = false;            // setting the scroll bar, which is no person's scroll
     std::optional<std::int64_t> m_cursor; // the cursor byte, an address of this file
     std::optional<std::int64_t> m_anchor; // where the selection began
