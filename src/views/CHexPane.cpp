@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -24,6 +25,20 @@ const QColor kDifferText(0x20, 0x10, 0x00);
 // At most this many bytes are copied as text.
 constexpr std::uint64_t kMaxCopyBytes = 1 << 20;
 
+// The desktop's fixed-pitch font; when a theme names one that is not, a monospace family: the columns
+// need every character one cell wide.
+QFont FixedPitchFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (!QFontInfo(font).fixedPitch())
+    {
+        font.setFamily(QStringLiteral("monospace"));
+        font.setStyleHint(QFont::TypeWriter);
+        font.setFixedPitch(true);
+    }
+    return font;
+}
+
 QString Hex(std::uint64_t value, int digits)
 {
     return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
@@ -33,7 +48,7 @@ QString Hex(std::uint64_t value, int digits)
 CHexPane::CHexPane(CHexContext& context, ESide side, QWidget* parent)
     : QAbstractScrollArea(parent), m_context(context), m_nSide(side)
 {
-    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    setFont(FixedPitchFont());
     MeasureFont();
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
