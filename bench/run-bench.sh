@@ -29,8 +29,8 @@ threads=$((cpus < 8 ? cpus : 8))
 
 fixtures=("$dir/kiv-a.bin" "$dir/kiv-same.bin" "$dir/kiv-diff.bin" "$dir/kiv-report.txt" "$dir/cmp-report.txt"
   "$dir/kiv-edit-work.bin" "$dir/kiv-edit-work.kivbak" "$dir/kiv-edit-work.kivbak.cp"
-  "$dir/kiv-shift-a.bin" "$dir/kiv-shift-b.bin" "$dir/kiv-shift-c.bin" "$dir/kiv-hex.txt"
-  "$dir/kiv-sparse-a.bin" "$dir/kiv-sparse-b.bin" "$dir/hexconfig")
+  "$dir/kiv-shift-a.bin" "$dir/kiv-shift-b.bin" "$dir/kiv-shift-c.bin" "$dir/kiv-all-a.bin" "$dir/kiv-all-b.bin"
+  "$dir/kiv-hex.txt" "$dir/kiv-sparse-a.bin" "$dir/kiv-sparse-b.bin" "$dir/hexconfig")
 trap 'rm -rf "${fixtures[@]}" "$dir/config"' EXIT
 a="$dir/kiv-a.bin" same="$dir/kiv-same.bin" diff="$dir/kiv-diff.bin"
 size=1G
@@ -94,9 +94,15 @@ line "(c) 1,000,000 differences, counting mode" "$k" "$c" kiv cmp "<= 0.25"
 read -r k c <<<"$(measure "'$build/kiv-cli' -o '$dir/kiv-report.txt' '$a' '$diff'" \
   "cmp -l '$a' '$diff' >'$dir/cmp-report.txt'")"
 line "(d) kiv-cli text report, 1,000,000 differences" "$k" "$c" kiv cmp "<= 0.5"
+# A pair that differs in every byte (a file and its complement): the report at the limit of 1,000,000.
+head -c 16M "$a" >"$dir/kiv-all-a.bin"
+perl -0777 -pe '$_ = ~$_' "$dir/kiv-all-a.bin" >"$dir/kiv-all-b.bin"
+read -r k c <<<"$(measure "'$build/kiv-cli' -o '$dir/kiv-report.txt' '$dir/kiv-all-a.bin' '$dir/kiv-all-b.bin'" \
+  "cmp -l -n 1000000 '$dir/kiv-all-a.bin' '$dir/kiv-all-b.bin' >'$dir/cmp-report.txt'")"
+line "(h) text report at the limit, all bytes differ" "$k" "$c" kiv cmp "<= 0.7"
 read -r k c <<<"$(measure "'$build/kiv-cli' -f hex -o '$dir/kiv-hex.txt' '$a' '$diff'" \
   "cmp -l '$a' '$diff' >'$dir/cmp-report.txt'")"
-line "(h) kiv-cli -f hex, 1,000,000 differences" "$k" "$c" kiv cmp "-"
+line "(i) kiv-cli -f hex, 1,000,000 differences" "$k" "$c" kiv cmp "-"
 read -r k1 k2 c <<<"$(measure "$kb --threads 1 '$a' '$same'" "$kb --threads 2 '$a' '$same'" \
   "cmp '$a' '$same'")"
 line "(f) identical pair, 1 thread" "$k1" "$c" kiv-1 cmp "as before threads"

@@ -177,6 +177,12 @@ private:
 
 std::size_t FindDifference(const std::uint8_t* a, const std::uint8_t* b, std::size_t count)
 {
+    // Where the files differ densely the next difference is close: the first word settles it.
+    if (count >= kWord)
+    {
+        if (const std::uint64_t x = Load(a) ^ Load(b); x != 0)
+            return FirstSetByte(x);
+    }
     std::size_t i = 0;
     while (count - i >= kChunk && std::memcmp(a + i, b + i, kChunk) == 0)
         i += kChunk;

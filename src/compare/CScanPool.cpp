@@ -1,6 +1,10 @@
 #include "compare/CScanPool.h"
 
+#include "compare/WorkerThread.h"
+
 #include <algorithm>
+#include <new>
+#include <system_error>
 
 namespace
 {
@@ -12,19 +16,50 @@ CScanPool::CScanPool(const CScanSource& source, unsigned nThreads, std::uint64_t
     : m_source(source), m_nBudget(nBudget), m_nEnd(source.BlockCount())
 {
     const std::uint64_t nWorkers = std::min<std::uint64_t>(nThreads, m_nEnd);
-    if (nWorkers <= 1)
+    if (nWorkers > 1)
     {
-        m_firstBuffer.Resize(kCompareBlockSize);
-        m_secondBuffer.Resize(kCompareBlockSize);
-        return;
+        // Four batches for each worker at least, so that the workers end close together.
+        m_nBatch = std::clamp<std::uint64_t>(m_nEnd / (4 * nWorkers), 1, kMaxBatchBlocks);
+        m_slots.resize(16 * nWorkers * m_nBatch);
+        m_nRecordLimit = 2 * nWorkers * kRecordsPerBlock;
+        StartWorkers(nWorkers);
     }
-    // Four batches for each worker at least, so that the workers end close together.
-    m_nBatch = std::clamp<std::uint64_t>(m_nEnd / (4 * nWorkers), 1, kMaxBatchBlocks);
-    m_slots.resize(16 * nWorkers * m_nBatch);
-    m_nRecordLimit = 2 * nWorkers * kRecordsPerBlock;
-    m_workers.reserve(nWorkers);
-    for (std::uint64_t i = 0; i < nWorkers; ++i)
-        m_workers.emplace_back([this](const std::stop_token& token) { Work(token); });
+    if (!m_workers.empty())
+        return;
+    try
+    {
+        m_buffers.clear();
+        m_buffers.resize(2);
+        for (CAlignedBuffer& buffer : m_buffers)
+            buffer.Resize(kCompareBlockSize);
+    }
+    catch (const std::bad_alloc&)
+    {
+        m_buffers.clear();
+    }
+}
+
+// The buffers are taken here, on the caller's thread, so that a worker holds all it needs once it runs.
+void CScanPool::StartWorkers(std::uint64_t nWorkers)
+{
+    try
+    {
+        m_buffers.reserve(2 * nWorkers);
+        m_workers.reserve(nWorkers);
+        for (std::uint64_t i = 0; i < nWorkers; ++i)
+        {
+            std::uint8_t* first = m_buffers.emplace_back(kCompareBlockSize).Data();
+            std::uint8_t* second = m_buffers.emplace_back(kCompareBlockSize).Data();
+            m_workers.push_back(StartWorkerThread([this, first, second](const std::stop_token& token)
+                                                  { Work(token, first, second); }));
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
+    catch (const std::system_error&)
+    {
+    }
 }
 
 CScanPool::~CScanPool()
@@ -32,8 +67,6 @@ CScanPool::~CScanPool()
     // All stop before the first is joined, so that none goes on reading meanwhile.
     for (std::jthread& worker : m_workers)
         worker.request_stop();
-    const std::lock_guard lock(m_mutex);
-    m_room.notify_all();
 }
 
 std::optional<CBlockResult> CScanPool::Next(const std::function<bool()>& onWait)
@@ -41,8 +74,14 @@ std::optional<CBlockResult> CScanPool::Next(const std::function<bool()>& onWait)
     // Past the last block there is nothing to wait for.
     if (m_nHandedOut >= m_source.BlockCount())
         return std::nullopt;
+    if (m_workers.empty() && m_buffers.empty())
+    {
+        CBlockResult failed;
+        failed.bNoMemory = true;
+        return failed;
+    }
     if (m_workers.empty())
-        return m_source.ReadAndScan(m_nHandedOut++, m_firstBuffer.Data(), m_secondBuffer.Data(),
+        return m_source.ReadAndScan(m_nHandedOut++, m_buffers[0].Data(), m_buffers[1].Data(),
                                     m_nBudget.load(std::memory_order_relaxed));
     if (m_taken.empty() && !Take(onWait))
         return std::nullopt;
@@ -118,21 +157,19 @@ template <class Pred>
 bool CScanPool::WaitForRoom(std::unique_lock<std::mutex>& lock, const std::stop_token& token, Pred pred)
 {
     ++m_nWaiting;
-    m_room.wait(lock, [&] { return token.stop_requested() || pred(); });
+    const bool bRoom = m_room.wait(lock, token, pred);
     --m_nWaiting;
-    return !token.stop_requested();
+    return bRoom;
 }
 
-void CScanPool::Work(const std::stop_token& token)
+void CScanPool::Work(const std::stop_token& token, std::uint8_t* first, std::uint8_t* second)
 {
-    CAlignedBuffer first(kCompareBlockSize);
-    CAlignedBuffer second(kCompareBlockSize);
     std::unique_lock lock(m_mutex);
     while (WaitForRoom(lock, token, [this] { return CanClaim(); }) && m_nNextClaim < m_nEnd)
     {
         const std::uint64_t nBlock = m_nNextClaim;
         m_nNextClaim = std::min(nBlock + m_nBatch, m_nEnd);
-        if (!ReadBatch(lock, token, nBlock, m_nNextClaim, first.Data(), second.Data()))
+        if (!ReadBatch(lock, token, nBlock, m_nNextClaim, first, second))
             return;
         if (m_nNextClaim >= m_nEnd)
             m_room.notify_all(); // the others end too

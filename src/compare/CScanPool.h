@@ -26,8 +26,13 @@
 // over what it holds, up to a block's worth of records more. Results may run at most 16 batches a worker
 // ahead of the taker.
 //
+// A worker whose thread or buffers cannot be had leaves the run to those started before it, and to the
+// caller's thread alone when there are none; the caller's own buffers missing make its first block fail
+// with bNoMemory.
+//
 // Threads: the pool is made, used (Next, SetBudget) and destroyed on one thread, the caller's; the
-// workers only read and scan. The destructor stops the workers and joins them.
+// workers only read and scan. The destructor stops the workers, which a stop wakes wherever they wait,
+// and joins them.
 class CScanPool
 {
 public:
@@ -60,7 +65,8 @@ private:
     bool TakeReady();
     void WakeWorkers(std::unique_lock<std::mutex>& lock);
 
-    void Work(const std::stop_token& token);
+    void StartWorkers(std::uint64_t nWorkers);
+    void Work(const std::stop_token& token, std::uint8_t* first, std::uint8_t* second);
     // Reads and scans the claimed blocks from nBlock up to nLast, on a worker. Called with the lock held;
     // returns true with it held, or false when the pool stops meanwhile, the lock then held or not.
     bool ReadBatch(std::unique_lock<std::mutex>& lock, const std::stop_token& token, std::uint64_t nBlock,
@@ -75,17 +81,18 @@ private:
     const CScanSource m_source;
     std::atomic<std::uint64_t> m_nBudget;
 
-    // The caller's alone: its buffers without workers, and the results taken and not yet handed out.
-    CAlignedBuffer m_firstBuffer;
-    CAlignedBuffer m_secondBuffer;
+    // Two for each worker, or the caller's two without workers; empty when they could not be had.
+    std::vector<CAlignedBuffer> m_buffers;
+
+    // The caller's alone: the results taken and not yet handed out.
     std::deque<CBlockResult> m_taken;
     std::uint64_t m_nRecordsHanded = 0; // records handed out since the last run was taken
     std::uint64_t m_nHandedOut = 0;     // blocks handed out
 
     // With workers, guarded by m_mutex.
     std::mutex m_mutex;
-    std::condition_variable m_room;  // a block may be claimed or read, there are none left, or stop
-    std::condition_variable m_ready; // the next result to take is there
+    std::condition_variable_any m_room; // a block may be claimed or read, or there are none left
+    std::condition_variable m_ready;    // the next result to take is there
     std::uint64_t m_nBatch = 1;
     std::uint64_t m_nNextTake = 0;
     std::uint64_t m_nNextClaim = 0;

@@ -2,7 +2,25 @@
 
 #include "compare/ByteScan.h"
 
+#include <algorithm>
 #include <cstring>
+
+namespace
+{
+// Records found before the block's count of them is estimated.
+constexpr std::size_t kSampleRecords = 64;
+
+// The records of a block, estimated from the density of those found in its first nLooked bytes, with a
+// quarter more, are reserved at once: a block that differs everywhere makes one allocation of its records
+// instead of a growth by doubling that copies and faults in twice as much.
+void ReserveForDensity(std::vector<CDiscrepancy>& records, std::size_t nLooked, std::size_t count,
+                       std::uint64_t budget)
+{
+    const std::uint64_t nEstimate = records.size() * count / nLooked;
+    records.reserve(
+        static_cast<std::size_t>(std::min<std::uint64_t>({budget, count, nEstimate + nEstimate / 4})));
+}
+} // namespace
 
 CBlockScan ScanBlock(const std::uint8_t* first, const std::uint8_t* second, std::size_t count,
                      std::uint64_t firstBase, std::uint64_t secondBase, bool countOnly, std::uint64_t budget,
@@ -30,6 +48,8 @@ CBlockScan ScanBlock(const std::uint8_t* first, const std::uint8_t* second, std:
         record.m_nSecondAddress = secondBase + i;
         record.m_nFirstAddress = firstBase + i;
         scan.arrRecords.push_back(record);
+        if (scan.arrRecords.size() == kSampleRecords)
+            ReserveForDensity(scan.arrRecords, i + 1, count, budget);
         if (scan.arrRecords.size() >= budget)
         {
             scan.nScanned = i + 1;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -21,18 +22,23 @@ CReportFile::CReportFile()
 CReportFile::~CReportFile()
 {
     if (m_bOwned && m_fd >= 0)
+    {
+        (void)CutToWritten();
         FileCall::Close(m_fd);
+    }
 }
 
 bool CReportFile::Create(const std::string& path)
 {
-    m_fd = FileCall::Open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+    m_fd = FileCall::Open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     if (m_fd < 0)
     {
         m_bFailed = true;
         return false;
     }
     m_bOwned = true;
+    struct stat info = {};
+    m_bRegular = FileCall::Fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode);
     const int flags = ::fcntl(m_fd, F_GETFL);
     if (flags >= 0)
         ::fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK);
@@ -67,6 +73,7 @@ bool CReportFile::Close()
     bool ok = Flush();
     if (m_bOwned && m_fd >= 0)
     {
+        ok = CutToWritten() && ok;
         ok = FileCall::Close(m_fd) == 0 && ok;
         m_fd = -1;
     }
@@ -102,6 +109,11 @@ bool CReportFile::WriteBuffer()
     return true;
 }
 
+bool CReportFile::CutToWritten()
+{
+    return !m_bRegular || FileCall::Ftruncate(m_fd, static_cast<off_t>(m_nFileBytes)) == 0;
+}
+
 void CReportFile::CutBackAfter(std::size_t written)
 {
     m_bFailed = true;
@@ -113,8 +125,8 @@ void CReportFile::CutBackAfter(std::size_t written)
         whole = end;
     }
     // A device or pipe cannot be cut back; what it took is gone either way.
-    if (m_bOwned && whole < written)
-        (void)FileCall::Ftruncate(m_fd, static_cast<off_t>(m_nFileBytes + whole));
+    m_nFileBytes += whole;
+    (void)CutToWritten();
     m_strBuffer.clear();
     m_arrPieceEnds.clear();
 }

@@ -9,16 +9,15 @@ void CCsvReport::AppendPreamble(CReportFile& file)
     file.EndPiece();
 }
 
-void CCsvReport::AppendRecord(CReportFile& file, std::uint64_t, const CDiscrepancy& record)
+void CCsvReport::AppendRecord(std::string& out, std::uint64_t, const CDiscrepancy& record) const
 {
-    std::string& out = file.Text();
     const auto appendCodeAndChar = [&](std::uint8_t byte)
     {
         AppendReportCode(out, byte, m_look.nRadix);
         out += ';';
-        m_strCell.clear();
-        AppendReportChar(m_strCell, byte, m_look.bOem);
-        AppendEscapedCsvChar(out, m_strCell);
+        std::string strCell; // a character or two: no allocation
+        AppendReportChar(strCell, byte, m_look.bOem);
+        AppendEscapedCsvChar(out, strCell);
     };
     AppendReportAddress(out, record.m_nFirstAddress);
     out += ';';
@@ -31,7 +30,6 @@ void CCsvReport::AppendRecord(CReportFile& file, std::uint64_t, const CDiscrepan
     }
     appendCodeAndChar(record.m_nSecondByte);
     out += '\n';
-    file.EndPiece();
 }
 
 void CCsvReport::AppendTrailer(CReportFile&, std::uint64_t) {}

@@ -3,21 +3,28 @@
 #include <cerrno>
 #include <cstring>
 
-bool CReportSink::Begin(const CRecordLook& look)
+bool CReportSink::Begin(const CRecordLook& look, const CDiscrepancyArray& records)
 {
     m_look = look;
     AppendPreamble(m_file);
-    return Written(m_file.Flush());
+    if (!Written(m_file.Flush()))
+        return false;
+    m_ahead = std::make_unique<CFormatAhead>(records.size(), m_nThreads,
+                                             [this, &records](std::uint64_t nRecord, std::string& out)
+                                             { AppendRecord(out, nRecord + 1, records[nRecord]); });
+    return true;
 }
 
-bool CReportSink::Record(std::uint64_t number, const CDiscrepancy& record)
+bool CReportSink::Record(std::uint64_t number, const CDiscrepancy&)
 {
-    AppendRecord(m_file, number, record);
+    m_file.Text() += m_ahead->Text(number - 1);
+    m_file.EndPiece();
     return Written(!m_file.Failed());
 }
 
 bool CReportSink::End(std::uint64_t count)
 {
+    m_ahead.reset(); // its workers stop before the end is written
     AppendTrailer(m_file, count);
     return Written(m_file.Flush());
 }

@@ -25,14 +25,12 @@ void CTextReport::AppendPreamble(CReportFile& file)
     file.EndPiece();
 }
 
-void CTextReport::AppendRecord(CReportFile& file, std::uint64_t number, const CDiscrepancy& record)
+void CTextReport::AppendRecord(std::string& out, std::uint64_t number, const CDiscrepancy& record) const
 {
-    std::string& out = file.Text();
     AppendDecimal(out, number, kNumberWidth);
     out += "  ";
     AppendReportCells(out, record, m_look);
     out += '\n';
-    file.EndPiece();
 }
 
 void CTextReport::AppendTrailer(CReportFile& file, std::uint64_t count)

@@ -13,6 +13,6 @@ public:
 
 protected:
     void AppendPreamble(CReportFile& file) override;
-    void AppendRecord(CReportFile& file, std::uint64_t number, const CDiscrepancy& record) override;
+    void AppendRecord(std::string& out, std::uint64_t number, const CDiscrepancy& record) const override;
     void AppendTrailer(CReportFile& file, std::uint64_t count) override;
 };

@@ -91,7 +91,7 @@ template <class FCalls> bool CWorkbookSink::Guarded(const FCalls& calls)
     return false;
 }
 
-bool CWorkbookSink::Begin(const CRecordLook& look)
+bool CWorkbookSink::Begin(const CRecordLook& look, const CDiscrepancyArray&)
 {
     m_look = look;
     return Guarded(

@@ -18,7 +18,7 @@ public:
     CWorkbookSink(IXlApplication& application, std::string strFirstPath, std::string strSecondPath);
 
     EMessage Question() const override { return EMessage::InterruptExcel; }
-    bool Begin(const CRecordLook& look) override;
+    bool Begin(const CRecordLook& look, const CDiscrepancyArray& records) override;
     bool Record(std::uint64_t number, const CDiscrepancy& record) override;
     bool Flush() override { return true; }
     bool End(std::uint64_t count) override;

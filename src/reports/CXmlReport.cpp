@@ -31,9 +31,8 @@ void CXmlReport::AppendPreamble(CReportFile& file)
     file.EndPiece();
 }
 
-void CXmlReport::AppendRecord(CReportFile& file, std::uint64_t, const CDiscrepancy& record)
+void CXmlReport::AppendRecord(std::string& out, std::uint64_t, const CDiscrepancy& record) const
 {
-    std::string& out = file.Text();
     const auto appendCodeAndChar = [&](const char* side, std::uint8_t byte)
     {
         out += "\t\t<";
@@ -45,9 +44,9 @@ void CXmlReport::AppendRecord(CReportFile& file, std::uint64_t, const CDiscrepan
         out += "Code>\n\t\t<";
         out += side;
         out += "Char>";
-        m_strCell.clear();
-        AppendReportChar(m_strCell, byte, m_look.bOem);
-        AppendEscapedXml(out, m_strCell);
+        std::string strCell; // a character or two: no allocation
+        AppendReportChar(strCell, byte, m_look.bOem);
+        AppendEscapedXml(out, strCell);
         out += "</";
         out += side;
         out += "Char>\n";
@@ -59,7 +58,6 @@ void CXmlReport::AppendRecord(CReportFile& file, std::uint64_t, const CDiscrepan
         AppendAddressElement(out, "SecondAddress", record.m_nSecondAddress);
     appendCodeAndChar("Second", record.m_nSecondByte);
     out += "\t</Row>\n";
-    file.EndPiece();
 }
 
 void CXmlReport::AppendTrailer(CReportFile& file, std::uint64_t)

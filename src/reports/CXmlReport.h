@@ -13,9 +13,6 @@ public:
 
 protected:
     void AppendPreamble(CReportFile& file) override;
-    void AppendRecord(CReportFile& file, std::uint64_t number, const CDiscrepancy& record) override;
+    void AppendRecord(std::string& out, std::uint64_t number, const CDiscrepancy& record) const override;
     void AppendTrailer(CReportFile& file, std::uint64_t count) override;
-
-private:
-    std::string m_strCell; // one character cell before escaping; kept to spare an allocation per record
 };

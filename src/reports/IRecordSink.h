@@ -16,8 +16,9 @@ public:
 
     // The question asked when the person presses Esc during the writing.
     virtual EMessage Question() const = 0;
-    // Starts the output with the given look: what comes before the first record.
-    virtual bool Begin(const CRecordLook& look) = 0;
+    // Starts the output with the given look: what comes before the first record. The records that follow
+    // are those of records, in order from the first.
+    virtual bool Begin(const CRecordLook& look, const CDiscrepancyArray& records) = 0;
     // number is the record's 1-based position in the store.
     virtual bool Record(std::uint64_t number, const CDiscrepancy& record) = 0;
     // Makes what was written so far final, before a question.

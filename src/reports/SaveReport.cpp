@@ -1,5 +1,6 @@
 #include "reports/SaveReport.h"
 
+#include "compare/CompareThreads.h"
 #include "document/CComparisonState.h"
 #include "document/CLongOperation.h"
 #include "platform/CFileIdentity.h"
@@ -18,16 +19,17 @@ std::unique_ptr<CReportSink> MakeSink(const CComparisonState& state, EReportForm
 {
     const std::string& first = state.Slot(kFirstSide).m_strPath;
     const std::string& second = state.Slot(kSecondSide).m_strPath;
+    const unsigned nThreads = CompareThreads(state.m_nCompareThreads);
     switch (format)
     {
     case EReportFormat::Csv:
-        return std::make_unique<CCsvReport>(file, first, second);
+        return std::make_unique<CCsvReport>(file, first, second, nThreads);
     case EReportFormat::Xml:
-        return std::make_unique<CXmlReport>(file, first, second);
+        return std::make_unique<CXmlReport>(file, first, second, nThreads);
     case EReportFormat::Text:
         break;
     }
-    return std::make_unique<CTextReport>(file, first, second);
+    return std::make_unique<CTextReport>(file, first, second, nThreads);
 }
 
 // The report name could not be written, for the reason why.

@@ -16,7 +16,7 @@ CWriteResult WriteRecords(const CDiscrepancyArray& records, const CRecordLook& l
     const auto failed = [&sink] {
         return CWriteResult{EWriteOutcome::Failed, sink.Error(), 0, std::nullopt};
     };
-    if (!sink.Begin(look))
+    if (!sink.Begin(look, records))
         return failed();
     CWaitCursor wait(operation.Host());
     operation.Begin("Press Esc key to interrupt a process");

@@ -3,6 +3,7 @@
 #include "compare/CScanPool.h"
 
 #include "compare/CompareThreads.h"
+#include "compare/WorkerThread.h"
 #include "document/CCompareFixture.h"
 #include "document/CLongOperation.h"
 #include "support/BytesRead.h"
@@ -249,6 +250,44 @@ TEST_F(CScanPoolTest, ReadsAheadNoFurtherThanItsBounds)
             ASSERT_EQ(result->scan.arrRecords.size(), c.bRecords ? kBlock / sizeof(CDiscrepancy) : 0u);
         }
     }
+}
+
+// Threads that the system cannot give leave the run to the workers started before, or to the caller's
+// thread alone: the same records and summary as on one thread, and no thread left behind.
+TEST_F(CScanPoolTest, WorkersThatCannotStartLeaveTheRunToTheOthers)
+{
+    const CBytes first = Counting(40 * kBlock);
+    OpenPair(first, Periodic(first.size(), 1000));
+    const COutcome single = Run(1, Display());
+    const int nBefore = SteadyThreadCount();
+    for (const unsigned nStarted : {0u, 1u, 3u})
+    {
+        SCOPED_TRACE(nStarted);
+        FailWorkerThreadsAfter(nStarted);
+        const COutcome outcome = Run(8, Display());
+        FailWorkerThreadsAfter(std::nullopt);
+        ExpectSame(outcome, single);
+        EXPECT_EQ(SteadyThreadCount(), nBefore);
+    }
+}
+
+// A pool destroyed while its workers wait for room, nothing taken, wakes and joins them.
+TEST_F(CScanPoolTest, DestroyedWhileItsWorkersWait)
+{
+    const CBytes first = Counting(40 * kBlock);
+    OpenPair(first, RecordsFillEveryBlock(first));
+    const CScanSource source{&m_state.Slot(kFirstSide).m_hFile,
+                             &m_state.Slot(kSecondSide).m_hFile,
+                             false,
+                             false,
+                             {0, 0, first.size()}};
+    const int nBefore = SteadyThreadCount();
+    {
+        const CScanPool pool(source, 4, kMaxDiscrepancies);
+        SteadyBytesRead();
+        EXPECT_EQ(ThreadCount(), nBefore + 4);
+    }
+    EXPECT_EQ(SteadyThreadCount(), nBefore);
 }
 
 // Asked for a block past the last, the pool says so at once instead of waiting for it, on every thread

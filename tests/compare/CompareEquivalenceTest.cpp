@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <thread>
 
 namespace
 {
@@ -206,7 +207,10 @@ TEST_P(CCompareEquivalenceTest, TheLimitEndsTheComparedBytesAtItsRecord)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Threads, CCompareEquivalenceTest, ::testing::Values(1u, 2u, 3u, 8u));
+// 0 is the default count; the last, one for each processor.
+INSTANTIATE_TEST_SUITE_P(Threads, CCompareEquivalenceTest,
+                         ::testing::Values(1u, 2u, 3u, 8u, 0u,
+                                           std::max(1u, std::thread::hardware_concurrency())));
 
 TEST(ByteScanTest, MatchesAPlainLoopAtEveryAlignment)
 {

@@ -29,6 +29,7 @@ TEST(CReportFileTest, AWriteThatStopsPartWayLeavesWholePieces)
         SCOPED_TRACE(nShort);
         CTempDir dir;
         const std::string path = dir.Path("report.txt");
+        std::ofstream(path) << std::string(1 << 20, 'X'); // an older, longer report written over
         CReportFile file;
         ASSERT_TRUE(file.Create(path));
         ArmFileFaults({{EFileCall::Write, nShort, EFault::Short},
@@ -50,6 +51,54 @@ TEST(CReportFileTest, AWriteThatStopsPartWayLeavesWholePieces)
         for (std::size_t n = 0; expected.size() < written.size(); ++n)
             expected += Piece(static_cast<int>(n));
         EXPECT_EQ(written, expected);
+    }
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// An older, longer file is written over and cut to the new bytes, whether the report is closed or
+// abandoned; a cut that fails makes Close fail.
+TEST(CReportFileTest, AnOlderLongerFileHoldsOnlyTheNewBytes)
+{
+    struct CCase
+    {
+        const char* pszName;
+        bool bClose;
+        bool bCutFails;
+    };
+    for (const CCase& c :
+         {CCase{"closed", true, false}, CCase{"abandoned", false, false}, CCase{"cut fails", true, true}})
+    {
+        SCOPED_TRACE(c.pszName);
+        CTempDir dir;
+        const std::string path = dir.Path("report.txt");
+        std::ofstream(path) << std::string(200000, 'X');
+        {
+            CReportFile file;
+            ASSERT_TRUE(file.Create(path));
+            for (int n = 0; n < 100; ++n)
+            {
+                file.Text() += Piece(n);
+                ASSERT_TRUE(file.EndPiece());
+            }
+            if (c.bCutFails)
+                ArmFileFaults({{EFileCall::Truncate, 1, EFault::Fail, EIO}});
+            if (c.bClose)
+                EXPECT_EQ(file.Close(), !c.bCutFails);
+            else
+                ASSERT_TRUE(file.Flush());
+            ArmFileFaults({});
+        }
+        if (c.bCutFails)
+            continue;
+        std::string expected;
+        for (int n = 0; n < 100; ++n)
+            expected += Piece(n);
+        EXPECT_EQ(ReadAll(path), expected);
     }
 }
 } // namespace

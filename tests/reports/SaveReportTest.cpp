@@ -1,7 +1,9 @@
 #include "reports/SaveReport.h"
 
 #include "CReportFixture.h"
+#include "compare/WorkerThread.h"
 #include "platform/FileCalls.h"
+#include "reports/CFormatAhead.h"
 
 #include <cerrno>
 #include <csignal>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -179,6 +182,52 @@ TEST_F(CSaveReportTest, InterruptingAfterTheThirdRecord)
 }
 
 // The question is asked with the rows so far on disk, and No carries on to the end; a later Esc asks again.
+// A report of several chunks of records is the same bytes on any number of threads, with workers that
+// could not be started, and when Esc stops it inside a chunk.
+TEST_F(CSaveReportTest, SameBytesOnEveryThreadCount)
+{
+    m_state.Slot(kFirstSide).m_strPath = "/a";
+    m_state.Slot(kSecondSide).m_strPath = "/b";
+    m_state.m_settings.m_bAdditional = true;
+    const std::size_t nRecords = 3 * CFormatAhead::kChunkRecords + 5;
+    for (std::size_t i = 0; i < nRecords; ++i)
+        Add(3 * i, static_cast<std::uint8_t>(i * 7), static_cast<std::uint8_t>(i * 13 + 1), i % 3);
+    const auto save = [this](EReportFormat format, unsigned nThreads, int nEscapeAt)
+    {
+        m_host = CScriptedHost();
+        if (nEscapeAt > 0)
+            m_host.escapeAtDrain = {nEscapeAt};
+        m_host.answers = {EAnswer::Yes};
+        m_state.m_nCompareThreads = nThreads;
+        const CWriteResult result = SaveReport(m_state, format, Path("t"));
+        ExpectIdle();
+        return std::to_string(result.nRecords) + "\n" + Read(Path("t"));
+    };
+    struct CCase
+    {
+        const char* pszName;
+        unsigned nThreads;
+        std::optional<unsigned> nStarted;
+    };
+    for (const EReportFormat format : {EReportFormat::Text, EReportFormat::Csv, EReportFormat::Xml})
+    {
+        for (const int nEscapeAt : {0, static_cast<int>(CFormatAhead::kChunkRecords) + 10})
+        {
+            SCOPED_TRACE(static_cast<int>(format) * 100 + nEscapeAt);
+            const std::string expected = save(format, 1, nEscapeAt);
+            for (const CCase& c : {CCase{"2", 2, {}}, CCase{"3", 3, {}}, CCase{"8", 8, {}},
+                                   CCase{"all", std::max(1u, std::thread::hardware_concurrency()), {}},
+                                   CCase{"none started", 8, 0}, CCase{"one started", 8, 1}})
+            {
+                SCOPED_TRACE(c.pszName);
+                FailWorkerThreadsAfter(c.nStarted);
+                EXPECT_EQ(save(format, c.nThreads, nEscapeAt), expected);
+                FailWorkerThreadsAfter(std::nullopt);
+            }
+        }
+    }
+}
+
 TEST_F(CSaveReportTest, RowsAreOnDiskWhenTheQuestionIsAsked)
 {
     class CPeekingHost : public CScriptedHost
