@@ -22,7 +22,7 @@ CHexReport::CHexReport(CReportFile& file, const CHexLayout& layout, IHexBytes& b
 {
 }
 
-bool CHexReport::Begin(const CRecordLook& look)
+bool CHexReport::Begin(const CRecordLook& look, const CDiscrepancyArray&)
 {
     m_bOem = look.bOem;
     return true;

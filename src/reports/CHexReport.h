@@ -27,7 +27,7 @@ public:
     CHexReport(CReportFile& file, const CHexLayout& layout, IHexBytes& bytes, std::uint64_t nContext);
 
     EMessage Question() const override { return EMessage::InterruptText; }
-    bool Begin(const CRecordLook& look) override;
+    bool Begin(const CRecordLook& look, const CDiscrepancyArray& records) override;
     bool Record(std::uint64_t number, const CDiscrepancy& record) override;
     bool Flush() override { return Written(m_file.Flush()); }
     bool End(std::uint64_t count) override;
