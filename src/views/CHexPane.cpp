@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace
 {
@@ -395,18 +396,31 @@ void CHexPane::mouseMoveEvent(QMouseEvent* event)
         MoveCursor(*address, true);
 }
 
+std::optional<std::pair<std::uint64_t, std::uint64_t>> CHexPane::CopiedRange() const
+{
+    if (const std::optional<std::pair<std::uint64_t, std::uint64_t>> selection = Selection())
+        return selection;
+    if (!m_cursor || *m_cursor < 0 ||
+        *m_cursor >= static_cast<std::int64_t>(m_context.Layout().Size(m_nSide)))
+        return std::nullopt;
+    return std::pair(static_cast<std::uint64_t>(*m_cursor), static_cast<std::uint64_t>(*m_cursor));
+}
+
 QString CHexPane::SelectionText()
 {
-    const std::optional<std::pair<std::uint64_t, std::uint64_t>> selection = Selection();
-    if (!selection)
+    const std::optional<std::pair<std::uint64_t, std::uint64_t>> range = CopiedRange();
+    if (!range)
         return QString();
-    const std::uint64_t count = std::min(kMaxCopyBytes, selection->second - selection->first + 1);
-    const CComparisonState& state = m_context.State();
+    const std::uint64_t count = std::min(kMaxCopyBytes, range->second - range->first + 1);
+    CComparisonState& state = m_context.State();
     const CFileSlot& slot = state.Slot(m_nSide);
     QByteArray bytes(static_cast<qsizetype>(count), '\0');
-    const std::int64_t got = slot.m_bOpen ? slot.m_hFile.Read(selection->first, bytes.data(), count) : -1;
+    const std::int64_t got = slot.m_bOpen ? slot.m_hFile.Read(range->first, bytes.data(), count) : -1;
     if (got < 0)
+    {
+        state.Host().SetStatusText(0, MakeMessage(EMessage::CannotReadFile, slot.m_strPath).strText);
         return QString();
+    }
     bytes.truncate(static_cast<qsizetype>(got));
     QString text;
     const unsigned width = m_context.Layout().Width();
@@ -421,12 +435,13 @@ QString CHexPane::SelectionText()
 
 void CHexPane::CopySelection()
 {
-    const std::optional<std::pair<std::uint64_t, std::uint64_t>> selection = Selection();
-    if (!selection)
+    const std::optional<std::pair<std::uint64_t, std::uint64_t>> range = CopiedRange();
+    if (!range)
         return;
-    if (selection->second - selection->first >= kMaxCopyBytes)
-    {
+    const QString text = SelectionText();
+    if (text.isEmpty())
+        return;
+    QApplication::clipboard()->setText(text);
+    if (range->second - range->first >= kMaxCopyBytes)
         m_context.State().Host().SetStatusText(0, "Only the first 1 MiB of the selection was copied");
-    }
-    QApplication::clipboard()->setText(SelectionText());
 }

@@ -18,7 +18,7 @@ class CScrollScale;
 // scroll bar spans the whole file, scaled to its int range (CScrollScale). The keys move a cursor byte
 // (arrows, Page Up/Down, Home/End; with Shift they select), the wheel and the scroll bar scroll; a click
 // on a shaded byte selects its row in the lists when the store holds it. Ctrl+C copies the selected bytes
-// as hexadecimal text while the pane has the focus. A file that cannot be read shows "Cannot read the
+// (SelectionText) while the pane has the focus. A file that cannot be read shows "Cannot read the
 // file" in place of its lines.
 class CHexPane : public QAbstractScrollArea
 {
@@ -38,7 +38,9 @@ public:
     void FileChanged();
     // The selected bytes (addresses of this file, first to last), if any.
     std::optional<std::pair<std::uint64_t, std::uint64_t>> Selection() const;
-    // The selection as hexadecimal text, bytes separated by blanks, one line of the layout per line.
+    // What Ctrl+C copies: the selected bytes, or the cursor byte when none are selected, as hexadecimal
+    // text, bytes separated by blanks, Width() a line, at most the first 1 MiB; empty when there is
+    // nothing to copy or it cannot be read (the status bar then says so).
     QString SelectionText();
     // The address of this file under a point of the viewport, if a byte is there.
     std::optional<std::int64_t> AddressAt(const QPoint& point) const;
@@ -69,6 +71,7 @@ private:
     void PaintLine(class QPainter& painter, const CHexSide& side, int y, bool bCurrentLine,
                    std::int64_t currentAddress) const;
     void MoveCursor(std::int64_t address, bool bSelect);
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> CopiedRange() const;
     void CopySelection();
     CScrollScale Scale() const;
 

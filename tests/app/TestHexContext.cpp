@@ -17,14 +17,6 @@
 namespace
 {
 constexpr int kSize = 8192;
-
-QByteArray Differing(std::initializer_list<int> offsets)
-{
-    QByteArray bytes(kSize, 'A');
-    for (const int offset : offsets)
-        bytes[offset] = 'C';
-    return bytes;
-}
 } // namespace
 
 class TestHexContext : public QObject
@@ -83,7 +75,7 @@ private slots:
     // always share their width and their top line.
     void nextAndPreviousDiscrepancyMoveTheListsAndCentreThePanes()
     {
-        Compare(QByteArray(kSize, 'A'), Differing({100, 3000, 3001, 6000}));
+        Compare(QByteArray(kSize, 'A'), Differing(kSize, {100, 3000, 3001, 6000}));
         QVERIFY(!m_pFixture->IsEnabled(kCmdPrevDiscrepancy));
         const std::uint64_t addresses[] = {100, 3000, 3001, 6000};
         for (int row = 0; row < 4; ++row)
@@ -112,7 +104,7 @@ private slots:
     // moves only the pane's cursor.
     void aClickOnADifferingByteSelectsItsRow()
     {
-        Compare(QByteArray(kSize, 'A'), Differing({100, 3000, 3001, 6000}));
+        Compare(QByteArray(kSize, 'A'), Differing(kSize, {100, 3000, 3001, 6000}));
         Context().CenterOn(kSecondSide, 3001);
         const QPoint point = PointOf(Pane(kSecondSide), 3001);
         QVERIFY(point.x() >= 0);
@@ -127,7 +119,7 @@ private slots:
     // Shift+arrows select; Ctrl+C in the pane copies the bytes as hexadecimal text and does not compare.
     void ctrlCInThePaneCopiesTheSelectionAsHex()
     {
-        Compare(QByteArray(kSize, 'A'), Differing({100, 3000, 3001, 6000}));
+        Compare(QByteArray(kSize, 'A'), Differing(kSize, {100, 3000, 3001, 6000}));
         const std::size_t boxes = m_pFixture->boxes.boxes.size();
         Frame().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&Frame()));
