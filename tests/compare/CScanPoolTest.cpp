@@ -28,8 +28,12 @@ int ThreadCount()
 }
 
 // The same once it is steady: a thread that was joined may still be listed for a moment after it ended.
+// A thread started and joined first brings up what a sanitizer starts with the process's first thread
+// and keeps, so that it is counted before and after alike.
 int SteadyThreadCount()
 {
+    static const bool bWarmedUp = (std::thread([] {}).join(), true);
+    (void)bWarmedUp;
     int count = ThreadCount();
     for (int i = 0; i < 100; ++i)
     {
