@@ -7,7 +7,7 @@
 // stored); with --count it only counts. Files of different sizes are compared over the shorter length.
 // With --find-shift it then runs Find Shift over the default window from the first discrepancy, five
 // times, and prints the median time of one search. --threads sets the comparison's threads as the
-// window's setting does (0, the default: one for each online processor, at most 8).
+// window's setting does (0, the default: one for each online processor, at most 64).
 #include "document/CComparisonState.h"
 #include "document/CWindowlessHost.h"
 #include "document/FindShift.h"

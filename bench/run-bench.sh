@@ -25,7 +25,7 @@ fi
 targets=(kiv-bench kiv-floor kiv-flip-bytes kiv-cli kiv-window-bench kiv-print-bench kiv-edit-bench kiv-hex-bench)
 cmake --build "$build" --target "${targets[@]}" >/dev/null
 cpus=$(nproc)
-threads=$((cpus < 8 ? cpus : 8))
+threads=$((cpus < 64 ? cpus : 64))
 
 fixtures=("$dir/kiv-a.bin" "$dir/kiv-same.bin" "$dir/kiv-diff.bin" "$dir/kiv-report.txt" "$dir/cmp-report.txt"
   "$dir/kiv-edit-work.bin" "$dir/kiv-edit-work.kivbak" "$dir/kiv-edit-work.kivbak.cp"

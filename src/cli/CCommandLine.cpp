@@ -430,7 +430,7 @@ const char* HelpText()
            "      --window N             with --find-shift, search N bytes on (1 to 16777216, default\n"
            "                             1048576)\n"
            "      --threads N            read and scan with N threads (0, the default: one for each\n"
-           "                             processor, at most 8; 1 reads and scans in turn)\n"
+           "                             processor, at most 64; 1 reads and scans in turn)\n"
            "  -h, --help                 show this help and exit\n"
            "      --version              show the version and exit\n"
            "\n"

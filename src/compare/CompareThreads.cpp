@@ -7,5 +7,5 @@ unsigned CompareThreads(unsigned nSetting)
 {
     if (nSetting != 0)
         return std::min(nSetting, kMaxCompareThreads);
-    return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxCompareThreads);
 }

@@ -323,10 +323,10 @@ TEST_F(CScanPoolTest, NothingPastTheLastBlock)
     }
 }
 
-TEST(CompareThreadsTest, DefaultIsTheOnlineProcessorsAtMostEightAndASettingWins)
+TEST(CompareThreadsTest, DefaultIsTheOnlineProcessorsAndASettingWins)
 {
     const unsigned nOnline = std::max(1u, std::thread::hardware_concurrency());
-    EXPECT_EQ(CompareThreads(0), std::min(nOnline, 8u));
+    EXPECT_EQ(CompareThreads(0), std::min(nOnline, kMaxCompareThreads));
     EXPECT_EQ(CompareThreads(1), 1u);
     EXPECT_EQ(CompareThreads(12), 12u);
     EXPECT_EQ(CompareThreads(1000), kMaxCompareThreads);
