@@ -114,9 +114,18 @@ for n in 1 8 "$cpus"; do
 done
 
 # The window, started, comparing and closing unattended (offscreen), against kiv-cli on the same pair.
-gui() { echo "QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME='$dir/config' '$build/kiv-window-bench' '$1' '$2'"; }
+gui() {
+  local arg args=""
+  for arg in "$@"; do args+=" '$arg'"; done
+  echo "QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME='$dir/config' '$build/kiv-window-bench'$args"
+}
 read -r w k <<<"$(measure "$(gui "$a" "$diff")" "'$build/kiv-cli' -q '$a' '$diff'")"
 line "(e) window vs kiv-cli, 1,000,000 differences" "$w" "$k" kiv kiv-cli "<= 1.5"
+# The window's own time from opening the pair to its summary beside kiv-cli's, both in one process at the
+# default threads, one after the other in every run.
+beside=$(for ((i = 0; i < runs; i++)); do bash -c "$(gui --beside-cli "$a" "$diff")" 2>/dev/null; done)
+ms() { sed -nE "s/^$1 ([0-9]+) ms.*/\1/p" <<<"$beside" | awk '{ print $1 * 1000 }' | median; }
+line "(e) window vs kiv-cli, compared in" "$(ms "compared in")" "$(ms "kiv-cli compared in")" kiv kiv-cli "<= 1.3"
 guirss() { bash -c "$(gui "$1" "$2")" 2>/dev/null | sed -nE 's/.*max RSS ([0-9]+) KiB.*/\1/p'; }
 awk -v w="$(guirss "$a" "$diff")" -v b="$(guirss "$a" "$same")" \
   'BEGIN { printf "window: 1,000,000 rows beyond baseline: %.1f MB (target <= 60 MB)\n", (w - b) * 1024 / 1e6 }'

@@ -1,18 +1,25 @@
 // Times the window as a person uses it, unattended: the program starts as kiv does, opens FIRST and
-// SECOND, compares them with every message box taking its default answer, and closes. With --export,
-// the discrepancies are then exported to a workbook, which is named instead of opened.
+// SECOND, compares them once it is painted, with every message box taking its default answer, and closes.
+// With --export, the discrepancies are then exported to a workbook, which is named instead of opened. With
+// --beside-cli, the same pair is then opened and compared as `kiv-cli -q` does (its console host, the
+// same core), in this process while the window still holds its rows. --threads N sets the setting
+// CompareThreads (0, the default, stands for the default count), and kiv-cli's --threads with it.
 //
-//   QT_QPA_PLATFORM=offscreen kiv-window-bench [--export] FIRST SECOND
+//   QT_QPA_PLATFORM=offscreen kiv-window-bench [--export | --beside-cli] [--threads N] FIRST SECOND
 //
-// Prints the time until the summary showed, the rows and the peak memory of the process, and with
-// --export the time from the command to the workbook written; the message boxes' texts go to standard
-// error. The settings are the program's own (XDG_CONFIG_HOME moves them). The wall time of the whole
-// run, start to close, is what bench/run-bench.sh takes. Exits 2 when nothing was compared or exported.
+// Prints the time until the summary showed, the rows and the peak memory of the process; with --export
+// the time from the command to the workbook written; with --beside-cli kiv-cli's time from opening the
+// files to its summary and the ratio of the two. The message boxes' texts and the summaries go to
+// standard error. The settings are the program's own (XDG_CONFIG_HOME moves them). The wall time of the
+// whole run, start to close, is what bench/run-bench.sh takes for the window, and the two times of
+// --beside-cli for the ratio. Exits 2 when nothing was compared or exported.
 #include "app/CCommandTable.h"
 #include "app/CGuiHost.h"
 #include "app/CKivApp.h"
 #include "app/CMainFrame.h"
 #include "app/ISpreadsheetLauncher.h"
+#include "cli/CConsoleHost.h"
+#include "document/CComparisonState.h"
 #include "document/CMessage.h"
 
 #include <QAction>
@@ -20,11 +27,14 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string>
 #include <sys/resource.h>
+#include <vector>
 
 namespace
 {
@@ -58,6 +68,39 @@ long PeakMemoryKiB()
     return usage.ru_maxrss;
 }
 
+// As when a person presses Compare: the window is on the screen and painted, within five seconds.
+void WaitUntilPainted(QWidget& window)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!window.windowHandle()->isExposed())
+    {
+        if (clock.elapsed() > 5000)
+            Die("the window was not shown on the screen");
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    QCoreApplication::processEvents();
+}
+
+// The time in milliseconds from opening first and second to the summary, as `kiv-cli -q --threads
+// nThreads` compares them.
+qint64 CompareAsCli(const std::string& first, const std::string& second, unsigned nThreads)
+{
+    QElapsedTimer clock;
+    clock.start();
+    CConsoleHost host(stderr);
+    CComparisonState state(host, host);
+    state.m_nCompareThreads = nThreads;
+    if (!state.OpenFile(kFirstSide, first) || !state.OpenFile(kSecondSide, second))
+        Die("kiv-cli could not open the files");
+    COptionValues values;
+    state.Compare(values);
+    const qint64 elapsed = clock.elapsed();
+    if (host.HadTrouble())
+        Die("kiv-cli's comparison did not complete");
+    return elapsed;
+}
+
 // The frame's message boxes, each answered with its default button, while it lives.
 class CUnattendedRun
 {
@@ -68,7 +111,8 @@ public:
     }
     ~CUnattendedRun() { m_frame.Host().SetMessageBoxObserver({}); }
 
-    void Compare(const QString& first, const QString& second)
+    // The time until the summary showed.
+    qint64 Compare(const QString& first, const QString& second)
     {
         m_clock.start();
         m_frame.OpenAndCompare(first, second);
@@ -76,6 +120,7 @@ public:
             Die("the comparison did not complete");
         std::printf("compared in %lld ms, %zu rows, max RSS %ld KiB\n", static_cast<long long>(m_nCompareMs),
                     m_frame.State().m_arrDiscrepancies.size(), PeakMemoryKiB());
+        return m_nCompareMs;
     }
 
     void Export()
@@ -106,32 +151,73 @@ private:
     QElapsedTimer m_clock;
     qint64 m_nCompareMs = -1;
 };
+
+struct CArguments
+{
+    bool bExport = false;
+    bool bBesideCli = false;
+    unsigned nThreads = 0;
+    std::string strFirst;
+    std::string strSecond;
+};
+
+bool ParseArguments(int argc, char** argv, CArguments& args)
+{
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (arg == "--export" && !args.bBesideCli)
+            args.bExport = true;
+        else if (arg == "--beside-cli" && !args.bExport)
+            args.bBesideCli = true;
+        else if (arg == "--threads" && i + 1 < argc)
+            args.nThreads = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        else
+            files.push_back(arg);
+    }
+    if (files.size() != 2)
+        return false;
+    args.strFirst = files[0];
+    args.strSecond = files[1];
+    return true;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    const bool bExport = argc > 1 && std::strcmp(argv[1], "--export") == 0;
-    if (argc != 3 + (bExport ? 1 : 0))
+    CArguments args;
+    if (!ParseArguments(argc, argv, args))
     {
-        std::fprintf(stderr, "usage: kiv-window-bench [--export] FIRST SECOND\n");
+        std::fprintf(stderr,
+                     "usage: kiv-window-bench [--export | --beside-cli] [--threads N] FIRST SECOND\n");
         return 2;
     }
-    const QString first = QString::fromLocal8Bit(argv[argc - 2]);
-    const QString second = QString::fromLocal8Bit(argv[argc - 1]);
     CKivApp kiv;
     if (!kiv.InitInstance({QApplication::arguments().first()}))
         Die("the window did not show");
+    QSettings().setValue(QStringLiteral("Settings/CompareThreads"), args.nThreads);
     CMainFrame& frame = *kiv.MainFrame();
     // Once the window is up, as the files of the command line are.
     QTimer::singleShot(0, &frame,
                        [&]
                        {
+                           WaitUntilPainted(frame);
                            {
                                CUnattendedRun run(frame);
-                               run.Compare(first, second);
-                               if (bExport)
+                               const qint64 window = run.Compare(QString::fromLocal8Bit(args.strFirst),
+                                                                 QString::fromLocal8Bit(args.strSecond));
+                               if (args.bExport)
                                    run.Export();
+                               if (args.bBesideCli)
+                               {
+                                   const qint64 cli =
+                                       CompareAsCli(args.strFirst, args.strSecond, args.nThreads);
+                                   std::printf("kiv-cli compared in %lld ms; window against kiv-cli %.3f\n",
+                                               static_cast<long long>(cli),
+                                               static_cast<double>(window) / static_cast<double>(cli));
+                               }
                            }
                            frame.close();
                        });

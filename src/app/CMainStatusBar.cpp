@@ -63,7 +63,11 @@ void CMainStatusBar::ShowProgress()
 
 void CMainStatusBar::SetProgress(int percent)
 {
+    // A progress bar paints itself at once at every step, and the whole window with it; it is painted at
+    // the long operation's next drain instead.
+    m_pProgress->setUpdatesEnabled(false);
     m_pProgress->setValue(percent);
+    m_pProgress->setUpdatesEnabled(true);
 }
 
 void CMainStatusBar::HideProgress()

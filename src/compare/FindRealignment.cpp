@@ -1,9 +1,16 @@
 #include "compare/FindRealignment.h"
 
+#include "compare/RunInParallel.h"
+
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
+#include <memory>
+#include <numeric>
+#include <span>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace
@@ -44,13 +51,31 @@ class CWork
 public:
     CWork(const FSearchProgress& progress, std::uint64_t total) : m_progress(progress), m_nTotal(total) {}
     // Adds a unit done; true when the search must stop.
-    bool Step() { return ++m_nDone % kProgressStep == 0 && m_progress && m_progress(m_nDone, m_nTotal); }
+    bool Step() { return Reach(m_nDone + 1); }
+    // done units are done (never fewer than before); true when the search must stop. The progress function
+    // is called once for each kProgressStep units passed.
+    bool Reach(std::uint64_t done)
+    {
+        for (std::uint64_t step = (m_nDone / kProgressStep + 1) * kProgressStep; step <= done;
+             step += kProgressStep)
+            if (m_progress && m_progress(step, m_nTotal))
+                return true;
+        m_nDone = done;
+        return false;
+    }
+    std::uint64_t Done() const { return m_nDone; }
 
 private:
     const FSearchProgress& m_progress;
     std::uint64_t m_nTotal;
     std::uint64_t m_nDone = 0;
 };
+
+// A hash mixed, so that every bit of a slot and a key depends on every byte.
+std::uint64_t Mixed(std::uint64_t h)
+{
+    return (h ^ (h >> 31)) * 0x9E3779B97F4A7C15ull;
+}
 
 // Asks the processor to fetch the cache line of p now, since it is needed a little later.
 inline void Prefetch(const void* p)
@@ -96,8 +121,7 @@ public:
 private:
     void Advance(std::size_t p)
     {
-        // Mixed, so that every bit of the slot and the key depends on every byte.
-        m_arrRing[p % kAhead] = (m_nNext ^ (m_nNext >> 31)) * 0x9E3779B97F4A7C15ull;
+        m_arrRing[p % kAhead] = Mixed(m_nNext);
         if (p + 1 < m_nCount)
             m_nNext = m_hash.Roll(m_nNext, m_pData[p], m_pData[p + m_nLength]);
     }
@@ -111,9 +135,10 @@ private:
 };
 
 // The first offset of every distinct stretch in one file's window, by hash: open addressing with one
-// 64-bit word a slot, holding the hash's top bits, a flag and the offset. Stretches that differ but share
-// those bits share a slot, which is then flagged. A bit filter in front, far smaller than the slots,
-// answers most lookups of stretches that are not there without touching the slots.
+// 64-bit word a slot, holding the hash's top bits (the key), a flag and the offset. Stretches that differ
+// but share those bits share a slot, which is then flagged. A bit filter in front, far smaller than the
+// slots, answers most lookups of stretches that are not there without touching the slots. Slot and
+// filter bit come from the key alone, so a stretch's word (see Word) serves wherever its mixed hash does.
 class CFirstOffsets
 {
 public:
@@ -127,6 +152,20 @@ public:
 
     static constexpr int kOffsetBits = 25; // offsets up to 2^24, plus one
     static constexpr std::uint64_t kShared = std::uint64_t{1} << kOffsetBits;
+    static constexpr int kKeyShift = kOffsetBits + 1;
+
+    // The stretch with hash mixed at offset, in one word: its key and the offset.
+    static std::uint64_t Word(std::uint64_t mixed, std::size_t offset)
+    {
+        return (mixed & kKeyMask) | (offset + 1);
+    }
+
+    // Empties every slot, for the stretches of another part of the window.
+    void Clear()
+    {
+        std::fill(m_arrSlots.begin(), m_arrSlots.end(), 0);
+        std::fill(m_arrFilter.begin(), m_arrFilter.end(), 0);
+    }
 
     void Expect(std::uint64_t mixed) const
     {
@@ -165,15 +204,16 @@ private:
     static constexpr std::uint64_t kKeyMask = ~((kShared << 1) - 1);
     static constexpr std::size_t kMaxFilterBits = std::size_t{1} << 24;
 
-    // The filter and the slot where the search for mixed begins come from bits that the key does not
-    // hold, mixed again.
+    // The filter bit from the key's top bits, and the slot where the search for mixed begins from the
+    // whole key, mixed again.
     std::size_t FilterBit(std::uint64_t mixed) const
     {
-        return static_cast<std::size_t>(mixed) & m_nFilterMask;
+        return static_cast<std::size_t>(mixed >> 40) & m_nFilterMask;
     }
     std::size_t Home(std::uint64_t mixed) const
     {
-        return static_cast<std::size_t>(((mixed ^ (mixed >> 29)) * 0xBF58476D1CE4E5B9ull) >> 32) & m_nMask;
+        const std::uint64_t key = mixed & kKeyMask;
+        return static_cast<std::size_t>(((key ^ (key >> 29)) * 0xBF58476D1CE4E5B9ull) >> 32) & m_nMask;
     }
     std::size_t Find(std::uint64_t mixed) const
     {
@@ -225,7 +265,7 @@ class CKept
 {
 public:
     CKept(const CWindow& window, std::size_t count, std::size_t length, const CRollingHash& hash)
-        : m_pData(window.pData), m_nCount(count), m_nLength(length), m_table(count)
+        : CKept(window, count, count, length)
     {
         CHashStream hashes(m_pData, 0, count, length, hash);
         for (std::size_t k = 0; k < count; ++k)
@@ -233,11 +273,24 @@ public:
             const std::uint64_t mixed = hashes.At(k);
             if (const std::uint64_t* ahead = hashes.Ahead(k))
                 m_table.Expect(*ahead);
-            m_table.Insert(mixed, static_cast<std::uint32_t>(k),
-                           [this](std::uint32_t at, std::uint32_t offset)
-                           { return Equal(m_pData + at, m_pData + offset, m_nLength); });
+            Keep(mixed, k);
         }
     }
+    // None kept yet, with room for capacity of the stretches at the first count offsets (see Keep).
+    CKept(const CWindow& window, std::size_t count, std::size_t capacity, std::size_t length)
+        : m_pData(window.pData), m_nCount(count), m_nLength(length), m_table(capacity)
+    {
+    }
+
+    // Keeps offset k for its stretch (hash mixed, or its word) unless an earlier one is kept for it.
+    void Keep(std::uint64_t mixed, std::size_t k)
+    {
+        m_table.Insert(mixed, static_cast<std::uint32_t>(k),
+                       [this](std::uint32_t at, std::uint32_t offset)
+                       { return Equal(m_pData + at, m_pData + offset, m_nLength); });
+    }
+    // Keeps nothing again.
+    void Clear() { m_table.Clear(); }
 
     void Expect(std::uint64_t mixed) const { m_table.Expect(mixed); }
 
@@ -277,15 +330,10 @@ struct CWalk
     bool bSwapped;
 };
 
-// Offers to best the pair of the walked stretch at offset s and the kept offset of the same stretch, if
-// there is one. Few pairs are ever the best so far; each is checked byte by byte.
-void OfferPair(const CWalk& walk, CHashStream& stream, std::size_t s, std::optional<CRealignment>& best)
+// Offers to best the pair of the walked stretch at offset s (hash mixed, or its word) and the kept offset
+// of the same stretch, if there is one. Few pairs are ever the best so far; each is checked byte by byte.
+void Offer(const CWalk& walk, std::uint64_t mixed, std::size_t s, std::optional<CRealignment>& best)
 {
-    if (s >= walk.walked.nOffsets)
-        return;
-    const std::uint64_t mixed = stream.At(s);
-    if (const std::uint64_t* ahead = stream.Ahead(s))
-        walk.kept.Expect(*ahead);
     const std::uint8_t* stretch = walk.walked.pData + s;
     const std::optional<std::size_t> k = walk.kept.Find(mixed, stretch);
     if (!k)
@@ -293,6 +341,17 @@ void OfferPair(const CWalk& walk, CHashStream& stream, std::size_t s, std::optio
     const CRealignment pair = walk.bSwapped ? CRealignment{s, *k} : CRealignment{*k, s};
     if (IsBetter(pair, best) && walk.kept.IsAt(*k, stretch))
         best = pair;
+}
+
+// Offers the walked stretch at offset s, its hash from stream.
+void OfferPair(const CWalk& walk, CHashStream& stream, std::size_t s, std::optional<CRealignment>& best)
+{
+    if (s >= walk.walked.nOffsets)
+        return;
+    const std::uint64_t mixed = stream.At(s);
+    if (const std::uint64_t* ahead = stream.Ahead(s))
+        walk.kept.Expect(*ahead);
+    Offer(walk, mixed, s, best);
 }
 
 // True when no pair still to come after walked offset s can beat best (see Walk).
@@ -326,6 +385,112 @@ bool Walk(std::initializer_list<CWalk> walks, std::size_t from, std::size_t end,
     }
     return true;
 }
+
+// Every stretch of one file's window as its word (CFirstOffsets::Word), in groups by key bits that the
+// slots and the filter bits hardly depend on, each group in the order of the offsets. Made by nThreads
+// threads, each from its own part of the window.
+class CGroups
+{
+public:
+    CGroups(const CWindow& window, std::size_t length, const CRollingHash& hash, std::size_t nGroups,
+            unsigned nThreads)
+        : m_nGroups(nGroups), m_arrStart(nGroups + 1, 0),
+          m_arrWords(std::make_unique_for_overwrite<std::uint64_t[]>(window.nOffsets))
+    {
+        // Each part's count of words in each group, then where they go. The words are made twice, once
+        // to count and once to place them, which takes less time than memory new to the process.
+        std::vector<std::size_t> places(nThreads * nGroups, 0);
+        auto forEachWord = [&](std::size_t t, auto call)
+        {
+            const std::size_t from = t * window.nOffsets / nThreads,
+                              to = (t + 1) * window.nOffsets / nThreads;
+            std::uint64_t h = from < to ? hash.Of(window.pData + from, length) : 0;
+            for (std::size_t p = from; p < to; ++p)
+            {
+                const std::uint64_t word = CFirstOffsets::Word(Mixed(h), p);
+                call(places[t * nGroups + GroupOf(word)], word);
+                if (p + 1 < to)
+                    h = hash.Roll(h, window.pData[p], window.pData[p + length]);
+            }
+        };
+        RunInParallel(nThreads, [&](std::size_t t)
+                      { forEachWord(t, [](std::size_t& count, std::uint64_t) { ++count; }); });
+        std::size_t at = 0;
+        for (std::size_t g = 0; g < nGroups; ++g)
+        {
+            m_arrStart[g] = at;
+            for (std::size_t t = 0; t < nThreads; ++t)
+                at += std::exchange(places[t * nGroups + g], at);
+        }
+        m_arrStart[nGroups] = at;
+        RunInParallel(nThreads,
+                      [&](std::size_t t) {
+                          forEachWord(t, [this](std::size_t& place, std::uint64_t word)
+                                      { m_arrWords[place++] = word; });
+                      });
+    }
+
+    std::span<const std::uint64_t> Group(std::size_t g) const
+    {
+        return {m_arrWords.get() + m_arrStart[g], m_arrStart[g + 1] - m_arrStart[g]};
+    }
+    std::size_t Largest() const
+    {
+        std::size_t largest = 0;
+        for (std::size_t g = 0; g < m_nGroups; ++g)
+            largest = std::max(largest, m_arrStart[g + 1] - m_arrStart[g]);
+        return largest;
+    }
+
+private:
+    std::size_t GroupOf(std::uint64_t word) const
+    {
+        return static_cast<std::size_t>(word >> CFirstOffsets::kKeyShift) & (m_nGroups - 1);
+    }
+
+    std::size_t m_nGroups;
+    std::vector<std::size_t> m_arrStart; // where each group begins in m_arrWords, and the end
+    std::unique_ptr<std::uint64_t[]> m_arrWords;
+};
+
+// Offers every stretch of b with the first offset of its stretch in a, one group of stretches at a time
+// (see CGroups): a group's table stays in the caches, where a table of the whole window would not, and a
+// stretch's offsets in both files fall into the same group. nThreads threads take the groups in turn,
+// each with a best of its own; only the caller's thread reports the work. False when it was stopped.
+bool MatchAll(const CWindow& a, const CWindow& b, std::size_t length, const CRollingHash& hash,
+              std::size_t groupSize, unsigned nThreads, CWork& work, std::optional<CRealignment>& best)
+{
+    const std::size_t nGroups = std::bit_ceil(std::max<std::size_t>(1, a.nOffsets / groupSize));
+    const CGroups aGroups(a, length, hash, nGroups, nThreads);
+    const CGroups bGroups(b, length, hash, nGroups, nThreads);
+    std::atomic<std::size_t> nextGroup = 0;
+    std::atomic<std::uint64_t> done = work.Done();
+    std::atomic<bool> bStop = false;
+    std::vector<std::optional<CRealignment>> bests(nThreads, best);
+    RunInParallel(nThreads,
+                  [&](std::size_t t)
+                  {
+                      CKept kept(a, a.nOffsets, aGroups.Largest(), length);
+                      const CWalk walk{b, kept, false};
+                      for (std::size_t g = nextGroup++; g < nGroups && !bStop; g = nextGroup++)
+                      {
+                          kept.Clear();
+                          for (const std::uint64_t word : aGroups.Group(g))
+                              kept.Keep(word, CFirstOffsets::OffsetOf(word));
+                          for (const std::uint64_t word : bGroups.Group(g))
+                              Offer(walk, word, CFirstOffsets::OffsetOf(word), bests[t]);
+                          done += bGroups.Group(g).size();
+                          if (t == 0 && work.Reach(done))
+                              bStop = true;
+                      }
+                  });
+    if (bStop || work.Reach(done))
+        return false;
+    for (const std::optional<CRealignment>& found : bests)
+        if (found && IsBetter(*found, best))
+            best = found;
+    return true;
+}
 } // namespace
 
 // The files mostly realign near where they were found to differ. First the stretches whose first offsets
@@ -336,7 +501,8 @@ bool Walk(std::initializer_list<CWalk> walks, std::size_t from, std::size_t end,
 // walked, settle that. Without any pair, every stretch of the first file against the second's.
 CRealignmentSearch FindRealignment(const std::uint8_t* first, std::size_t firstSize,
                                    const std::uint8_t* second, std::size_t secondSize, std::size_t window,
-                                   std::size_t length, const FSearchProgress& progress, std::size_t near)
+                                   std::size_t length, const FSearchProgress& progress, unsigned nThreads,
+                                   std::size_t near, std::size_t groupSize)
 {
     CRealignmentSearch search;
     const CWindow a{first, Offsets(firstSize, window, length)};
@@ -359,10 +525,7 @@ CRealignmentSearch FindRealignment(const std::uint8_t* first, std::size_t firstS
         bGoOn = Walk({{b, aHead, false}, {a, bHead, true}}, near, end, length, hash, work, best);
     }
     else if (bGoOn && !best && near < end)
-    {
-        const CKept aAll(a, a.nOffsets, length, hash);
-        bGoOn = Walk({{b, aAll, false}}, 0, end, length, hash, work, best);
-    }
+        bGoOn = MatchAll(a, b, length, hash, groupSize, std::max(nThreads, 1u), work, best);
     if (!bGoOn)
     {
         best.reset();

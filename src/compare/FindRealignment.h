@@ -29,8 +29,12 @@ using FSearchProgress = std::function<bool(std::uint64_t done, std::uint64_t tot
 // on (window + length bytes are enough; fewer at a file's end). Time and memory are linear in the window:
 // tables of the hashes at the offsets of one file, and a walk over the other's offsets, every match
 // verified by comparing the bytes. The first near offsets of each file are searched first, in tables
-// small enough for the caches; the answer is the same for any near of at least 1.
+// small enough for the caches; the answer is the same for any near of at least 1. When the whole window
+// must be searched, its stretches are grouped by hash into tables of about groupSize stretches each, for
+// the caches too, and nThreads threads share the groups out (joined before it returns; progress is called
+// on the caller's thread only); the answer is the same for any groupSize and nThreads of at least 1.
 CRealignmentSearch FindRealignment(const std::uint8_t* first, std::size_t firstSize,
                                    const std::uint8_t* second, std::size_t secondSize, std::size_t window,
-                                   std::size_t length, const FSearchProgress& progress,
-                                   std::size_t near = std::size_t{1} << 16);
+                                   std::size_t length, const FSearchProgress& progress, unsigned nThreads = 1,
+                                   std::size_t near = std::size_t{1} << 16,
+                                   std::size_t groupSize = std::size_t{1} << 13);

@@ -1,5 +1,6 @@
 #include "document/FindShift.h"
 
+#include "compare/CompareThreads.h"
 #include "compare/FindRealignment.h"
 #include "document/CComparisonState.h"
 #include "document/CLongOperation.h"
@@ -74,7 +75,8 @@ CShiftResult FindShift(CComparisonState& state, std::uint64_t firstFrom, std::ui
             operation.SetProgress(readTotal + done * readTotal / std::max<std::uint64_t>(total, 1),
                                   2 * readTotal);
             return operation.AskToStop(EMessage::InterruptShiftSearch);
-        });
+        },
+        CompareThreads(state.m_nCompareThreads));
     if (search.bStopped)
         result.outcome = EShiftOutcome::Interrupted;
     else if (search.found)

@@ -28,12 +28,16 @@ int ThreadCount()
 }
 
 // The same once it is steady: a thread that was joined may still be listed for a moment after it ended.
-// A thread started and joined first brings up what a sanitizer starts with the process's first thread
-// and keeps, so that it is counted before and after alike.
+// A thread is started and joined before the first count: ThreadSanitizer starts a thread of its own at
+// the process's first thread start, and keeps it.
 int SteadyThreadCount()
 {
-    static const bool bWarmedUp = (std::thread([] {}).join(), true);
-    (void)bWarmedUp;
+    static const bool bStarted = []
+    {
+        std::thread([] {}).join();
+        return true;
+    }();
+    (void)bStarted;
     int count = ThreadCount();
     for (int i = 0; i < 100; ++i)
     {

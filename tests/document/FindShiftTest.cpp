@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <tuple>
+#include <vector>
 
 namespace
 {
@@ -31,9 +33,11 @@ std::optional<CRealignment> BruteForce(const CBytes& a, const CBytes& b, std::si
 }
 
 CRealignmentSearch Search(const CBytes& a, const CBytes& b, std::size_t window, std::size_t length,
-                          std::size_t near)
+                          std::size_t near, unsigned nThreads = 1,
+                          std::size_t groupSize = std::size_t{1} << 13)
 {
-    return FindRealignment(a.data(), a.size(), b.data(), b.size(), window, length, {}, near);
+    return FindRealignment(a.data(), a.size(), b.data(), b.size(), window, length, {}, nThreads, near,
+                           groupSize);
 }
 
 CBytes Inserted(CBytes bytes, std::size_t at, const CBytes& insert)
@@ -64,16 +68,24 @@ TEST(FindRealignmentTest, MatchesABruteForceSearch)
         SCOPED_TRACE(::testing::Message()
                      << "round " << round << " length " << length << " window " << window);
         const std::optional<CRealignment> expected = BruteForce(a, b, window, length);
-        // However few offsets are searched first, the answer is the same.
-        for (const std::size_t near : {std::size_t(1), 1 + random() % 8, std::size_t(1) << 16})
+        // However few offsets are searched first, and however the whole window is shared out in groups
+        // and threads (every eighth round, for time), the answer is the same.
+        const std::size_t groupSize = 1 + random() % 4;
+        std::vector<std::tuple<std::size_t, unsigned, std::size_t>> searches = {
+            {1, 1, groupSize}, {1 + random() % 8, 1, groupSize}, {std::size_t(1) << 16, 1, groupSize}};
+        if (round % 8 == 0)
+            searches.insert(searches.end(), {{1, 3, groupSize}, {1, 2, std::size_t{1} << 13}});
+        for (const auto& [near, nThreads, nGroupSize] : searches)
         {
-            const CRealignmentSearch search = Search(a, b, window, length, near);
+            SCOPED_TRACE(::testing::Message()
+                         << "near " << near << " threads " << nThreads << " group size " << nGroupSize);
+            const CRealignmentSearch search = Search(a, b, window, length, near, nThreads, nGroupSize);
             EXPECT_FALSE(search.bStopped);
-            ASSERT_EQ(search.found.has_value(), expected.has_value()) << "near " << near;
+            ASSERT_EQ(search.found.has_value(), expected.has_value());
             if (expected)
             {
-                EXPECT_EQ(search.found->nFirst, expected->nFirst) << "near " << near;
-                EXPECT_EQ(search.found->nSecond, expected->nSecond) << "near " << near;
+                EXPECT_EQ(search.found->nFirst, expected->nFirst);
+                EXPECT_EQ(search.found->nSecond, expected->nSecond);
             }
         }
     }
@@ -83,16 +95,24 @@ TEST(FindRealignmentTest, TheProgressFunctionCanStopIt)
 {
     std::mt19937_64 random(3);
     const CBytes a = RandomBytes(random, 300000), b = RandomBytes(random, 300000);
-    int calls = 0;
-    const CRealignmentSearch search = FindRealignment(a.data(), a.size(), b.data(), b.size(), 200000, 64,
-                                                      [&](std::uint64_t done, std::uint64_t total)
-                                                      {
-                                                          EXPECT_LE(done, total);
-                                                          return ++calls == 3;
-                                                      });
-    EXPECT_TRUE(search.bStopped);
-    EXPECT_FALSE(search.found);
-    EXPECT_EQ(calls, 3);
+    for (const unsigned nThreads : {1u, 4u})
+    {
+        int calls = 0;
+        std::uint64_t last = 0;
+        const CRealignmentSearch search = FindRealignment(
+            a.data(), a.size(), b.data(), b.size(), 200000, 64,
+            [&](std::uint64_t done, std::uint64_t total)
+            {
+                EXPECT_LE(done, total);
+                EXPECT_GT(done, last);
+                last = done;
+                return ++calls == 3;
+            },
+            nThreads);
+        EXPECT_TRUE(search.bStopped) << nThreads << " threads";
+        EXPECT_FALSE(search.found);
+        EXPECT_EQ(calls, 3);
+    }
 }
 
 class CFindShiftTest : public CCompareFixture
