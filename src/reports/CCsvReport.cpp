@@ -9,21 +9,22 @@ void CCsvReport::AppendPreamble(CReportFile& file)
     file.EndPiece();
 }
 
-void CCsvReport::AppendRecord(std::string& out, std::uint64_t, const CDiscrepancy& record) const
+void CCsvReport::AppendRecord(std::string& out, std::uint64_t, const CDiscrepancy& record,
+                              const CRecordLook& look)
 {
     const auto appendCodeAndChar = [&](std::uint8_t byte)
     {
-        AppendReportCode(out, byte, m_look.nRadix);
+        AppendReportCode(out, byte, look.nRadix);
         out += ';';
         std::string strCell; // a character or two: no allocation
-        AppendReportChar(strCell, byte, m_look.bOem);
+        AppendReportChar(strCell, byte, look.bOem);
         AppendEscapedCsvChar(out, strCell);
     };
     AppendReportAddress(out, record.m_nFirstAddress);
     out += ';';
     appendCodeAndChar(record.m_nFirstByte);
     out += ';';
-    if (m_look.bTwoAddresses)
+    if (look.bTwoAddresses)
     {
         AppendReportAddress(out, record.m_nSecondAddress);
         out += ';';

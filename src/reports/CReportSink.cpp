@@ -9,9 +9,11 @@ bool CReportSink::Begin(const CRecordLook& look, const CDiscrepancyArray& record
     AppendPreamble(m_file);
     if (!Written(m_file.Flush()))
         return false;
-    m_ahead = std::make_unique<CFormatAhead>(records.size(), m_nThreads,
-                                             [this, &records](std::uint64_t nRecord, std::string& out)
-                                             { AppendRecord(out, nRecord + 1, records[nRecord]); });
+    const FnAppendRecord fnAppend = RecordFormat();
+    m_ahead =
+        std::make_unique<CFormatAhead>(records.size(), m_nThreads,
+                                       [this, fnAppend, &records](std::uint64_t nRecord, std::string& out)
+                                       { fnAppend(out, nRecord + 1, records[nRecord], m_look); });
     return true;
 }
 

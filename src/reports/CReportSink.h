@@ -27,9 +27,14 @@ public:
     std::string Error() const final;
 
 protected:
+    // Appends the text of one record in the given look. It runs on the threads that format ahead, which
+    // may still run while the sink is destroyed: a plain function, it depends on nothing of the format's
+    // object.
+    using FnAppendRecord = void (*)(std::string& out, std::uint64_t number, const CDiscrepancy& record,
+                                    const CRecordLook& look);
+
     virtual void AppendPreamble(CReportFile& file) = 0;
-    // Appends the text of one record; runs on the threads that format ahead, so it only reads.
-    virtual void AppendRecord(std::string& out, std::uint64_t number, const CDiscrepancy& record) const = 0;
+    virtual FnAppendRecord RecordFormat() const = 0;
     virtual void AppendTrailer(CReportFile& file, std::uint64_t count) = 0;
 
     CRecordLook m_look;
@@ -42,6 +47,6 @@ private:
 
     CReportFile& m_file;
     const unsigned m_nThreads;
-    std::unique_ptr<CFormatAhead> m_ahead; // from Begin to End
+    std::unique_ptr<CFormatAhead> m_ahead; // from Begin to End; its workers read m_look
     int m_nErrno = 0;
 };

@@ -25,11 +25,12 @@ void CTextReport::AppendPreamble(CReportFile& file)
     file.EndPiece();
 }
 
-void CTextReport::AppendRecord(std::string& out, std::uint64_t number, const CDiscrepancy& record) const
+void CTextReport::AppendRecord(std::string& out, std::uint64_t number, const CDiscrepancy& record,
+                               const CRecordLook& look)
 {
     AppendDecimal(out, number, kNumberWidth);
     out += "  ";
-    AppendReportCells(out, record, m_look);
+    AppendReportCells(out, record, look);
     out += '\n';
 }
 

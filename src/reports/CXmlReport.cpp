@@ -31,30 +31,31 @@ void CXmlReport::AppendPreamble(CReportFile& file)
     file.EndPiece();
 }
 
-void CXmlReport::AppendRecord(std::string& out, std::uint64_t, const CDiscrepancy& record) const
+void CXmlReport::AppendRecord(std::string& out, std::uint64_t, const CDiscrepancy& record,
+                              const CRecordLook& look)
 {
     const auto appendCodeAndChar = [&](const char* side, std::uint8_t byte)
     {
         out += "\t\t<";
         out += side;
         out += "Code>";
-        AppendReportCode(out, byte, m_look.nRadix);
+        AppendReportCode(out, byte, look.nRadix);
         out += "</";
         out += side;
         out += "Code>\n\t\t<";
         out += side;
         out += "Char>";
         std::string strCell; // a character or two: no allocation
-        AppendReportChar(strCell, byte, m_look.bOem);
+        AppendReportChar(strCell, byte, look.bOem);
         AppendEscapedXml(out, strCell);
         out += "</";
         out += side;
         out += "Char>\n";
     };
     out += "\t<Row>\n";
-    AppendAddressElement(out, m_look.bTwoAddresses ? "FirstAddress" : "Address", record.m_nFirstAddress);
+    AppendAddressElement(out, look.bTwoAddresses ? "FirstAddress" : "Address", record.m_nFirstAddress);
     appendCodeAndChar("First", record.m_nFirstByte);
-    if (m_look.bTwoAddresses)
+    if (look.bTwoAddresses)
         AppendAddressElement(out, "SecondAddress", record.m_nSecondAddress);
     appendCodeAndChar("Second", record.m_nSecondByte);
     out += "\t</Row>\n";

@@ -13,6 +13,10 @@ public:
 
 protected:
     void AppendPreamble(CReportFile& file) override;
-    void AppendRecord(std::string& out, std::uint64_t number, const CDiscrepancy& record) const override;
+    FnAppendRecord RecordFormat() const override { return &AppendRecord; }
     void AppendTrailer(CReportFile& file, std::uint64_t count) override;
+
+private:
+    static void AppendRecord(std::string& out, std::uint64_t number, const CDiscrepancy& record,
+                             const CRecordLook& look);
 };

@@ -251,6 +251,8 @@ void CDiscrepancyList::MeasureRowHeight()
     const int content = std::max({fontMetrics().height(), indicator, iconSize().height()});
     const int height = content + 4;
     QHeaderView* header = verticalHeader();
+    if (header->defaultSectionSize() == height)
+        return; // setting it again would visit every row's section
     header->setMinimumSectionSize(std::min(header->minimumSectionSize(), height));
     header->setDefaultSectionSize(height);
 }

@@ -228,6 +228,25 @@ TEST_F(CSaveReportTest, SameBytesOnEveryThreadCount)
     }
 }
 
+// A report that fails while its records are still formatted ahead stops the formatting before its
+// writer goes, whichever format it is.
+TEST_F(CSaveReportTest, AFailedWriteStopsTheFormattingFirst)
+{
+    FillPlainStore(8 * CFormatAhead::kChunkRecords);
+    m_state.m_nCompareThreads = 8;
+    for (int round = 0; round < 20; ++round)
+    {
+        for (const EReportFormat format : {EReportFormat::Text, EReportFormat::Csv, EReportFormat::Xml})
+        {
+            ArmFileFaults({{EFileCall::Write, 2, EFault::Fail, ENOSPC}});
+            const CWriteResult result = SaveReport(m_state, format, Path("f"));
+            ArmFileFaults({});
+            ASSERT_EQ(result.eOutcome, EWriteOutcome::Failed);
+        }
+    }
+    ExpectIdle();
+}
+
 TEST_F(CSaveReportTest, RowsAreOnDiskWhenTheQuestionIsAsked)
 {
     class CPeekingHost : public CScriptedHost
