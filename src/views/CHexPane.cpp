@@ -360,7 +360,11 @@ bool CHexPane::event(QEvent* event)
 
 void CHexPane::wheelEvent(QWheelEvent* event)
 {
-    const int steps = event->angleDelta().y() / 120 * QApplication::wheelScrollLines();
+    // A touchpad's small steps add up to whole notches.
+    m_nWheelAngle += event->angleDelta().y();
+    const int notches = m_nWheelAngle / 120;
+    m_nWheelAngle -= notches * 120;
+    const int steps = notches * QApplication::wheelScrollLines();
     const std::uint64_t top = m_context.TopLine();
     if (steps > 0)
         m_context.SetTopLine(top - std::min<std::uint64_t>(top, static_cast<std::uint64_t>(steps)));
@@ -392,7 +396,20 @@ void CHexPane::mouseMoveEvent(QMouseEvent* event)
 {
     if (!(event->buttons() & Qt::LeftButton))
         return;
-    if (const std::optional<std::int64_t> address = AddressAt(event->position().toPoint()))
+    const QPoint point = event->position().toPoint();
+    if (m_cursor && (point.y() < 0 || point.y() >= viewport()->height()))
+    {
+        // Dragged past the top or the bottom: the selection reaches the line beyond it, in the cursor's
+        // column, and the pane scrolls by that line.
+        const CHexLayout& layout = m_context.Layout();
+        const auto width = static_cast<std::int64_t>(layout.Width());
+        const std::int64_t column = (*m_cursor - layout.LineAddress(0, m_nSide)) % width;
+        const std::int64_t top = layout.LineAddress(m_context.TopLine(), m_nSide);
+        const std::int64_t beyond = point.y() < 0 ? top - width : top + m_context.VisibleLines() * width;
+        MoveCursor(beyond + column, true);
+        return;
+    }
+    if (const std::optional<std::int64_t> address = AddressAt(point))
         MoveCursor(*address, true);
 }
 

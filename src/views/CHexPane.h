@@ -83,4 +83,5 @@ private:
     bool m_bFollowing = false;            // setting the scroll bar, which is no person's scroll
     std::optional<std::int64_t> m_cursor; // the cursor byte, an address of this file
     std::optional<std::int64_t> m_anchor; // where the selection began
+    int m_nWheelAngle = 0;                // of the wheel, in eighths of a degree, not yet scrolled
 };

@@ -116,6 +116,44 @@ private slots:
         QCOMPARE(CurrentRow(kFirstSide), 2);
     }
 
+    // A touchpad's small wheel steps add up to a notch's lines; a drag past the bottom grows the selection
+    // a line at a time and scrolls the pane with it.
+    void wheelStepsAddUpAndADragPastTheEdgeScrolls()
+    {
+        Compare(QByteArray(kSize, 'A'), Differing(kSize, {100, 3000, 3001, 6000}));
+        CHexPane& pane = Pane(kFirstSide);
+        const auto wheel = [&pane](int angle)
+        {
+            QWheelEvent event(QPointF(10, 10), pane.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, angle),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(pane.viewport(), &event);
+        };
+        Context().SetTopLine(100);
+        for (int i = 0; i < 3; ++i)
+            wheel(-40);
+        QCOMPARE(Context().TopLine(), 100u + static_cast<unsigned>(QApplication::wheelScrollLines()));
+        wheel(-20);
+        QCOMPARE(Context().TopLine(), 100u + static_cast<unsigned>(QApplication::wheelScrollLines()));
+
+        const std::uint64_t top = Context().TopLine();
+        const std::int64_t first = Context().Layout().LineAddress(top, kFirstSide);
+        QTest::mousePress(pane.viewport(), Qt::LeftButton, {}, PointOf(pane, first));
+        const QPoint below(10, pane.viewport()->height() + 5);
+        for (int i = 0; i < 3; ++i)
+        {
+            QMouseEvent move(QEvent::MouseMove, below, pane.viewport()->mapToGlobal(below), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(pane.viewport(), &move);
+        }
+        QTest::mouseRelease(pane.viewport(), Qt::LeftButton, {}, below);
+        const std::uint64_t width = Context().Layout().Width();
+        QVERIFY(Context().TopLine() > top);
+        QVERIFY(pane.Selection());
+        QCOMPARE(pane.Selection()->first, static_cast<std::uint64_t>(first));
+        QVERIFY(pane.Selection()->second >= static_cast<std::uint64_t>(first) +
+                                                static_cast<std::uint64_t>(Context().VisibleLines()) * width);
+    }
+
     // Shift+arrows select; Ctrl+C in the pane copies the bytes as hexadecimal text and does not compare.
     void ctrlCInThePaneCopiesTheSelectionAsHex()
     {
