@@ -23,7 +23,8 @@ if [ "$cold" = 1 ] && [ ! -w /proc/sys/vm/drop_caches ]; then
   echo "--cold must run as root (it writes /proc/sys/vm/drop_caches)" >&2
   exit 2
 fi
-targets=(kiv-bench kiv-floor kiv-flip-bytes kiv-firmware-pair kiv-cli kiv-window-bench kiv-print-bench kiv-edit-bench)
+targets=(kiv-bench kiv-floor kiv-flip-bytes kiv-firmware-pair kiv-cli kiv-window-bench kiv-print-bench kiv-edit-bench
+  kiv-hex-bench)
 cmake --build "$build" --target "${targets[@]}" >/dev/null
 cpus=$(nproc)
 threads=$((cpus < 64 ? cpus : 64))
@@ -31,6 +32,7 @@ threads=$((cpus < 64 ? cpus : 64))
 fixtures=("$dir/kiv-a.bin" "$dir/kiv-same.bin" "$dir/kiv-diff.bin" "$dir/kiv-report.txt" "$dir/cmp-report.txt"
   "$dir/kiv-edit-work.bin" "$dir/kiv-edit-work.kivbak" "$dir/kiv-edit-work.kivbak.cp"
   "$dir/kiv-shift-a.bin" "$dir/kiv-shift-b.bin" "$dir/kiv-shift-c.bin" "$dir/kiv-all-a.bin" "$dir/kiv-all-b.bin"
+  "$dir/kiv-hex.txt" "$dir/kiv-sparse-a.bin" "$dir/kiv-sparse-b.bin" "$dir/hexconfig"
   "$dir/kiv-fw-a.bin" "$dir/kiv-fw-b.bin" "$dir/kiv-fw-same.bin" "$dir/kiv-fw.xdelta")
 trap 'rm -rf "${fixtures[@]}" "$dir/config"' EXIT
 a="$dir/kiv-a.bin" same="$dir/kiv-same.bin" diff="$dir/kiv-diff.bin"
@@ -101,6 +103,9 @@ perl -0777 -pe '$_ = ~$_' "$dir/kiv-all-a.bin" >"$dir/kiv-all-b.bin"
 read -r k c <<<"$(measure "'$build/kiv-cli' -o '$dir/kiv-report.txt' '$dir/kiv-all-a.bin' '$dir/kiv-all-b.bin'" \
   "cmp -l -n 1000000 '$dir/kiv-all-a.bin' '$dir/kiv-all-b.bin' >'$dir/cmp-report.txt'")"
 line "(h) text report at the limit, all bytes differ" "$k" "$c" kiv cmp "<= 0.7"
+read -r k c <<<"$(measure "'$build/kiv-cli' -f hex -o '$dir/kiv-hex.txt' '$a' '$diff'" \
+  "cmp -l '$a' '$diff' >'$dir/cmp-report.txt'")"
+line "(i) kiv-cli -f hex, 1,000,000 differences" "$k" "$c" kiv cmp "-"
 read -r k1 k2 c <<<"$(measure "$kb --threads 1 '$a' '$same'" "$kb --threads 2 '$a' '$same'" \
   "cmp '$a' '$same'")"
 line "(f) identical pair, 1 thread" "$k1" "$c" kiv-1 cmp "as before threads"
@@ -165,6 +170,20 @@ fi
 
 # Printing has no counterpart in cmp: the preview's first page and the pages per second to PDF.
 QT_QPA_PLATFORM=offscreen "$build/kiv-print-bench" "$runs" 2>/dev/null
+
+# The hex context panes: a repaint of both at 16, 8 and 32 bytes a line on the 1 GiB pair and on a 64 GiB
+# sparse pair (a few bytes changed near its start and its end), median of 100 (target <= 5 ms).
+truncate -s 64G "$dir/kiv-sparse-a.bin" "$dir/kiv-sparse-b.bin"
+printf 'Kiv' | dd of="$dir/kiv-sparse-b.bin" bs=1 seek=4096 conv=notrunc status=none
+printf 'Kiv' | dd of="$dir/kiv-sparse-b.bin" bs=1 seek=$((64 * 1024 * 1024 * 1024 - 100)) conv=notrunc status=none
+for pair in "$a $diff" "$dir/kiv-sparse-a.bin $dir/kiv-sparse-b.bin"; do
+  read -r first second <<<"$pair"
+  echo "Hex context, $(du -h --apparent-size "$first" | cut -f1) pair:"
+  rm -rf "$dir/hexconfig"
+  QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$dir/hexconfig" "$build/kiv-hex-bench" "$first" "$second" 100 \
+    2>/dev/null | sed 's/^/  /'
+done
+rm -f "$dir/kiv-sparse-a.bin" "$dir/kiv-sparse-b.bin"
 
 # The repair in the window: a copy of the 1,000,000-difference file repaired from the first file, and the
 # backup of a 1 GiB file beside cp of it.

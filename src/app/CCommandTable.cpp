@@ -88,6 +88,13 @@ const CCommandInfo kCommands[] = {
     {kCmdDifferenceMap, "Difference &Map", "",
      "Shows or hides the map of the discrepancies beside the lists\nShows or hides the difference map",
      nullptr, nullptr},
+    {kCmdHexContext, "Hex &Context", "",
+     "Shows or hides the bytes around the discrepancies under the lists\nShows or hides the hex context",
+     nullptr, nullptr},
+    {kCmdNextDiscrepancy, "&Next Discrepancy", "F8", "Goes to the next discrepancy\nNext discrepancy",
+     nullptr, nullptr},
+    {kCmdPrevDiscrepancy, "&Previous Discrepancy", "Shift+F8",
+     "Goes to the previous discrepancy\nPrevious discrepancy", nullptr, nullptr},
     {kCmdHelpTopics, "&Help Topics", "",
      "Shows table of contents of online documentation\nShows table of contents", nullptr, nullptr},
     {kCmdHomePage, "Kiv Home Page", "", "Visit Kiv home page\nVisit Kiv home page", nullptr, nullptr},
@@ -220,10 +227,15 @@ void CCommandTable::BuildMenus(QMenuBar& menuBar)
             {kCmdOpenFirstFile, kCmdOpenSecondFile, kSeparator, kCmdCompare, kCmdReset, kSeparator,
              kCmdCheckAll, kCmdRemoveCheck, kCmdFastRefresh, kCmdEditFirstFile, kCmdEditSecondFile,
              kSeparator, kCmdGoTo, kCmdFindShift});
-    // The map is a pane of the window, not a way of showing the lists: the drop-down leaves it out.
+    // The map and the hex context are panes of the window, not ways of showing the lists: the drop-down
+    // leaves them out, and the steps between discrepancies with them.
     QMenu& view = AddMenu(menuBar, "&View", kViewItems);
     view.addSeparator();
     view.addAction(Action(kCmdDifferenceMap));
+    view.addAction(Action(kCmdHexContext));
+    view.addSeparator();
+    view.addAction(Action(kCmdNextDiscrepancy));
+    view.addAction(Action(kCmdPrevDiscrepancy));
     AddMenu(menuBar, "&Help", {kCmdHelpTopics, kSeparator, kCmdHomePage, kCmdAppAbout});
 }
 

@@ -92,6 +92,7 @@ CMainFrame::CMainFrame()
     m_pListPair =
         std::make_unique<CListPair>(m_state.m_arrDiscrepancies, m_pFirstView->List(), m_pSecondView->List());
     CreateDifferenceMap();
+    CreateHexContext();
     m_pViewCommands = std::make_unique<CViewCommands>(m_state, *m_pListPair, *m_pOptionsBar);
     BindCommands();
     connect(m_pOptionsBar, &COptionsBar::ModeSelectionChanged, m_pCommands,
@@ -153,6 +154,13 @@ void CMainFrame::CreateDifferenceMap()
     m_pBeside->addWidget(m_pDifferenceMap);
 }
 
+void CMainFrame::CreateHexContext()
+{
+    m_pHexContext = std::make_unique<CHexContext>(m_state, *m_pListPair);
+    m_pFirstView->AddHexPane(*m_pHexContext);
+    m_pSecondView->AddHexPane(*m_pHexContext);
+}
+
 void CMainFrame::BindCommands()
 {
     CCommandTable& commands = *m_pCommands;
@@ -186,6 +194,14 @@ void CMainFrame::BindCommands()
     commands.Bind(
         kCmdDifferenceMap, [this] { m_pDifferenceMap->SetShown(!m_pDifferenceMap->IsShown()); },
         [this](CCmdUI& ui) { ui.SetCheck(m_pDifferenceMap->IsShown()); });
+    commands.Bind(
+        kCmdHexContext, [this] { m_pHexContext->SetShown(!m_pHexContext->IsShown()); },
+        [this](CCmdUI& ui) { ui.SetCheck(m_pHexContext->IsShown()); });
+    for (const int delta : {1, -1})
+        commands.Bind(
+            delta > 0 ? kCmdNextDiscrepancy : kCmdPrevDiscrepancy,
+            [this, delta] { OnStepDiscrepancy(delta); },
+            [this, delta](CCmdUI& ui) { ui.Enable(m_pHexContext->StepRow(delta) >= 0); });
     for (const ESide edited : {kFirstSide, kSecondSide})
         commands.Bind(
             edited == kFirstSide ? kCmdEditFirstFile : kCmdEditSecondFile,
@@ -342,6 +358,7 @@ void CMainFrame::GoToAddress(int file, std::uint64_t address)
         return;
     }
     list->SelectFoundRow(row);
+    m_pHexContext->FollowRow(row);
 }
 
 void CMainFrame::OnGoToClosed()
@@ -494,6 +511,12 @@ void CMainFrame::OnSwitchPane()
     QWidget* focus = QApplication::focusWidget();
     const bool bInSecond = focus && (focus == m_pSecondView || m_pSecondView->isAncestorOf(focus));
     (bInSecond ? m_pFirstView : m_pSecondView)->List().setFocus(Qt::OtherFocusReason);
+}
+
+void CMainFrame::OnStepDiscrepancy(int delta)
+{
+    if (const int row = m_pHexContext->StepRow(delta); row >= 0)
+        m_pHexContext->SelectRow(row);
 }
 
 void CMainFrame::showEvent(QShowEvent* event)

@@ -5,6 +5,7 @@
 #include "app/CWindowPlacement.h"
 #include "document/CComparisonState.h"
 #include "views/CGoToDlg.h"
+#include "views/CHexContext.h"
 #include "views/CListPair.h"
 
 #include <QMainWindow>
@@ -37,6 +38,7 @@ struct CFrameCore
     CComparisonState m_state;
     std::unique_ptr<CListPair> m_pListPair;
     std::unique_ptr<CViewCommands> m_pViewCommands;
+    std::unique_ptr<CHexContext> m_pHexContext;
 };
 
 // The one main window, "Kivanor": menus, toolbar, the splitter with the two file views, the options bar,
@@ -60,6 +62,7 @@ public:
     CFileView& View(ESide side);
     CListPair& ListPair() { return *m_pListPair; }
     CDifferenceMap& DifferenceMap() { return *m_pDifferenceMap; }
+    CHexContext& HexContext() { return *m_pHexContext; }
     COptionsBar& OptionsBar() { return *m_pOptionsBar; }
     CCommandTable& Commands() { return *m_pCommands; }
     CFileSplitterWnd& Splitter() { return *m_pSplitter; }
@@ -106,6 +109,8 @@ public:
     void OnPrintSetup();
     void OnFileOpen();
     void OnSwitchPane();
+    // Next Discrepancy (delta 1) and Previous Discrepancy (-1).
+    void OnStepDiscrepancy(int delta);
 
     void GoToAddress(int file, std::uint64_t address) override;
     void OnGoToClosed() override;
@@ -118,6 +123,7 @@ private:
     void PlaceWindow();
     void CreateClient();
     void CreateDifferenceMap();
+    void CreateHexContext();
     void BindCommands();
     CWindowPlacement CurrentPlacement() const;
 

@@ -2,6 +2,7 @@
 
 #include "compare/CompareThreads.h"
 #include "document/FindShift.h"
+#include "reports/CHexReport.h"
 
 #include <cctype>
 #include <cstddef>
@@ -164,10 +165,11 @@ bool ParseRadix(const std::string& value, CCommandLine& line, std::string& strEr
     return true;
 }
 
-// xlsx keeps the report format of an earlier -f: the workbook replaces the report.
+// xlsx and hex keep the report format of an earlier -f: they replace the report.
 bool ParseFormat(const std::string& value, CCommandLine& line, std::string& strError)
 {
     line.bWorkbook = value == "xlsx";
+    line.bHex = value == "hex";
     if (value == "text")
         line.format = EReportFormat::Text;
     else if (value == "csv")
@@ -176,8 +178,8 @@ bool ParseFormat(const std::string& value, CCommandLine& line, std::string& strE
         line.format = EReportFormat::Xml;
     else if (value == "script")
         line.format = EReportFormat::Script;
-    else if (!line.bWorkbook)
-        return Expected(strError, "--format", value, "text, csv, xml, script or xlsx");
+    else if (!line.bWorkbook && !line.bHex)
+        return Expected(strError, "--format", value, "text, csv, xml, script, xlsx or hex");
     return true;
 }
 
@@ -200,6 +202,15 @@ bool ParseEdit(const std::string& value, CCommandLine& line, std::string& strErr
 bool ParseWindow(const std::string& value, CCommandLine& line, std::string& strError)
 {
     return ParseBounded("--window", value, 1, kMaxShiftWindow, line.nWindow, strError);
+}
+
+bool ParseContext(const std::string& value, CCommandLine& line, std::string& strError)
+{
+    std::uint64_t lines = 0;
+    if (!ParseBounded("--context", value, 0, kMaxHexContext, lines, strError))
+        return false;
+    line.nContext = lines;
+    return true;
 }
 
 bool ParseThreads(const std::string& value, CCommandLine& line, std::string& strError)
@@ -256,6 +267,7 @@ constexpr COption kOptions[] = {
     {0, "align", false, SetAlign},
     {0, "window", true, ParseWindow},
     {0, "threads", true, ParseThreads},
+    {0, "context", true, ParseContext},
 };
 
 const COption* FindLong(const std::string& name)
@@ -380,6 +392,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CCommandLine& line, 
         return Fail(strError, "--align cannot be used with --edit");
     if (line.values.bAlign && line.bFindShift)
         return Fail(strError, "--align cannot be used with --find-shift");
+    if (line.values.bAlign && line.bHex)
+        return Fail(strError, "-f hex cannot be used with --align");
+    if (line.nContext && !line.bHex)
+        return Fail(strError, "--context needs -f hex");
     if (line.nWindow != 0 && !line.bFindShift && !line.values.bAlign)
         return Fail(strError, "--window needs --find-shift or --align");
     line.strFirst = operands[0];
@@ -403,10 +419,12 @@ const char* HelpText()
            "                             that ends first)\n"
            "  -r, --radix 2|8|10|16      radix of the codes (default 10)\n"
            "      --oem                  decode characters in the OEM code page\n"
-           "  -f, --format text|csv|xml|script|xlsx\n"
+           "  -f, --format text|csv|xml|script|xlsx|hex\n"
            "                             report format (default text); xlsx writes a spreadsheet\n"
-           "                             workbook of at most 65530 discrepancies and needs -o; script\n"
-           "                             writes one line for every entry that is not equal, in order:\n"
+           "                             workbook of at most 65530 discrepancies and needs -o; hex\n"
+           "                             writes the bytes around the discrepancies (see below; not\n"
+           "                             with --align); script writes one line for every entry that\n"
+           "                             is not equal, in order:\n"
            "                             \"! X Y N\" N discrepancies from address X of the first file\n"
            "                             and Y of the second; \"- X Y N\" N bytes of the first file from\n"
            "                             X that the second lacks, the second going on at Y; \"+ X Y N\"\n"
@@ -414,6 +432,8 @@ const char* HelpText()
            "                             first going on at X (X, Y upper-case hexadecimal without\n"
            "                             leading zeros, N decimal); equal stretches of equal length lie\n"
            "                             between the entries and after the last\n"
+           "      --context N            with -f hex, N lines before and after each line that holds\n"
+           "                             a discrepancy (0 to 1000000, default 0)\n"
            "  -o, --output FILE          write the report to FILE (default: standard output)\n"
            "  -q, --quiet                write no report\n"
            "      --edit first|second    after comparing, write the other file's byte into this one at\n"
@@ -451,6 +471,12 @@ const char* HelpText()
            "gives the report a second address column; the exit status then speaks of the compared\n"
            "ranges only. Without them, files of different sizes are compared over the length of the\n"
            "shorter one and count as different, as with cmp.\n"
+           "-f hex writes, for every line of 16 bytes that holds a discrepancy (lines start at\n"
+           "multiples of 16 in the first file; the second file's line holds the bytes compared with\n"
+           "them), that line of each file: \"1 \" or \"2 \", the 16-digit hexadecimal address, then\n"
+           "each byte as '*' (it differs from the other file's) or a blank and two hexadecimal digits,\n"
+           "then two blanks and the bytes as characters (control codes as '.'). Groups of lines that\n"
+           "do not touch are separated by a line \"--\".\n"
            "The summary goes to standard error, in the count mode to standard output.\n"
            "Exit status: 0 no discrepancies, 1 discrepancies found or sizes different, 2 trouble,\n"
            "130 interrupted; with --edit 0 when every discrepancy was repaired, 1 when --stop left\n"

@@ -18,8 +18,10 @@ struct CCommandLine
     int nRadix = 10;
     bool bOem = false;
     EReportFormat format = EReportFormat::Text;
-    bool bWorkbook = false; // -f xlsx: a spreadsheet workbook in place of a report
-    std::string strOutput;  // empty: standard output
+    bool bWorkbook = false;                // -f xlsx: a spreadsheet workbook in place of a report
+    bool bHex = false;                     // -f hex: the lines of both files around each discrepancy
+    std::optional<std::uint64_t> nContext; // --context: lines before and after each line of the hex report
+    std::string strOutput;                 // empty: standard output
     bool bQuiet = false;
     std::optional<ESide> edited; // --edit: the file that takes the master's bytes
     bool bBackup = true;         // not --no-backup

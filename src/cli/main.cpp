@@ -14,6 +14,7 @@
 #include "reports/CXlsxApplication.h"
 #include "reports/ExportToExcel.h"
 #include "reports/ReportFormat.h"
+#include "reports/SaveHexReport.h"
 #include "reports/SaveReport.h"
 
 #include <cinttypes>
@@ -43,6 +44,12 @@ CWriteResult Write(CComparisonState& state, const CCommandLine& line)
     {
         const auto connect = [&line] { return std::make_unique<CXlsxApplication>(line.strOutput, false); };
         return ExportToExcel(state, connect);
+    }
+    if (line.bHex)
+    {
+        const std::uint64_t context = line.nContext.value_or(0);
+        return line.strOutput.empty() ? SaveHexReportTo(state, context, STDOUT_FILENO, "standard output")
+                                      : SaveHexReport(state, context, line.strOutput);
     }
     return line.strOutput.empty() ? SaveReportTo(state, line.format, STDOUT_FILENO, "standard output")
                                   : SaveReport(state, line.format, line.strOutput);

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <sys/file.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <vector>
 
@@ -88,6 +89,16 @@ int Open(const char* path, int flags, mode_t mode)
 ssize_t Pread(int fd, void* buffer, std::size_t count, off_t offset)
 {
     return Apply(EFileCall::Read, count, [=](std::size_t n) { return ::pread(fd, buffer, n, offset); });
+}
+
+ssize_t PreadNoWait(int fd, void* buffer, std::size_t count, off_t offset)
+{
+    return Apply(EFileCall::Read, count,
+                 [=](std::size_t n)
+                 {
+                     iovec part{buffer, n};
+                     return ::preadv2(fd, &part, 1, offset, RWF_NOWAIT);
+                 });
 }
 
 ssize_t Read(int fd, void* buffer, std::size_t count)

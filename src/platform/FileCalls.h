@@ -34,6 +34,9 @@ namespace FileCall
 int Open(const char* path, int flags, mode_t mode = 0);
 ssize_t Pread(int fd, void* buffer, std::size_t count, off_t offset);
 ssize_t Read(int fd, void* buffer, std::size_t count);
+// preadv2 with RWF_NOWAIT: only what the system holds in memory, failing with EAGAIN instead of waiting
+// for the device. Counted as a Read.
+ssize_t PreadNoWait(int fd, void* buffer, std::size_t count, off_t offset);
 ssize_t Pwrite(int fd, const void* data, std::size_t count, off_t offset);
 ssize_t Write(int fd, const void* data, std::size_t count);
 int Fsync(int fd);

@@ -1,6 +1,8 @@
 #include "views/CFileView.h"
 
 #include "views/CDiscrepancyList.h"
+#include "views/CHexContext.h"
+#include "views/CHexPane.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -8,14 +10,16 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSplitter>
 #include <QTextDocument>
 #include <QToolTip>
 
 CFileView::CFileView(CComparisonState& state, ESide side, const QString& caption, const QString& widthSection,
                      QWidget* parent)
-    : QWidget(parent), m_nSide(side), m_strCaption(caption), m_pList(new CDiscrepancyList(state, side, this)),
-      m_pPath(new QLineEdit(this))
+    : QWidget(parent), m_nSide(side), m_strCaption(caption), m_pSplitter(new QSplitter(Qt::Vertical, this)),
+      m_pList(new CDiscrepancyList(state, side, m_pSplitter)), m_pPath(new QLineEdit(this))
 {
+    m_pSplitter->setChildrenCollapsible(false);
     const int height = MeasureComboHeight();
     m_nFieldHeight = height;
     m_nInfoHeight = height + 3;
@@ -41,8 +45,17 @@ int CFileView::MeasureComboHeight()
     return combo.sizeHint().height();
 }
 
+void CFileView::AddHexPane(CHexContext& context)
+{
+    m_pHexPane = new CHexPane(context, m_nSide, m_pSplitter);
+    m_pSplitter->setStretchFactor(0, 1);
+    context.AddPane(*m_pHexPane, *m_pSplitter);
+}
+
 void CFileView::SetPathText(const QString& path)
 {
+    if (m_pHexPane)
+        m_pHexPane->FileChanged();
     m_pPath->setText(path);
     m_pPath->setCursorPosition(0);
 }
@@ -66,7 +79,7 @@ void CFileView::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     const int h = m_nFieldHeight;
     m_pPath->setGeometry(4, h - 1, width() - 8, h);
-    m_pList->setGeometry(0, 2 * h + 1, width(), std::max(0, height() - (2 * h + 1)));
+    m_pSplitter->setGeometry(0, 2 * h + 1, width(), std::max(0, height() - (2 * h + 1)));
 }
 
 void CFileView::paintEvent(QPaintEvent*)

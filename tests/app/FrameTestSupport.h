@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 // Call from init: a settings file of this test process alone (test programs may run side by side),
@@ -127,6 +128,15 @@ private:
 
     CMainFrame& m_frame;
 };
+
+// size bytes 'A', but 'C' (one bit apart) at the given offsets.
+inline QByteArray Differing(int size, std::initializer_list<int> offsets)
+{
+    QByteArray bytes(size, 'A');
+    for (const int offset : offsets)
+        bytes[offset] = 'C';
+    return bytes;
+}
 
 // Writes bytes to name in dir and returns the path.
 inline QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)

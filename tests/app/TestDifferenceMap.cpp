@@ -24,15 +24,6 @@ namespace
 {
 constexpr int kSize = 8192;
 
-// 8 192 bytes that differ from kSize times 'A' at the given offsets, in one bit each.
-QByteArray Differing(std::initializer_list<int> offsets)
-{
-    QByteArray bytes(kSize, 'A');
-    for (const int offset : offsets)
-        bytes[offset] = 'C';
-    return bytes;
-}
-
 QByteArray RandomBytes(int size, quint32 seed)
 {
     QByteArray bytes(size, Qt::Uninitialized);
@@ -84,7 +75,7 @@ private slots:
     // not they scroll together; a drag follows the pointer.
     void aClickGoesToTheFirstRowAtOrAfterItsAddress()
     {
-        Compare(QByteArray(kSize, 'A'), Differing({100, 3000, 3001, 6000}));
+        Compare(QByteArray(kSize, 'A'), Differing(kSize, {100, 3000, 3001, 6000}));
         const auto both = [this] { return std::pair(CurrentRow(kFirstSide), CurrentRow(kSecondSide)); };
         Click(RowOf(2000));
         QCOMPARE(both(), std::pair(1, 1));
@@ -123,7 +114,7 @@ private slots:
     // The tooltip: the run's counts first, then the addresses and the count under the pointer.
     void theTooltipGivesTheCountsAndTheBucket()
     {
-        Compare(QByteArray(kSize, 'A'), Differing({100, 101, 102, 6000}));
+        Compare(QByteArray(kSize, 'A'), Differing(kSize, {100, 101, 102, 6000}));
         const QStringList tip = Map().TipText(RowOf(100)).split(QLatin1Char('\n'));
         QCOMPARE(tip.size(), 6);
         QCOMPARE(tip.mid(0, 4), QStringList({"Runs of discrepancies: 2", "Longest run: 3 bytes",
@@ -140,7 +131,7 @@ private slots:
     // Without rows (the counting mode) a click shows what the tooltip says.
     void inTheCountingModeAClickShowsTheBucket()
     {
-        Compare(QByteArray(kSize, 'A'), Differing({100, 6000}), 1);
+        Compare(QByteArray(kSize, 'A'), Differing(kSize, {100, 6000}), 1);
         QCOMPARE(List(kFirstSide).RowCount(), 0);
         QVERIFY(Map().TipText(RowOf(6000)).endsWith(QStringLiteral("\n1 discrepancy")));
         Click(RowOf(6000));
@@ -151,7 +142,7 @@ private slots:
     void emptyBeforeAComparisonAndAfterReset()
     {
         QVERIFY(Map().TipText(RowOf(100)).isEmpty());
-        Compare(QByteArray(kSize, 'A'), Differing({100}));
+        Compare(QByteArray(kSize, 'A'), Differing(kSize, {100}));
         QVERIFY(!Map().TipText(RowOf(100)).isEmpty());
         Choose(kCmdReset);
         QVERIFY(Map().TipText(RowOf(100)).isEmpty());

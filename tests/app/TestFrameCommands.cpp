@@ -109,7 +109,9 @@ private slots:
                                        "Select &Full Row",
                                        "Show Selected &Always",
                                        "&Synchronize Scrollbar"};
-        QCOMPARE(Items(Menu(2)), viewItems + QStringList({"-", "Difference &Map"}));
+        QCOMPARE(Items(Menu(2)),
+                 viewItems + QStringList({"-", "Difference &Map", "Hex &Context", "-",
+                                          "&Next Discrepancy\tF8", "&Previous Discrepancy\tShift+F8"}));
         QCOMPARE(Items(Menu(3)), QStringList({"&Help Topics", "-", "Kiv Home Page", "&About Kiv..."}));
         QCOMPARE(Items(*Frame().Commands().ViewPopup()), viewItems);
 
@@ -266,7 +268,7 @@ private slots:
         QTest::keyClick(&first, Qt::Key_PageDown);
         QVERIFY(first.rowAt(0) > 70000);
         QCOMPARE(second.rowAt(0), first.rowAt(0));
-        QVERIFY(first.currentIndex().row() > 70010);
+        QVERIFY(first.currentIndex().row() >= 70000 + first.viewport()->height() / first.rowHeight(0) - 2);
         QVERIFY(std::abs(second.currentIndex().row() - first.currentIndex().row()) <= 1);
         const int top = second.rowAt(0);
         Choose(kCmdSyncScroll);

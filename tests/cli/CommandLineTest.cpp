@@ -33,7 +33,7 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong)
         {{"-n", "12345678901234567890"},
          "invalid value '12345678901234567890' for --bytes (a number of bytes or end expected)"},
         {{"-r", "3"}, "invalid value '3' for --radix (2, 8, 10 or 16 expected)"},
-        {{"-fpdf"}, "invalid value 'pdf' for --format (text, csv, xml, script or xlsx expected)"},
+        {{"-fpdf"}, "invalid value 'pdf' for --format (text, csv, xml, script, xlsx or hex expected)"},
         {{"--find-shift", "--window", "0"}, "invalid value '0' for --window (1 to 16777216 expected)"},
         {{"--edit", "both"}, "invalid value 'both' for --edit (first or second expected)"},
         {{"--threads", "65"}, "invalid value '65' for --threads (0 to 64 expected)"},
@@ -51,6 +51,10 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong)
         {{"--window", "100"}, "--window needs --find-shift or --align"},
         {{"--align", "--edit", "first"}, "--align cannot be used with --edit"},
         {{"--align", "--find-shift"}, "--align cannot be used with --find-shift"},
+        {{"--align", "-f", "hex"}, "-f hex cannot be used with --align"},
+        {{"--context", "2"}, "--context needs -f hex"},
+        {{"-f", "hex", "--context", "1000001"},
+         "invalid value '1000001' for --context (0 to 1000000 expected)"},
     };
     for (const CUsageCase& c : cases)
     {

@@ -2,6 +2,7 @@
 #include "document/CComparisonState.h"
 #include "document/GroupThousands.h"
 #include "reports/CXlsxReader.h"
+#include "reports/SaveHexReport.h"
 #include "reports/SaveReport.h"
 #include "support/BytesRead.h"
 #include "support/CScriptedHost.h"
@@ -304,6 +305,45 @@ TEST_F(CKivCliTest, ReportEqualsTheWritersReport)
         const CResult toFile = Run(args);
         EXPECT_EQ(toFile.nStatus, 1);
         EXPECT_EQ(toFile.strOut, "");
+        EXPECT_EQ(Read(m_dir.Path("report")), expected);
+    }
+}
+
+// -f hex on standard output or in a file is byte for byte the hex writer's, with the context asked for.
+TEST_F(CKivCliTest, HexReportEqualsTheWritersReport)
+{
+    WritePair();
+    COptionValues shifted;
+    shifted.bAdditional = true;
+    shifted.strFirstStart = "3";
+    shifted.strSecondStart = "0";
+    shifted.eByteCount = EByteCount::ToEnd;
+    const struct
+    {
+        std::vector<std::string> args;
+        COptionValues values;
+        std::uint64_t nContext;
+    } cases[] = {{{"-f", "hex"}, COptionValues(), 0},
+                 {{"-f", "hex", "--context=2", "--oem", "--first-start", "forward:3"}, shifted, 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        CScriptedHost host;
+        host.answers = {EAnswer::Yes};
+        CComparisonState state(host, host);
+        state.m_bOemDecode = c.nContext > 0;
+        ASSERT_TRUE(state.OpenFile(kFirstSide, m_dir.Path("a")));
+        ASSERT_TRUE(state.OpenFile(kSecondSide, m_dir.Path("b")));
+        state.Compare(c.values);
+        SaveHexReport(state, c.nContext, m_dir.Path("kiv-report"));
+        const std::string expected = Read(m_dir.Path("kiv-report"));
+        ASSERT_FALSE(expected.empty());
+
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {m_dir.Path("a"), m_dir.Path("b")});
+        EXPECT_EQ(Run(args).strOut, expected);
+        args.insert(args.begin(), {"-o", m_dir.Path("report")});
+        EXPECT_EQ(Run(args).nStatus, 1);
         EXPECT_EQ(Read(m_dir.Path("report")), expected);
     }
 }

@@ -43,7 +43,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         const int h = CFileView::MeasureComboHeight();
         QCOMPARE(view.PathField().geometry(), QRect(4, h - 1, width - 8, h));
-        QCOMPARE(view.List().geometry(), QRect(0, 2 * h + 1, width, height - (2 * h + 1)));
+        // Without a hex context pane the list fills the splitter it stands in.
+        QCOMPARE(QRect(view.List().mapTo(&view, QPoint(0, 0)), view.List().size()),
+                 QRect(0, 2 * h + 1, width, height - (2 * h + 1)));
     }
 
     void bandsArePaintedInTheButtonFace()

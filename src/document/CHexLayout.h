@@ -1,0 +1,45 @@
+#pragma once
+
+#include "compare/CHistogramLayout.h"
+#include "compare/ESide.h"
+
+#include <cstdint>
+
+// How the hex context lays the two files out side by side, line for line, nWidth bytes a line (8, 16 or
+// 32). The first file's lines start at multiples of the width; the second file's line beside it shows
+// the partner addresses, those the comparison paired with the first file's: with start offsets, the
+// second file's address is the first's plus nSecondStart - nFirstStart, otherwise the same. Lines run
+// from the first that holds a byte of either file to the last. A line's address on a side may lie
+// before that file's start (negative) or past its end: those cells hold no byte. Sizes and addresses are
+// those of files (below 2^63). A small value, copied freely.
+class CHexLayout
+{
+public:
+    static constexpr unsigned kMaxWidth = 32;
+
+    CHexLayout() = default;
+    // range: the last comparison's range (nTotal 0: none, nothing is compared or differs).
+    CHexLayout(const CHistogramLayout& range, std::uint64_t nFirstSize, std::uint64_t nSecondSize,
+               unsigned nWidth);
+
+    unsigned Width() const { return m_nWidth; }
+    std::uint64_t LineCount() const { return m_nLines; }
+    std::uint64_t Size(ESide side) const { return side == kSecondSide ? m_nSecondSize : m_nFirstSize; }
+    const CHistogramLayout& Range() const { return m_range; }
+
+    // The address of line's first cell in the file of side; negative before the file's start.
+    std::int64_t LineAddress(std::uint64_t line, ESide side) const;
+    // The line that shows address of side (a line past the last for an address past both ends).
+    std::uint64_t LineOf(ESide side, std::uint64_t address) const;
+    // Whether address of side lies in the compared range.
+    bool IsCompared(ESide side, std::int64_t address) const;
+
+private:
+    CHistogramLayout m_range;
+    std::uint64_t m_nFirstSize = 0;
+    std::uint64_t m_nSecondSize = 0;
+    unsigned m_nWidth = 16;
+    std::int64_t m_nDelta = 0;     // second address minus first address on a line
+    std::int64_t m_nFirstBase = 0; // the first file's address of line 0
+    std::uint64_t m_nLines = 0;
+};

@@ -1,0 +1,54 @@
+#include "reports/SaveHexReport.h"
+
+#include "document/CComparisonState.h"
+#include "document/CLongOperation.h"
+#include "document/CSlotBytes.h"
+#include "reports/CHexReport.h"
+#include "reports/SaveReport.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace
+{
+// Reads go forward through the files: a few large pages serve them.
+constexpr std::size_t kPageSize = 1 << 16;
+constexpr std::size_t kPages = 4;
+
+CWriteResult Write(CComparisonState& state, std::uint64_t nContext, CReportFile& file,
+                   const std::string& name)
+{
+    CLongOperation operation(state.Host(), state.m_busy);
+    CSlotBytes bytes(state, true, kPageSize, kPages);
+    const CHexLayout layout(state.m_arrDiscrepancies.Histogram().Layout(), state.Slot(kFirstSide).m_nSize,
+                            state.Slot(kSecondSide).m_nSize, 16);
+    CHexReport sink(file, layout, bytes, nContext);
+    const CWriteResult result = WriteRecords(state.m_arrDiscrepancies, LookOf(state), sink, operation);
+    const bool bClosed = file.Close();
+    if (const std::optional<ESide> unread = sink.FailedRead())
+        return WriteFailure(MakeMessage(EMessage::CannotReadFile, state.Slot(*unread).m_strPath),
+                            result.strError);
+    if (result.eOutcome == EWriteOutcome::Failed)
+        return WriteFailure(MakeMessage(EMessage::CannotWriteFile, name), result.strError);
+    if (!bClosed)
+        return WriteFailure(MakeMessage(EMessage::CannotWriteFile, name), std::strerror(errno));
+    return result;
+}
+} // namespace
+
+CWriteResult SaveHexReport(CComparisonState& state, std::uint64_t nContext, const std::string& path)
+{
+    if (IsComparedFile(state, path))
+        return WriteFailure(MakeMessage(EMessage::CannotWriteFile, path), "it is one of the compared files");
+    CReportFile file;
+    if (!file.Create(path))
+        return WriteFailure(MakeMessage(EMessage::CannotWriteFile, path), std::strerror(errno));
+    return Write(state, nContext, file, path);
+}
+
+CWriteResult SaveHexReportTo(CComparisonState& state, std::uint64_t nContext, int fd, const std::string& name)
+{
+    CReportFile file;
+    file.Attach(fd);
+    return Write(state, nContext, file, name);
+}
