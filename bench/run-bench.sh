@@ -160,10 +160,10 @@ fa="$dir/kiv-fw-a.bin" fb="$dir/kiv-fw-b.bin" fsame="$dir/kiv-fw-same.bin"
 cp "$fa" "$fsame"
 cat "$fa" "$fb" "$fsame" >/dev/null
 read -r k c <<<"$(measure "'$build/kiv-cli' -q --align '$fa' '$fb'" "cmp '$fa' '$fsame'")"
-line "(h) --align, 256 MiB pair with 1,000 edits" "$k" "$c" kiv cmp "<= 1.3"
+line "(j) --align, 256 MiB pair with 1,000 edits" "$k" "$c" kiv cmp "<= 1.3"
 if command -v xdelta3 >/dev/null; then
   read -r k x <<<"$(measure "'$build/kiv-cli' -q --align '$fa' '$fb'" "xdelta3 -e -f -s '$fa' '$fb' '$dir/kiv-fw.xdelta'")"
-  line "(h) --align against xdelta3 -e -s" "$k" "$x" kiv xdelta3 "<= 0.25"
+  line "(j) --align against xdelta3 -e -s" "$k" "$x" kiv xdelta3 "<= 0.25"
 fi
 /usr/bin/time -f "%M" "$build/kiv-cli" -q --align "$fa" "$fb" 2>&1 >/dev/null | tail -1 |
   awk '{ printf "(h) --align peak memory: %.1f MB (target <= 64 MB)\n", $1 * 1024 / 1e6 }'
