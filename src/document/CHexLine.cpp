@@ -12,7 +12,8 @@ void FetchSide(const CHexLayout& layout, std::uint64_t line, ESide side, IHexByt
     const auto width = static_cast<std::int64_t>(layout.Width());
     const auto size = static_cast<std::int64_t>(layout.Size(side));
     const std::int64_t from = std::max<std::int64_t>(out.nAddress, 0);
-    const std::int64_t to = std::min(out.nAddress + width, size);
+    const std::int64_t to =
+        std::min(out.nAddress + std::min<std::int64_t>(width, layout.LineBytes(line, side)), size);
     if (from >= to)
         return;
     std::array<std::uint8_t, CHexLayout::kMaxWidth> got{};

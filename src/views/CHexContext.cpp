@@ -81,11 +81,7 @@ void CHexContext::SetShown(bool shown)
 
 const CHexLayout& CHexContext::Layout()
 {
-    const CHexLayout now = LayoutNow(m_layout.Width());
-    if (now.LineCount() != m_layout.LineCount() || now.Size(kFirstSide) != m_layout.Size(kFirstSide) ||
-        now.Size(kSecondSide) != m_layout.Size(kSecondSide) ||
-        now.LineAddress(0, kSecondSide) != m_layout.LineAddress(0, kSecondSide) ||
-        now.Range().nTotal != m_layout.Range().nTotal)
+    if (!(KeyNow() == m_key))
         Rebuild();
     return m_layout;
 }
@@ -199,16 +195,22 @@ void CHexContext::Rebuild()
         if (pane)
             width = std::min(width, pane->FittingWidth());
     const std::int64_t top = m_layout.LineAddress(m_nTopLine, kFirstSide);
-    m_layout = LayoutNow(width);
+    m_key = KeyNow();
+    m_layout = CHexLayout(m_key.range, m_key.arrSizes[0], m_key.arrSizes[1], width,
+                          m_key.bAligned ? &m_state.m_arrDiscrepancies.Records() : nullptr);
     SetTopLine(top > 0 ? m_layout.LineOf(kFirstSide, static_cast<std::uint64_t>(top)) : 0);
 }
 
-CHexLayout CHexContext::LayoutNow(unsigned width) const
+CHexContext::CLayoutKey CHexContext::KeyNow() const
 {
-    const auto size = [this](ESide side)
-    { return m_state.Slot(side).m_bOpen ? m_state.Slot(side).m_nSize : 0; };
-    return CHexLayout(m_state.m_arrDiscrepancies.Histogram().Layout(), size(kFirstSide), size(kSecondSide),
-                      width);
+    CLayoutKey key;
+    for (const ESide side : {kFirstSide, kSecondSide})
+        key.arrSizes[side == kSecondSide ? 1 : 0] =
+            m_state.Slot(side).m_bOpen ? m_state.Slot(side).m_nSize : 0;
+    key.range = m_state.m_arrDiscrepancies.Histogram().Layout();
+    key.bAligned = m_state.m_settings.m_bAlign && key.range.nTotal > 0;
+    key.nEntries = key.bAligned ? m_state.m_arrDiscrepancies.size() : 0;
+    return key;
 }
 
 void CHexContext::RepaintPanes()

@@ -69,9 +69,25 @@ public:
     void OnHistogramChanged() override;
 
 private:
+    // What the layout is made of: the files open now, the last comparison's range and, after an aligned
+    // comparison, how many entries of the store its lines follow.
+    struct CLayoutKey
+    {
+        std::uint64_t arrSizes[2] = {};
+        CHistogramLayout range;
+        bool bAligned = false;
+        std::size_t nEntries = 0;
+        bool operator==(const CLayoutKey& other) const
+        {
+            return arrSizes[0] == other.arrSizes[0] && arrSizes[1] == other.arrSizes[1] &&
+                   range.nFirstStart == other.range.nFirstStart &&
+                   range.nSecondStart == other.range.nSecondStart && range.nTotal == other.range.nTotal &&
+                   bAligned == other.bAligned && nEntries == other.nEntries;
+        }
+    };
+
     void Rebuild();
-    // The layout that the files open now and the last comparison's range give, in width.
-    CHexLayout LayoutNow(unsigned width) const;
+    CLayoutKey KeyNow() const;
     void RepaintPanes();
 
     CComparisonState& m_state;
@@ -80,6 +96,7 @@ private:
     std::array<QSplitter*, 2> m_arrSplitters{};
     CSlotBytes m_bytes;
     CHexLayout m_layout;
+    CLayoutKey m_key; // of m_layout
     std::uint64_t m_nTopLine = 0;
     int m_nRow = -1;
     bool m_bShown = true;

@@ -231,7 +231,8 @@ void CHexPane::PaintLine(QPainter& painter, const CHexSide& side, int y, bool bC
     {
         const std::int64_t address = side.nAddress + i;
         const QRect hexBox(HexCellLeft(i), y, 2 * cw, height);
-        if (bCurrentLine && address == currentAddress)
+        // Only a cell that holds a byte is framed: the blank cells facing a gap have no address.
+        if (bCurrentLine && address == currentAddress && side.cells[i].bByte)
         {
             painter.setPen(QPen(text, 2));
             painter.setBrush(Qt::NoBrush);
@@ -275,8 +276,8 @@ std::optional<std::int64_t> CHexPane::AddressAt(const QPoint& point) const
         for (unsigned i = 0; i < layout.Width(); ++i)
             if (point.x() >= HexCellLeft(i) && point.x() < HexCellLeft(i) + 3 * cw)
                 cell = static_cast<int>(i);
-    if (cell < 0)
-        return std::nullopt;
+    if (cell < 0 || static_cast<unsigned>(cell) >= layout.LineBytes(line, m_nSide))
+        return std::nullopt; // a blank cell: the other file's gap, or past a piece's end
     return layout.LineAddress(line, m_nSide) + cell;
 }
 
@@ -289,7 +290,7 @@ void CHexPane::MoveCursor(std::int64_t address, bool bSelect)
     if (!bSelect || !m_anchor)
         m_anchor = address;
     m_cursor = address;
-    const std::uint64_t line = static_cast<std::uint64_t>(address - first) / layout.Width();
+    const std::uint64_t line = address < 0 ? 0 : layout.LineOf(m_nSide, static_cast<std::uint64_t>(address));
     const auto visible = static_cast<std::uint64_t>(m_context.VisibleLines());
     if (line < m_context.TopLine())
         m_context.SetTopLine(line);

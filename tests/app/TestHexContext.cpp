@@ -1,12 +1,15 @@
 // The hex context panes under the lists, as a person uses them from the main window.
 
 #include "FrameTestSupport.h"
+#include "options/CAdditionalPage.h"
+#include "options/COptionsBar.h"
 #include "platform/FileCalls.h"
 #include "views/CDiscrepancyList.h"
 #include "views/CFileView.h"
 #include "views/CHexContext.h"
 #include "views/CHexPane.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QScrollBar>
 #include <QSplitter>
@@ -114,6 +117,32 @@ private slots:
         const QPoint same = PointOf(Pane(kFirstSide), 3005);
         QTest::mouseClick(Pane(kFirstSide).viewport(), Qt::LeftButton, {}, same);
         QCOMPARE(CurrentRow(kFirstSide), 2);
+    }
+
+    // After an aligned comparison the panes follow its gap: the inserted bytes face blank cells, and the
+    // bytes after them stand on the same line again with nothing shaded.
+    void thePanesFollowTheGapsOfAnAlignedComparison()
+    {
+        QByteArray second(kSize, 'A');
+        second.insert(3000, QByteArray(21, 'Z'));
+        Frame().OptionsBar().AdditionalPage().FollowCheck().setChecked(true);
+        Compare(QByteArray(kSize, 'A'), second);
+        Frame().OptionsBar().AdditionalPage().FollowCheck().setChecked(false);
+        QCOMPARE(Frame().View(kFirstSide).List().RowCount(), 1);
+        const CHexLayout& layout = Context().Layout();
+        const std::uint64_t gap = layout.LineOf(kSecondSide, 3000);
+        QCOMPARE(layout.LineBytes(gap, kFirstSide), 0u);
+        QCOMPARE(layout.LineAddress(gap, kSecondSide), std::int64_t{3000});
+        const std::uint64_t after = layout.LineOf(kSecondSide, 3021);
+        QCOMPARE(layout.LineAddress(after, kFirstSide), std::int64_t{3000});
+        QCOMPARE(layout.LineAddress(after, kSecondSide), std::int64_t{3021});
+        for (std::uint64_t line = 0; line < layout.LineCount(); ++line)
+        {
+            const CHexLine hex = Context().Line(line);
+            for (const CHexSide& side : hex.sides)
+                for (const CHexCell& cell : side.cells)
+                    QVERIFY(!cell.bDiffers);
+        }
     }
 
     // A touchpad's small wheel steps add up to a notch's lines; a drag past the bottom grows the selection

@@ -1,6 +1,7 @@
 #include "document/CHexLine.h"
 #include "document/CScrollScale.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <limits>
 #include <vector>
@@ -116,6 +117,72 @@ INSTANTIATE_TEST_SUITE_P(Layouts, HexLineTest,
                                            CLayoutCase{"BothEmpty", 0, 0, {0, 0, 0}, 16}),
                          [](const ::testing::TestParamInfo<CLayoutCase>& info)
                          { return std::string(info.param.name); });
+
+// After an aligned comparison the lines follow its gaps: the second file is the first with 5 bytes
+// inserted at 20 and 3 removed from 50. Every byte of both files is on exactly one line, a gap's bytes
+// face blank cells, the paired bytes stand side by side and never differ, and each file's line of an
+// address holds it.
+TEST(HexLine, LinesFollowTheGapsOfAnAlignedComparison)
+{
+    CMemoryBytes bytes;
+    bytes.files[0] = Bytes(100, 0);
+    std::vector<std::uint8_t>& second = bytes.files[1];
+    second.assign(bytes.files[0].begin(), bytes.files[0].begin() + 20);
+    second.insert(second.end(), {0xA0, 0xA1, 0xA2, 0xA3, 0xA4});
+    second.insert(second.end(), bytes.files[0].begin() + 20, bytes.files[0].begin() + 50);
+    second.insert(second.end(), bytes.files[0].begin() + 53, bytes.files[0].end());
+    CDiscrepancyArray store(2);
+    store[0].m_eGap = EGap::InSecond;
+    store[0].m_nFirstAddress = 20;
+    store[0].m_nSecondAddress = 20;
+    store[0].SetGapLength(5);
+    store[1].m_eGap = EGap::InFirst;
+    store[1].m_nFirstAddress = 50;
+    store[1].m_nSecondAddress = 55;
+    store[1].SetGapLength(3);
+    for (const unsigned width : {8u, 16u})
+    {
+        SCOPED_TRACE(width);
+        const CHexLayout layout({0, 0, 100}, 100, 102, width, &store);
+        std::vector<int> seen[2] = {std::vector<int>(100), std::vector<int>(102)};
+        for (std::uint64_t line = 0; line < layout.LineCount(); ++line)
+        {
+            const CHexLine hex = MakeHexLine(layout, line, bytes);
+            for (unsigned i = 0; i < width; ++i)
+            {
+                const CHexCell& first = hex.Side(kFirstSide).cells[i];
+                const CHexCell& paired = hex.Side(kSecondSide).cells[i];
+                EXPECT_FALSE(first.bDiffers || paired.bDiffers) << line << " " << i;
+                if (first.bByte && paired.bByte)
+                    EXPECT_EQ(first.nByte, paired.nByte) << line << " " << i;
+                for (const ESide side : {kFirstSide, kSecondSide})
+                {
+                    const std::size_t index = side == kSecondSide ? 1 : 0;
+                    const CHexSide& cells = hex.Side(side);
+                    ASSERT_EQ(cells.cells[i].bByte, i < layout.LineBytes(line, side));
+                    if (!cells.cells[i].bByte)
+                        continue;
+                    const auto address = static_cast<std::size_t>(cells.nAddress + i);
+                    EXPECT_EQ(cells.cells[i].nByte, bytes.files[index][address]);
+                    ++seen[index][address];
+                    EXPECT_EQ(layout.LineOf(side, address), line);
+                }
+            }
+        }
+        for (const std::vector<int>& counts : seen)
+            EXPECT_EQ(std::count(counts.begin(), counts.end(), 1),
+                      static_cast<std::ptrdiff_t>(counts.size()));
+        // The inserted bytes face blanks on a line of their own; so do the removed ones.
+        const std::uint64_t inserted = layout.LineOf(kSecondSide, 20);
+        EXPECT_EQ(layout.LineBytes(inserted, kFirstSide), 0u);
+        EXPECT_EQ(layout.LineBytes(inserted, kSecondSide), 5u);
+        const std::uint64_t removed = layout.LineOf(kFirstSide, 50);
+        EXPECT_EQ(layout.LineBytes(removed, kSecondSide), 0u);
+        EXPECT_EQ(layout.LineBytes(removed, kFirstSide), 3u);
+        EXPECT_EQ(layout.LineAddress(removed + 1, kFirstSide), 53);
+        EXPECT_EQ(layout.LineAddress(removed + 1, kSecondSide), 55);
+    }
+}
 
 TEST(HexLine, LineOfAnAddressHoldsItOnItsSide)
 {
