@@ -15,6 +15,7 @@ std::int64_t FloorTo(std::int64_t value, unsigned width)
 CHexLayout::CHexLayout(const CHistogramLayout& range, std::uint64_t nFirstSize, std::uint64_t nSecondSize,
                        unsigned nWidth, const CDiscrepancyArray* pAligned)
     : m_range(range), m_nFirstSize(nFirstSize), m_nSecondSize(nSecondSize), m_nWidth(nWidth),
+      m_nSecondTotal(range.nTotal),
       m_nDelta(static_cast<std::int64_t>(range.nSecondStart) - static_cast<std::int64_t>(range.nFirstStart))
 {
     // In the first file's addresses: the second file spans -delta to its size - delta.
@@ -46,6 +47,8 @@ void CHexLayout::CutAtGaps(const CDiscrepancyArray& records)
         second = static_cast<std::int64_t>(record.m_nSecondAddress);
         AddPiece(first, second, bInFirst ? length : 0, bInFirst ? 0 : length, pieces);
         (bInFirst ? first : second) += static_cast<std::int64_t>(length);
+        m_nSecondTotal =
+            bInFirst ? m_nSecondTotal - std::min(m_nSecondTotal, length) : m_nSecondTotal + length;
     }
     if (pieces.empty())
         return;
@@ -132,5 +135,6 @@ bool CHexLayout::IsCompared(ESide side, std::int64_t address) const
 {
     const auto start =
         static_cast<std::int64_t>(side == kSecondSide ? m_range.nSecondStart : m_range.nFirstStart);
-    return address >= start && static_cast<std::uint64_t>(address - start) < m_range.nTotal;
+    return address >= start && static_cast<std::uint64_t>(address - start) <
+                                   (side == kSecondSide ? m_nSecondTotal : m_range.nTotal);
 }

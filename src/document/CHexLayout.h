@@ -70,4 +70,7 @@ private:
     std::int64_t m_nFirstBase = 0; // the first file's address of line 0
     std::uint64_t m_nLines = 0;
     std::shared_ptr<const std::vector<CPiece>> m_pPieces; // after an aligned comparison with gaps
+    // The second file's compared bytes: the range's count, and after an aligned comparison that count
+    // with the bytes the gaps added to or took from the second file.
+    std::uint64_t m_nSecondTotal = 0;
 };

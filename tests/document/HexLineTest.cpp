@@ -164,6 +164,7 @@ TEST(HexLine, LinesFollowTheGapsOfAnAlignedComparison)
                         continue;
                     const auto address = static_cast<std::size_t>(cells.nAddress + i);
                     EXPECT_EQ(cells.cells[i].nByte, bytes.files[index][address]);
+                    EXPECT_TRUE(cells.cells[i].bCompared) << address; // both files whole
                     ++seen[index][address];
                     EXPECT_EQ(layout.LineOf(side, address), line);
                 }
