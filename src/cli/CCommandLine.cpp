@@ -392,8 +392,6 @@ bool ParseCommandLine(const std::vector<std::string>& args, CCommandLine& line, 
         return Fail(strError, "--align cannot be used with --edit");
     if (line.values.bAlign && line.bFindShift)
         return Fail(strError, "--align cannot be used with --find-shift");
-    if (line.values.bAlign && line.bHex)
-        return Fail(strError, "-f hex cannot be used with --align");
     if (line.nContext && !line.bHex)
         return Fail(strError, "--context needs -f hex");
     if (line.nWindow != 0 && !line.bFindShift && !line.values.bAlign)
@@ -422,8 +420,8 @@ const char* HelpText()
            "  -f, --format text|csv|xml|script|xlsx|hex\n"
            "                             report format (default text); xlsx writes a spreadsheet\n"
            "                             workbook of at most 65530 discrepancies and needs -o; hex\n"
-           "                             writes the bytes around the discrepancies (see below; not\n"
-           "                             with --align); script writes one line for every entry that\n"
+           "                             writes the bytes around the discrepancies (see below);\n"
+           "                             script writes one line for every entry that\n"
            "                             is not equal, in order:\n"
            "                             \"! X Y N\" N discrepancies from address X of the first file\n"
            "                             and Y of the second; \"- X Y N\" N bytes of the first file from\n"
@@ -476,7 +474,8 @@ const char* HelpText()
            "them), that line of each file: \"1 \" or \"2 \", the 16-digit hexadecimal address, then\n"
            "each byte as '*' (it differs from the other file's) or a blank and two hexadecimal digits,\n"
            "then two blanks and the bytes as characters (control codes as '.'). Groups of lines that\n"
-           "do not touch are separated by a line \"--\".\n"
+           "do not touch are separated by a line \"--\". With --align the lines follow the gaps: a\n"
+           "gap's bytes face only the address where the other file goes on.\n"
            "The summary goes to standard error, in the count mode to standard output.\n"
            "Exit status: 0 no discrepancies, 1 discrepancies found or sizes different, 2 trouble,\n"
            "130 interrupted; with --edit 0 when every discrepancy was repaired, 1 when --stop left\n"

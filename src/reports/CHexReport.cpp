@@ -28,10 +28,19 @@ bool CHexReport::Begin(const CRecordLook& look, const CDiscrepancyArray&)
     return true;
 }
 
+// A gap's lines are those of its bytes, in the file that holds them.
 bool CHexReport::Record(std::uint64_t, const CDiscrepancy& record)
 {
-    const std::uint64_t line = m_layout.LineOf(kFirstSide, record.m_nFirstAddress);
-    if (m_bGroup && line < m_nNext)
+    std::uint64_t line = m_layout.LineOf(kFirstSide, record.m_nFirstAddress);
+    std::uint64_t last = line;
+    if (record.IsGap())
+    {
+        const ESide holder = record.m_eGap == EGap::InFirst ? kFirstSide : kSecondSide;
+        const std::uint64_t at = holder == kFirstSide ? record.m_nFirstAddress : record.m_nSecondAddress;
+        line = m_layout.LineOf(holder, at);
+        last = m_layout.LineOf(holder, at + record.GapLength() - 1);
+    }
+    if (m_bGroup && last < m_nNext)
         return true;
     const std::uint64_t start = line - std::min(line, m_nContext);
     if (m_bGroup && start > m_nGroupEnd + 1)
@@ -45,8 +54,8 @@ bool CHexReport::Record(std::uint64_t, const CDiscrepancy& record)
     if (!m_bGroup || start > m_nGroupEnd + 1)
         m_nNext = start;
     m_bGroup = true;
-    m_nGroupEnd = std::min(m_layout.LineCount() - 1, line + m_nContext);
-    return WriteThrough(line);
+    m_nGroupEnd = std::min(m_layout.LineCount() - 1, last + m_nContext);
+    return WriteThrough(last);
 }
 
 bool CHexReport::End(std::uint64_t)

@@ -51,7 +51,6 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong)
         {{"--window", "100"}, "--window needs --find-shift or --align"},
         {{"--align", "--edit", "first"}, "--align cannot be used with --edit"},
         {{"--align", "--find-shift"}, "--align cannot be used with --find-shift"},
-        {{"--align", "-f", "hex"}, "-f hex cannot be used with --align"},
         {{"--context", "2"}, "--context needs -f hex"},
         {{"-f", "hex", "--context", "1000001"},
          "invalid value '1000001' for --context (0 to 1000000 expected)"},

@@ -169,6 +169,40 @@ INSTANTIATE_TEST_SUITE_P(
                       CHexCase{"LimitAndByteCount", 6000, 6000, "100", "100", "2000", "25", 4, 6}),
     [](const ::testing::TestParamInfo<CHexCase>& info) { return std::string(info.param.name); });
 
+// After an aligned comparison the lines follow its gap: the inserted bytes stand on a line of their own
+// facing no bytes of the first file, and the lines after it pair equal bytes, none marked.
+TEST(HexReport, AnAlignedComparisonsLinesFollowItsGap)
+{
+    CTempDir dir;
+    CScriptedHost host;
+    CComparisonState state(host, host);
+    std::vector<std::uint8_t> first(48);
+    for (std::size_t i = 0; i < first.size(); ++i)
+        first[i] = static_cast<std::uint8_t>(0x40 + i);
+    std::vector<std::uint8_t> second(first.begin(), first.begin() + 20);
+    second.insert(second.end(), {0xF0, 0xF1, 0xF2});
+    second.insert(second.end(), first.begin() + 20, first.end());
+    ASSERT_TRUE(state.OpenFile(kFirstSide, dir.Write("a.bin", first)));
+    ASSERT_TRUE(state.OpenFile(kSecondSide, dir.Write("b.bin", second)));
+    COptionValues values;
+    values.bAlign = true;
+    state.Compare(values);
+    ASSERT_EQ(state.m_arrDiscrepancies.size(), 1u);
+    ASSERT_EQ(SaveHexReport(state, 1, dir.Path("r.txt")).eOutcome, EWriteOutcome::Completed);
+    std::ifstream in(dir.Path("r.txt"));
+    std::vector<std::string> lines;
+    for (std::string text; std::getline(in, text);)
+        lines.push_back(text);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[2], "1 0000000000000014");
+    EXPECT_EQ(lines[3].substr(0, 28), "2 0000000000000014  F0 F1 F2");
+    EXPECT_EQ(lines[4].substr(2, 16), "0000000000000014");
+    EXPECT_EQ(lines[5].substr(2, 16), "0000000000000017");
+    EXPECT_EQ(lines[4].substr(18), lines[5].substr(18));
+    for (const std::string& text : lines)
+        EXPECT_EQ(text.find('*'), std::string::npos) << text;
+}
+
 TEST(HexReport, UnreadableFileFailsWithItsName)
 {
     CTempDir dir;
