@@ -19,4 +19,6 @@ struct CHistogramLayout
     std::uint64_t BucketStart(std::uint32_t bucket) const;
     // The bucket that holds position (below nTotal).
     std::uint32_t BucketOf(std::uint64_t position) const;
+
+    bool operator==(const CHistogramLayout&) const = default;
 };

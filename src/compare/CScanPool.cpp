@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <new>
-#include <system_error>
 
 namespace
 {
@@ -39,27 +38,22 @@ CScanPool::CScanPool(const CScanSource& source, unsigned nThreads, std::uint64_t
     }
 }
 
-// The buffers are taken here, on the caller's thread, so that a worker holds all it needs once it runs.
+// The buffers are taken here, on the caller's thread, so that a worker holds all it needs once it runs:
+// as many workers start as pairs of buffers could be had, and as threads could.
 void CScanPool::StartWorkers(std::uint64_t nWorkers)
 {
     try
     {
         m_buffers.reserve(2 * nWorkers);
-        m_workers.reserve(nWorkers);
-        for (std::uint64_t i = 0; i < nWorkers; ++i)
-        {
-            std::uint8_t* first = m_buffers.emplace_back(kCompareBlockSize).Data();
-            std::uint8_t* second = m_buffers.emplace_back(kCompareBlockSize).Data();
-            m_workers.push_back(StartWorkerThread([this, first, second](const std::stop_token& token)
-                                                  { Work(token, first, second); }));
-        }
+        while (m_buffers.size() < 2 * nWorkers)
+            m_buffers.emplace_back(kCompareBlockSize);
     }
     catch (const std::bad_alloc&)
     {
+        m_buffers.resize(m_buffers.size() / 2 * 2);
     }
-    catch (const std::system_error&)
-    {
-    }
+    m_workers = StartWorkerThreads(m_buffers.size() / 2, [this](std::size_t i, const std::stop_token& token)
+                                   { Work(token, m_buffers[2 * i].Data(), m_buffers[2 * i + 1].Data()); });
 }
 
 CScanPool::~CScanPool()

@@ -4,8 +4,6 @@
 
 #include <exception>
 #include <mutex>
-#include <stop_token>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -26,24 +24,14 @@ void RunInParallel(std::size_t count, const std::function<void(std::size_t)>& ta
                 failure = std::current_exception();
         }
     };
-    std::vector<std::size_t> left; // the tasks of threads that could not be made
+    if (count == 0)
+        return;
     {
-        std::vector<std::jthread> threads;
-        threads.reserve(count);
-        for (std::size_t index = 1; index < count; ++index)
-        {
-            try
-            {
-                threads.push_back(StartWorkerThread([&run, index](const std::stop_token&) { run(index); }));
-            }
-            catch (const std::system_error&)
-            {
-                left.push_back(index);
-            }
-        }
-        if (count > 0)
-            run(0);
-        for (const std::size_t index : left)
+        const std::vector<std::jthread> threads = StartWorkerThreads(
+            count - 1, [&run](std::size_t index, const std::stop_token&) { run(index + 1); });
+        run(0);
+        // The tasks of threads that could not be made.
+        for (std::size_t index = threads.size() + 1; index < count; ++index)
             run(index);
     }
     if (failure)

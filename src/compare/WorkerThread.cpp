@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cerrno>
 #include <system_error>
-#include <utility>
 
 namespace
 {
@@ -20,11 +19,25 @@ bool StartFails()
 }
 } // namespace
 
-std::jthread StartWorkerThread(std::function<void(std::stop_token)> fnWork)
+std::vector<std::jthread>
+StartWorkerThreads(std::size_t nCount, const std::function<void(std::size_t, const std::stop_token&)>& fnWork)
 {
-    if (StartFails())
-        throw std::system_error(EAGAIN, std::generic_category(), "thread");
-    return std::jthread(std::move(fnWork));
+    std::vector<std::jthread> threads;
+    threads.reserve(nCount);
+    try
+    {
+        for (std::size_t i = 0; i < nCount; ++i)
+        {
+            if (StartFails())
+                throw std::system_error(EAGAIN, std::generic_category(), "thread");
+            threads.emplace_back([fnWork, i](const std::stop_token& token) { fnWork(i, token); });
+        }
+    }
+    catch (const std::system_error&)
+    {
+        // the threads started do the work
+    }
+    return threads;
 }
 
 void FailWorkerThreadsAfter(std::optional<unsigned> nSucceeding)

@@ -15,8 +15,8 @@ std::int64_t FloorTo(std::int64_t value, unsigned width)
 CHexLayout::CHexLayout(const CHistogramLayout& range, std::uint64_t nFirstSize, std::uint64_t nSecondSize,
                        unsigned nWidth, const CDiscrepancyArray* pAligned)
     : m_range(range), m_nFirstSize(nFirstSize), m_nSecondSize(nSecondSize), m_nWidth(nWidth),
-      m_nSecondTotal(range.nTotal),
-      m_nDelta(static_cast<std::int64_t>(range.nSecondStart) - static_cast<std::int64_t>(range.nFirstStart))
+      m_nDelta(static_cast<std::int64_t>(range.nSecondStart) - static_cast<std::int64_t>(range.nFirstStart)),
+      m_nSecondTotal(range.nTotal)
 {
     // In the first file's addresses: the second file spans -delta to its size - delta.
     m_nFirstBase = FloorTo(std::min<std::int64_t>(0, -m_nDelta), nWidth);

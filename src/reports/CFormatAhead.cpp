@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <new>
-#include <system_error>
 #include <utility>
 
 CFormatAhead::CFormatAhead(std::uint64_t nRecords, unsigned nThreads, FnFormat fnFormat)
@@ -15,16 +14,8 @@ CFormatAhead::CFormatAhead(std::uint64_t nRecords, unsigned nThreads, FnFormat f
     if (nWorkers <= 1)
         return;
     m_slots.resize(kChunksAhead * nWorkers);
-    try
-    {
-        m_workers.reserve(nWorkers);
-        for (std::uint64_t i = 0; i < nWorkers; ++i)
-            m_workers.push_back(StartWorkerThread([this](const std::stop_token& token) { Work(token); }));
-    }
-    catch (const std::system_error&)
-    {
-        // the workers started do the work
-    }
+    m_workers =
+        StartWorkerThreads(nWorkers, [this](std::size_t, const std::stop_token& token) { Work(token); });
 }
 
 CFormatAhead::~CFormatAhead()

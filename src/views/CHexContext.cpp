@@ -81,7 +81,7 @@ void CHexContext::SetShown(bool shown)
 
 const CHexLayout& CHexContext::Layout()
 {
-    if (!(KeyNow() == m_key))
+    if (KeyNow() != m_key)
         Rebuild();
     return m_layout;
 }

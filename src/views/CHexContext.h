@@ -77,13 +77,7 @@ private:
         CHistogramLayout range;
         bool bAligned = false;
         std::size_t nEntries = 0;
-        bool operator==(const CLayoutKey& other) const
-        {
-            return arrSizes[0] == other.arrSizes[0] && arrSizes[1] == other.arrSizes[1] &&
-                   range.nFirstStart == other.range.nFirstStart &&
-                   range.nSecondStart == other.range.nSecondStart && range.nTotal == other.range.nTotal &&
-                   bAligned == other.bAligned && nEntries == other.nEntries;
-        }
+        bool operator==(const CLayoutKey&) const = default;
     };
 
     void Rebuild();

@@ -154,7 +154,9 @@ TEST(HexLine, LinesFollowTheGapsOfAnAlignedComparison)
                 const CHexCell& paired = hex.Side(kSecondSide).cells[i];
                 EXPECT_FALSE(first.bDiffers || paired.bDiffers) << line << " " << i;
                 if (first.bByte && paired.bByte)
+                {
                     EXPECT_EQ(first.nByte, paired.nByte) << line << " " << i;
+                }
                 for (const ESide side : {kFirstSide, kSecondSide})
                 {
                     const std::size_t index = side == kSecondSide ? 1 : 0;

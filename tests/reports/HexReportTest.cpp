@@ -179,9 +179,8 @@ TEST(HexReport, AnAlignedComparisonsLinesFollowItsGap)
     std::vector<std::uint8_t> first(48);
     for (std::size_t i = 0; i < first.size(); ++i)
         first[i] = static_cast<std::uint8_t>(0x40 + i);
-    std::vector<std::uint8_t> second(first.begin(), first.begin() + 20);
-    second.insert(second.end(), {0xF0, 0xF1, 0xF2});
-    second.insert(second.end(), first.begin() + 20, first.end());
+    std::vector<std::uint8_t> second = first;
+    second.insert(second.begin() + 20, {0xF0, 0xF1, 0xF2});
     ASSERT_TRUE(state.OpenFile(kFirstSide, dir.Write("a.bin", first)));
     ASSERT_TRUE(state.OpenFile(kSecondSide, dir.Write("b.bin", second)));
     COptionValues values;
