@@ -124,9 +124,12 @@ gui() {
 }
 read -r w k <<<"$(measure "$(gui "$a" "$diff")" "'$build/kiv-cli' -q '$a' '$diff'")"
 line "(e) window vs kiv-cli, 1,000,000 differences" "$w" "$k" kiv kiv-cli "<= 1.5"
-# The window's own time from opening the pair to its summary beside kiv-cli's, both in one process at the
-# default threads, one after the other in every run.
-beside=$(for ((i = 0; i < runs; i++)); do bash -c "$(gui --beside-cli "$a" "$diff")" 2>/dev/null; done)
+# The window's own time from opening the pair to its summary beside kiv-cli's, each in a fresh process of
+# its own (kiv-window-bench --cli makes no window), taken in turns.
+beside=$(for ((i = 0; i < runs; i++)); do
+  bash -c "$(gui "$a" "$diff")" 2>/dev/null
+  bash -c "$(gui --cli "$a" "$diff")" 2>/dev/null
+done)
 ms() { sed -nE "s/^$1 ([0-9]+) ms.*/\1/p" <<<"$beside" | awk '{ print $1 * 1000 }' | median; }
 line "(e) window vs kiv-cli, compared in" "$(ms "compared in")" "$(ms "kiv-cli compared in")" kiv kiv-cli "<= 1.3"
 guirss() { bash -c "$(gui "$1" "$2")" 2>/dev/null | sed -nE 's/.*max RSS ([0-9]+) KiB.*/\1/p'; }

@@ -1,18 +1,19 @@
 // Times the window as a person uses it, unattended: the program starts as kiv does, opens FIRST and
 // SECOND, compares them once it is painted, with every message box taking its default answer, and closes.
 // With --export, the discrepancies are then exported to a workbook, which is named instead of opened. With
-// --beside-cli, the same pair is then opened and compared as `kiv-cli -q` does (its console host, the
-// same core), in this process while the window still holds its rows. --threads N sets the setting
-// CompareThreads (0, the default, stands for the default count), and kiv-cli's --threads with it.
+// --cli, no window is made: the pair is opened and compared as `kiv-cli -q` does (its console host, the
+// same core) in this fresh process, so that its time can be set beside the window's, each process paying
+// for its own first use of memory. --threads N sets the setting CompareThreads (0, the default, stands
+// for the default count), and kiv-cli's --threads with it.
 //
-//   QT_QPA_PLATFORM=offscreen kiv-window-bench [--export | --beside-cli] [--threads N] FIRST SECOND
+//   QT_QPA_PLATFORM=offscreen kiv-window-bench [--export | --cli] [--threads N] FIRST SECOND
 //
-// Prints the time until the summary showed, the rows and the peak memory of the process; with --export
-// the time from the command to the workbook written; with --beside-cli kiv-cli's time from opening the
-// files to its summary and the ratio of the two. The message boxes' texts and the summaries go to
-// standard error. The settings are the program's own (XDG_CONFIG_HOME moves them). The wall time of the
-// whole run, start to close, is what bench/run-bench.sh takes for the window, and the two times of
-// --beside-cli for the ratio. Exits 2 when nothing was compared or exported.
+// Prints the time from opening the files to the summary (the window's "compared in", or with --cli
+// "kiv-cli compared in"), the rows and the peak memory of the process; with --export the time from the
+// command to the workbook written. The message boxes' texts and the summaries go to standard error. The
+// settings are the program's own (XDG_CONFIG_HOME moves them). The wall time of the whole run, start to
+// close, is what bench/run-bench.sh takes for the window, and the "compared in" times of both kinds of
+// process for their ratio. Exits 2 when nothing was compared or exported.
 #include "app/CCommandTable.h"
 #include "app/CGuiHost.h"
 #include "app/CKivApp.h"
@@ -111,8 +112,8 @@ public:
     }
     ~CUnattendedRun() { m_frame.Host().SetMessageBoxObserver({}); }
 
-    // The time until the summary showed.
-    qint64 Compare(const QString& first, const QString& second)
+    // Prints the time until the summary showed.
+    void Compare(const QString& first, const QString& second)
     {
         m_clock.start();
         m_frame.OpenAndCompare(first, second);
@@ -120,7 +121,6 @@ public:
             Die("the comparison did not complete");
         std::printf("compared in %lld ms, %zu rows, max RSS %ld KiB\n", static_cast<long long>(m_nCompareMs),
                     m_frame.State().m_arrDiscrepancies.size(), PeakMemoryKiB());
-        return m_nCompareMs;
     }
 
     void Export()
@@ -155,7 +155,7 @@ private:
 struct CArguments
 {
     bool bExport = false;
-    bool bBesideCli = false;
+    bool bCli = false;
     unsigned nThreads = 0;
     std::string strFirst;
     std::string strSecond;
@@ -167,10 +167,10 @@ bool ParseArguments(int argc, char** argv, CArguments& args)
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
-        if (arg == "--export" && !args.bBesideCli)
+        if (arg == "--export" && !args.bCli)
             args.bExport = true;
-        else if (arg == "--beside-cli" && !args.bExport)
-            args.bBesideCli = true;
+        else if (arg == "--cli" && !args.bExport)
+            args.bCli = true;
         else if (arg == "--threads" && i + 1 < argc)
             args.nThreads = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
         else
@@ -190,9 +190,15 @@ int main(int argc, char** argv)
     CArguments args;
     if (!ParseArguments(argc, argv, args))
     {
-        std::fprintf(stderr,
-                     "usage: kiv-window-bench [--export | --beside-cli] [--threads N] FIRST SECOND\n");
+        std::fprintf(stderr, "usage: kiv-window-bench [--export | --cli] [--threads N] FIRST SECOND\n");
         return 2;
+    }
+    if (args.bCli)
+    {
+        const qint64 cli = CompareAsCli(args.strFirst, args.strSecond, args.nThreads);
+        std::printf("kiv-cli compared in %lld ms, max RSS %ld KiB\n", static_cast<long long>(cli),
+                    PeakMemoryKiB());
+        return 0;
     }
     CKivApp kiv;
     if (!kiv.InitInstance({QApplication::arguments().first()}))
@@ -206,18 +212,10 @@ int main(int argc, char** argv)
                            WaitUntilPainted(frame);
                            {
                                CUnattendedRun run(frame);
-                               const qint64 window = run.Compare(QString::fromLocal8Bit(args.strFirst),
-                                                                 QString::fromLocal8Bit(args.strSecond));
+                               run.Compare(QString::fromLocal8Bit(args.strFirst),
+                                           QString::fromLocal8Bit(args.strSecond));
                                if (args.bExport)
                                    run.Export();
-                               if (args.bBesideCli)
-                               {
-                                   const qint64 cli =
-                                       CompareAsCli(args.strFirst, args.strSecond, args.nThreads);
-                                   std::printf("kiv-cli compared in %lld ms; window against kiv-cli %.3f\n",
-                                               static_cast<long long>(cli),
-                                               static_cast<double>(window) / static_cast<double>(cli));
-                               }
                            }
                            frame.close();
                        });

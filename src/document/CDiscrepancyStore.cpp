@@ -23,6 +23,7 @@ template <typename FCall> void CDiscrepancyStore::Announce(FCall call)
 void CDiscrepancyStore::Reset()
 {
     CDiscrepancyArray().swap(m_records);
+    m_gapRows.clear();
     m_histogram.Clear();
     Announce([](CStoreObserver& observer) { observer.OnStoreReset(); });
 }
@@ -40,6 +41,8 @@ void CDiscrepancyStore::Append(const std::vector<CDiscrepancy>& records, std::ui
     for (CDiscrepancy record : records)
     {
         record.m_nIndex = static_cast<std::int32_t>(nFirstIndex++);
+        if (record.IsGap())
+            m_gapRows.push_back(static_cast<std::uint32_t>(m_records.size()));
         m_records.push_back(record);
     }
     m_histogram.Merge(profile);
@@ -75,7 +78,16 @@ void CDiscrepancyStore::Remove(const CRowRanges& rows)
         return;
     Announce([&rows](CStoreObserver& observer) { observer.OnRowsRemoving(rows); });
     rows.EraseFrom(m_records);
+    FindGapRows();
     Announce([](CStoreObserver& observer) { observer.OnRowsRemoved(); });
+}
+
+void CDiscrepancyStore::FindGapRows()
+{
+    m_gapRows.clear();
+    for (std::size_t row = 0; row < m_records.size(); ++row)
+        if (m_records[row].IsGap())
+            m_gapRows.push_back(static_cast<std::uint32_t>(row));
 }
 
 void CDiscrepancyStore::RecountHistogram()

@@ -32,6 +32,8 @@ public:
     CDiscrepancyArray::const_iterator begin() const { return m_records.begin(); }
     CDiscrepancyArray::const_iterator end() const { return m_records.end(); }
     const CDiscrepancyHistogram& Histogram() const { return m_histogram; }
+    // The rows that hold a gap of an aligned comparison, in order (a plain comparison has none).
+    const std::vector<std::uint32_t>& GapRows() const { return m_gapRows; }
 
     // --- Changing, each announced.
     // Destroys every record and empties the histogram (OnStoreReset).
@@ -58,7 +60,10 @@ public:
 private:
     template <typename FCall> void Announce(FCall call);
 
+    void FindGapRows();
+
     CDiscrepancyArray m_records;
+    std::vector<std::uint32_t> m_gapRows;
     CDiscrepancyHistogram m_histogram;
     std::vector<CStoreObserver*> m_observers;
 };

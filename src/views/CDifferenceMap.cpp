@@ -241,10 +241,9 @@ void CDifferenceMap::PaintGaps(QPainter& painter) const
     const QRect area = MapRect();
     const std::uint64_t start = m_state.m_arrDiscrepancies.Histogram().Layout().nFirstStart;
     const int left = area.left() + area.width() / 2;
-    for (const CDiscrepancy& record : m_state.m_arrDiscrepancies)
+    for (const std::uint32_t row : m_state.m_arrDiscrepancies.GapRows())
     {
-        if (!record.IsGap())
-            continue;
+        const CDiscrepancy& record = m_state.m_arrDiscrepancies[row];
         const std::uint64_t from = record.m_nFirstAddress - start;
         const std::uint64_t length = record.m_eGap == EGap::InFirst ? record.GapLength() : 0;
         const int top = RowOfPosition(from);

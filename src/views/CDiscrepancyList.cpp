@@ -43,8 +43,8 @@ std::vector<long> ReadNumbers(const QByteArray& text)
 } // namespace
 
 CDiscrepancyList::CDiscrepancyList(CComparisonState& state, ESide side, QWidget* parent)
-    : QTableView(parent), m_state(state), m_nSide(side), m_pModel(new CDiscrepancyModel(state, side, this)),
-      m_pDelegate(new CLabelSelectionDelegate(this))
+    : CUniformRowView(parent), m_state(state), m_nSide(side),
+      m_pModel(new CDiscrepancyModel(state, side, this)), m_pDelegate(new CLabelSelectionDelegate(this))
 {
     setModel(m_pModel);
     setItemDelegate(m_pDelegate);
@@ -54,17 +54,11 @@ CDiscrepancyList::CDiscrepancyList(CComparisonState& state, ESide side, QWidget*
     setSelectionMode(ExtendedSelection);
     setEditTriggers(NoEditTriggers);
     setShowGrid(false);
-    setWordWrap(false);
     // In a narrow column an address keeps its low digits, which tell one row from the next.
     setTextElideMode(Qt::ElideLeft);
     setTabKeyNavigation(false);
-    setCornerButtonEnabled(false);
     setIconSize(QSize(kMarkerSize, kMarkerSize));
-    setVerticalScrollMode(ScrollPerItem);
-    setHorizontalScrollMode(ScrollPerPixel);
 
-    verticalHeader()->hide();
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
@@ -73,11 +67,6 @@ CDiscrepancyList::CDiscrepancyList(CComparisonState& state, ESide side, QWidget*
         setColumnWidth(column, kDefaultCellWidth);
     MeasureRowHeight();
 
-    connect(m_pModel, &QAbstractItemModel::rowsAboutToBeInserted, this,
-            [this](const QModelIndex&, int first, int) { OnRowsAboutToBeInserted(first); });
-    connect(m_pModel, &QAbstractItemModel::modelAboutToBeReset, this, &CDiscrepancyList::OnRowsMoving);
-    connect(m_pModel, &QAbstractItemModel::rowsAboutToBeRemoved, this, &CDiscrepancyList::OnRowsMoving);
-    connect(m_pModel, &QAbstractItemModel::layoutAboutToBeChanged, this, &CDiscrepancyList::OnRowsMoving);
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, &CDiscrepancyList::OnScrollAction);
     connect(m_pModel, &CDiscrepancyModel::CheckChanged, this, &CDiscrepancyList::OnCheckChanged);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -249,12 +238,7 @@ void CDiscrepancyList::MeasureRowHeight()
 {
     const int indicator = style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, this);
     const int content = std::max({fontMetrics().height(), indicator, iconSize().height()});
-    const int height = content + 4;
-    QHeaderView* header = verticalHeader();
-    if (header->defaultSectionSize() == height)
-        return; // setting it again would visit every row's section
-    header->setMinimumSectionSize(std::min(header->minimumSectionSize(), height));
-    header->setDefaultSectionSize(height);
+    SetRowHeight(content + 4);
 }
 
 void CDiscrepancyList::FollowVScroll(int action, int position)
@@ -270,7 +254,7 @@ void CDiscrepancyList::FollowVScroll(int action, int position)
 void CDiscrepancyList::ReplayKey(QKeyEvent* event)
 {
     if (IsNavigationKey(event->key()))
-        QTableView::keyPressEvent(event);
+        CUniformRowView::keyPressEvent(event);
 }
 
 bool CDiscrepancyList::IsNavigationKey(int key)
@@ -295,7 +279,7 @@ void CDiscrepancyList::keyPressEvent(QKeyEvent* event)
 {
     if (!m_bSyncScroll || !m_pRelay)
     {
-        QTableView::keyPressEvent(event);
+        CUniformRowView::keyPressEvent(event);
         return;
     }
     // The partner first, then this list; any other key is processed by neither, so that the space bar
@@ -303,45 +287,16 @@ void CDiscrepancyList::keyPressEvent(QKeyEvent* event)
     if (IsNavigationKey(event->key()))
     {
         m_pRelay->SyncKey(m_nSide, event);
-        QTableView::keyPressEvent(event);
+        CUniformRowView::keyPressEvent(event);
     }
     event->accept();
-}
-
-void CDiscrepancyList::OnRowsAboutToBeInserted(int first)
-{
-    const int lastShown = rowAt(viewport()->height() - 1);
-    if (lastShown < 0 || first <= lastShown)
-        m_layoutNeed = ELayoutNeed::Full;
-    else if (m_layoutNeed == ELayoutNeed::Nothing)
-        m_layoutNeed = ELayoutNeed::ScrollBarsOnly;
-}
-
-void CDiscrepancyList::OnRowsMoving()
-{
-    m_layoutNeed = ELayoutNeed::Full;
-}
-
-void CDiscrepancyList::doItemsLayout()
-{
-    const bool bScrollBarsOnly = m_layoutNeed == ELayoutNeed::ScrollBarsOnly;
-    m_layoutNeed = ELayoutNeed::Nothing;
-    if (!bScrollBarsOnly)
-    {
-        QTableView::doItemsLayout();
-        return;
-    }
-    // The layout would repaint the whole viewport although none of the rows in it changed.
-    viewport()->setAttribute(Qt::WA_UpdatesDisabled, true);
-    QTableView::doItemsLayout();
-    viewport()->setAttribute(Qt::WA_UpdatesDisabled, false);
 }
 
 QModelIndex CDiscrepancyList::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
 {
     const int rows = RowCount();
     if (rows == 0)
-        return QTableView::moveCursor(cursorAction, modifiers);
+        return CUniformRowView::moveCursor(cursorAction, modifiers);
     // Without a current row an arrow key goes to the top row in view and a page key moves from it (the
     // table would go to the first row), so that a partner list that was never clicked stays where its
     // partner is.
@@ -354,7 +309,7 @@ QModelIndex CDiscrepancyList::moveCursor(CursorAction cursorAction, Qt::Keyboard
             selectionModel()->setCurrentIndex(top, QItemSelectionModel::NoUpdate);
     }
     if (cursorAction != MoveHome && cursorAction != MoveEnd)
-        return QTableView::moveCursor(cursorAction, modifiers);
+        return CUniformRowView::moveCursor(cursorAction, modifiers);
     // Decided here rather than by the table, which without a current cell goes to the first cell for
     // any key (a partner list that was never clicked would not follow End), and which would scroll
     // sideways to the first or last column.
@@ -364,7 +319,7 @@ QModelIndex CDiscrepancyList::moveCursor(CursorAction cursorAction, Qt::Keyboard
 
 void CDiscrepancyList::initViewItemOption(QStyleOptionViewItem* option) const
 {
-    QTableView::initViewItemOption(option);
+    CUniformRowView::initViewItemOption(option);
     if (hasFocus() || m_bShowSelAlways)
         return;
     // Without the focus the selection is not drawn: the inactive highlight is the background.
@@ -379,14 +334,14 @@ void CDiscrepancyList::focusInEvent(QFocusEvent* event)
 {
     {
         const QScopedValueRollback guard(m_bFocusing, true);
-        QTableView::focusInEvent(event);
+        CUniformRowView::focusInEvent(event);
     }
     viewport()->update();
 }
 
 void CDiscrepancyList::focusOutEvent(QFocusEvent* event)
 {
-    QTableView::focusOutEvent(event);
+    CUniformRowView::focusOutEvent(event);
     viewport()->update();
 }
 

@@ -2,8 +2,8 @@
 
 #include "compare/ESide.h"
 #include "views/CDiscrepancyModel.h"
+#include "views/CUniformRowView.h"
 
-#include <QTableView>
 #include <array>
 
 class CComparisonState;
@@ -12,13 +12,13 @@ class CRowRanges;
 class IListRelay;
 class QKeyEvent;
 
-// One file's side of the discrepancies: a table view over a model that reads the store, with the
-// columns "Address", "Code" and "Character". Rows appear as the comparison finds them; rows added
+// One file's side of the discrepancies: a table of uniform rows over a model that reads the store, with
+// the columns "Address", "Code" and "Character". Rows appear as the comparison finds them; rows added
 // below a full viewport only extend the scroll bar, so a run does not repaint what did not change.
 // With synchronised scrolling on, scroll-bar scrolls and the eight navigation keys go to the partner
 // list too (through the relay); every other key is processed by neither list. In an editing mode the
 // master list's ticks, and its current row, are passed on so that the partner shows the marker.
-class CDiscrepancyList : public QTableView
+class CDiscrepancyList : public CUniformRowView
 {
     Q_OBJECT
 
@@ -80,7 +80,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void doItemsLayout() override;
     // Home and End go to the first and the last row, as in a list, in the current column; they work
     // also while no row is current. Without a current row, Up and Down go to the top row in view.
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
@@ -89,8 +88,6 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void OnRowsAboutToBeInserted(int first);
-    void OnRowsMoving();
     void OnScrollAction(int action);
     void OnCheckChanged(int row);
     void OnCurrentRowChanged(const QModelIndex& current);
@@ -113,12 +110,4 @@ private:
     int m_nCurrentRowAfter = -1;
     int m_nCurrentColumn = 0;
     int m_nTopRowAfter = 0;
-    // What the next layout must repaint: rows added below a full viewport change nothing on screen.
-    enum class ELayoutNeed
-    {
-        Nothing, // no rows added or removed since the last layout
-        ScrollBarsOnly,
-        Full
-    };
-    ELayoutNeed m_layoutNeed = ELayoutNeed::Nothing;
 };

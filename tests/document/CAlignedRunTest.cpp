@@ -2,6 +2,7 @@
 #include "document/CAlignedRun.h"
 
 #include "CCompareFixture.h"
+#include "compare/CRowRanges.h"
 
 #include <unistd.h>
 
@@ -56,6 +57,7 @@ TEST_F(CAlignedRunTest, EntriesInOrderWithBothAddressesAndTheSummary)
     EXPECT_EQ(store[4].m_nFirstAddress, 300000u);
     EXPECT_EQ(store[4].m_nSecondAddress, 300010u);
     EXPECT_EQ(store[4].GapLength(), 20u);
+    EXPECT_EQ(m_state.m_arrDiscrepancies.GapRows(), (std::vector<std::uint32_t>{0, 4}));
     // Files of various sizes are what an aligned comparison is for: no question.
     ASSERT_EQ(m_host.messages.size(), 1u);
     EXPECT_EQ(LastText(),
@@ -65,6 +67,14 @@ TEST_F(CAlignedRunTest, EntriesInOrderWithBothAddressesAndTheSummary)
     EXPECT_FALSE(end.bInterrupted || end.bLimitReached);
     EXPECT_TRUE(m_state.m_bHaveResults);
     ExpectIdle();
+
+    // Rows leaving move the gaps up with them.
+    CRowRanges leaving;
+    leaving.Add(1, 2);
+    m_state.m_arrDiscrepancies.Remove(leaving);
+    EXPECT_EQ(m_state.m_arrDiscrepancies.GapRows(), (std::vector<std::uint32_t>{0, 2}));
+    m_state.m_arrDiscrepancies.Reset();
+    EXPECT_TRUE(m_state.m_arrDiscrepancies.GapRows().empty());
 }
 
 // The limit counts discrepancies and gaps together and ends the run after its last entry; the counting

@@ -188,8 +188,9 @@ void TestDiscrepancyList::LooksLikeAReportList()
     CDiscrepancyList list(fixture.state, kFirstSide);
     list.Model().ShowRows(3);
     QCOMPARE(list.RowCount(), 3);
-    QVERIFY(list.verticalHeader()->isHidden());
-    QCOMPARE(list.verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    // Rows follow one another at one height, without row headers before them.
+    QCOMPARE(list.rowViewportPosition(2) - list.rowViewportPosition(1), list.rowHeight(0));
+    QCOMPARE(list.visualRect(list.model()->index(0, 0)).left(), 0);
     QVERIFY(!list.showGrid());
     QCOMPARE(list.selectionBehavior(), QAbstractItemView::SelectRows);
     QCOMPARE(list.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Address"));
