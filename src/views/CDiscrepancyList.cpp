@@ -279,6 +279,13 @@ void CDiscrepancyList::keyPressEvent(QKeyEvent* event)
 {
     if (!m_bSyncScroll || !m_pRelay)
     {
+        // The space bar ticks the current row's box from whichever of its cells is current: the row
+        // is the item.
+        const QModelIndex current = currentIndex();
+        if (event->key() == Qt::Key_Space && current.isValid() &&
+            current.column() != CDiscrepancyModel::kAddressColumn &&
+            edit(m_pModel->index(current.row(), CDiscrepancyModel::kAddressColumn), AnyKeyPressed, event))
+            return;
         CUniformRowView::keyPressEvent(event);
         return;
     }

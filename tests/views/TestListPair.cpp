@@ -269,6 +269,11 @@ void TestListPair::OtherKeysReachNeitherList()
     f.pair->SetSyncScroll(false); // now the master list takes the space bar itself
     QTest::keyClick(f.first, Qt::Key_Space);
     QVERIFY(f.state.m_arrDiscrepancies[2].m_bChecked);
+    // from any cell of the row
+    f.first->setCurrentIndex(f.first->model()->index(3, CDiscrepancyModel::kCodeColumn));
+    QTest::keyClick(f.first, Qt::Key_Space);
+    QVERIFY(f.state.m_arrDiscrepancies[3].m_bChecked);
+    QCOMPARE(f.first->currentIndex().column(), static_cast<int>(CDiscrepancyModel::kCodeColumn));
 }
 
 void TestListPair::TickShowsTheMarkerAndScrollsItIntoView_data()
