@@ -30,6 +30,15 @@ CUniformRowView::CUniformRowView(QWidget* parent)
     setHorizontalScrollMode(ScrollPerPixel);
 }
 
+// The header and the model may still signal while the widget's children go, after this part of the
+// view is gone.
+CUniformRowView::~CUniformRowView()
+{
+    disconnect(m_pHeader, nullptr, this, nullptr);
+    if (model())
+        disconnect(model(), nullptr, this, nullptr);
+}
+
 void CUniformRowView::setModel(QAbstractItemModel* model)
 {
     QAbstractItemView::setModel(model);

@@ -16,6 +16,7 @@ class CUniformRowView : public QAbstractItemView
 
 public:
     explicit CUniformRowView(QWidget* parent = nullptr);
+    ~CUniformRowView() override;
 
     void setModel(QAbstractItemModel* model) override;
     QHeaderView* horizontalHeader() const { return m_pHeader; }
