@@ -1,5 +1,7 @@
 #include "views/CUniformRowView.h"
 
+#include "views/CUniformRowAccessible.h"
+
 #include <QHeaderView>
 #include <QPaintEvent>
 #include <QPainter>
@@ -23,6 +25,7 @@ int Bounded(qint64 position)
 CUniformRowView::CUniformRowView(QWidget* parent)
     : QAbstractItemView(parent), m_pHeader(new QHeaderView(Qt::Horizontal, this))
 {
+    CUniformRowAccessible::Install();
     m_pHeader->setSectionsClickable(false);
     connect(m_pHeader, &QHeaderView::sectionResized, this, &CUniformRowView::Relayout);
     connect(m_pHeader, &QHeaderView::geometriesChanged, this, &CUniformRowView::Relayout);

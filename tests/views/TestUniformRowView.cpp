@@ -1,6 +1,7 @@
 #include "views/CUniformRowView.h"
 
 #include <QAbstractTableModel>
+#include <QAccessible>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTest>
@@ -53,6 +54,7 @@ private slots:
     void selectsWholeRowsByKeyAndByMouse();
     void scrollsToACellSideways();
     void drawsTheGridOnlyWhenAsked();
+    void aScreenReaderSeesATable();
 
 private:
     CCountingModel* m_pModel = nullptr;
@@ -207,6 +209,42 @@ void TestUniformRowView::drawsTheGridOnlyWhenAsked()
     QVERIFY(view.viewport()->grab().toImage().pixelColor(underSecondRow) != base);
     view.setShowGrid(false);
     QCOMPARE(view.viewport()->grab().toImage().pixelColor(underSecondRow), base);
+}
+
+// Assistive technology is offered the rows and cells as a table's.
+void TestUniformRowView::aScreenReaderSeesATable()
+{
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(m_pView);
+    QVERIFY(view);
+    QCOMPARE(view->role(), QAccessible::Table);
+    QAccessibleTableInterface* table = view->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), kMillion);
+    QCOMPARE(table->columnCount(), 3);
+    QAccessibleInterface* cell = table->cellAt(12, 2);
+    QVERIFY(cell);
+    QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("12:2"));
+    QCOMPARE(cell->role(), QAccessible::Cell);
+    QCOMPARE(view->indexOfChild(cell), 12 * 3 + 2);
+    QCOMPARE(view->child(12 * 3 + 2), cell);
+    QCOMPARE(cell->parent(), view);
+
+    const int row = m_pView->rowAt(0) + 1;
+    const QRect shown = m_pView->visualRect(m_pModel->index(row, 1));
+    const QPoint there = m_pView->viewport()->mapToGlobal(shown.center());
+    QAccessibleInterface* pointed = view->childAt(there.x(), there.y());
+    QVERIFY(pointed);
+    QCOMPARE(pointed->tableCellInterface()->rowIndex(), row);
+    QCOMPARE(pointed->tableCellInterface()->columnIndex(), 1);
+    QCOMPARE(pointed->rect().center(), there);
+
+    m_pView->setFocus();
+    m_pView->setCurrentIndex(m_pModel->index(row, 0));
+    QVERIFY(table->isRowSelected(row));
+    QCOMPARE(table->selectedRows(), QList<int>{row});
+    QVERIFY(view->focusChild()->state().focused);
+    QVERIFY(table->unselectRow(row));
+    QCOMPARE(table->selectedRowCount(), 0);
 }
 
 QTEST_MAIN(TestUniformRowView)
