@@ -33,7 +33,7 @@ fixtures=("$dir/kiv-a.bin" "$dir/kiv-same.bin" "$dir/kiv-diff.bin" "$dir/kiv-rep
   "$dir/kiv-edit-work.bin" "$dir/kiv-edit-work.kivbak" "$dir/kiv-edit-work.kivbak.cp"
   "$dir/kiv-shift-a.bin" "$dir/kiv-shift-b.bin" "$dir/kiv-shift-c.bin" "$dir/kiv-all-a.bin" "$dir/kiv-all-b.bin"
   "$dir/kiv-hex.txt" "$dir/kiv-sparse-a.bin" "$dir/kiv-sparse-b.bin" "$dir/hexconfig"
-  "$dir/kiv-fw-a.bin" "$dir/kiv-fw-b.bin" "$dir/kiv-fw-same.bin" "$dir/kiv-fw.xdelta")
+  "$dir/kiv-fw-a.bin" "$dir/kiv-fw-b.bin" "$dir/kiv-fw-same.bin" "$dir/kiv-fw.xdelta" "$dir/kiv-time.txt")
 trap 'rm -rf "${fixtures[@]}" "$dir/config"' EXIT
 a="$dir/kiv-a.bin" same="$dir/kiv-same.bin" diff="$dir/kiv-diff.bin"
 size=1G
@@ -168,8 +168,9 @@ if command -v xdelta3 >/dev/null; then
   read -r k x <<<"$(measure "'$build/kiv-cli' -q --align '$fa' '$fb'" "xdelta3 -e -f -s '$fa' '$fb' '$dir/kiv-fw.xdelta'")"
   line "(j) --align against xdelta3 -e -s" "$k" "$x" kiv xdelta3 "<= 0.25"
 fi
-/usr/bin/time -f "%M" "$build/kiv-cli" -q --align "$fa" "$fb" 2>&1 >/dev/null | tail -1 |
-  awk '{ printf "(h) --align peak memory: %.1f MB (target <= 64 MB)\n", $1 * 1024 / 1e6 }'
+# kiv-cli exits with 1 for files that differ, which is what this pair is for.
+/usr/bin/time -f "%M" -o "$dir/kiv-time.txt" "$build/kiv-cli" -q --align "$fa" "$fb" >/dev/null 2>&1 || [ $? -eq 1 ]
+tail -1 "$dir/kiv-time.txt" | awk '{ printf "(h) --align peak memory: %.1f MB (target <= 64 MB)\n", $1 * 1024 / 1e6 }'
 
 # Printing has no counterpart in cmp: the preview's first page and the pages per second to PDF.
 QT_QPA_PLATFORM=offscreen "$build/kiv-print-bench" "$runs" 2>/dev/null
