@@ -46,9 +46,12 @@ void CUniformRowView::setModel(QAbstractItemModel* model)
 {
     QAbstractItemView::setModel(model);
     m_pHeader->setModel(model);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, &CUniformRowView::Relayout);
-    connect(model, &QAbstractItemModel::layoutChanged, this, &CUniformRowView::Relayout);
-    connect(model, &QAbstractItemModel::modelReset, this, &CUniformRowView::Relayout);
+    if (model)
+    {
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &CUniformRowView::Relayout);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &CUniformRowView::Relayout);
+        connect(model, &QAbstractItemModel::modelReset, this, &CUniformRowView::Relayout);
+    }
     Relayout();
 }
 
