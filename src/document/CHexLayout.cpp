@@ -13,7 +13,7 @@ std::int64_t FloorTo(std::int64_t value, unsigned width)
 } // namespace
 
 CHexLayout::CHexLayout(const CHistogramLayout& range, std::uint64_t nFirstSize, std::uint64_t nSecondSize,
-                       unsigned nWidth, const CDiscrepancyArray* pAligned)
+                       unsigned nWidth, const CDiscrepancyStore* pAligned)
     : m_range(range), m_nFirstSize(nFirstSize), m_nSecondSize(nSecondSize), m_nWidth(nWidth),
       m_nDelta(static_cast<std::int64_t>(range.nSecondStart) - static_cast<std::int64_t>(range.nFirstStart)),
       m_nSecondTotal(range.nTotal)
@@ -29,15 +29,14 @@ CHexLayout::CHexLayout(const CHistogramLayout& range, std::uint64_t nFirstSize, 
 }
 
 // The pieces between the gaps are paired; the last runs as far as the longer file goes.
-void CHexLayout::CutAtGaps(const CDiscrepancyArray& records)
+void CHexLayout::CutAtGaps(const CDiscrepancyStore& store)
 {
     std::vector<CPiece> pieces;
     std::int64_t first = m_nFirstBase;
     std::int64_t second = m_nFirstBase + m_nDelta;
-    for (const CDiscrepancy& record : records)
+    for (const std::uint32_t row : store.GapRows())
     {
-        if (!record.IsGap())
-            continue;
+        const CDiscrepancy& record = store[row];
         const auto at = static_cast<std::int64_t>(record.m_nFirstAddress);
         const auto length = record.GapLength();
         AddPiece(first, second, static_cast<std::uint64_t>(at - first),

@@ -3,6 +3,7 @@
 #include "compare/CDiscrepancy.h"
 #include "compare/CHistogramLayout.h"
 #include "compare/ESide.h"
+#include "document/CDiscrepancyStore.h"
 
 #include <cstdint>
 #include <memory>
@@ -30,7 +31,7 @@ public:
     // range: the last comparison's range (nTotal 0: none, nothing is compared or differs). pAligned: the
     // store of an aligned comparison, whose gaps the lines follow; nullptr otherwise.
     CHexLayout(const CHistogramLayout& range, std::uint64_t nFirstSize, std::uint64_t nSecondSize,
-               unsigned nWidth, const CDiscrepancyArray* pAligned = nullptr);
+               unsigned nWidth, const CDiscrepancyStore* pAligned = nullptr);
 
     unsigned Width() const { return m_nWidth; }
     std::uint64_t LineCount() const { return m_nLines; }
@@ -57,7 +58,7 @@ private:
         std::uint64_t arrBytes[2] = {}; // on each side: the same when paired, 0 on a gap's other side
     };
 
-    void CutAtGaps(const CDiscrepancyArray& records);
+    void CutAtGaps(const CDiscrepancyStore& store);
     void AddPiece(std::int64_t nFirst, std::int64_t nSecond, std::uint64_t nFirstBytes,
                   std::uint64_t nSecondBytes, std::vector<CPiece>& pieces);
     const CPiece& PieceOf(std::uint64_t line) const;

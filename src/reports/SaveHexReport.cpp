@@ -22,7 +22,7 @@ CWriteResult Write(CComparisonState& state, std::uint64_t nContext, CReportFile&
     CSlotBytes bytes(state, true, kPageSize, kPages);
     const CHexLayout layout(state.m_arrDiscrepancies.Histogram().Layout(), state.Slot(kFirstSide).m_nSize,
                             state.Slot(kSecondSide).m_nSize, 16,
-                            state.m_settings.m_bAlign ? &state.m_arrDiscrepancies.Records() : nullptr);
+                            state.m_settings.m_bAlign ? &state.m_arrDiscrepancies : nullptr);
     CHexReport sink(file, layout, bytes, nContext);
     const CWriteResult result = WriteRecords(state.m_arrDiscrepancies, LookOf(state), sink, operation);
     const bool bClosed = file.Close();

@@ -197,7 +197,7 @@ void CHexContext::Rebuild()
     const std::int64_t top = m_layout.LineAddress(m_nTopLine, kFirstSide);
     m_key = KeyNow();
     m_layout = CHexLayout(m_key.range, m_key.arrSizes[0], m_key.arrSizes[1], width,
-                          m_key.bAligned ? &m_state.m_arrDiscrepancies.Records() : nullptr);
+                          m_key.bAligned ? &m_state.m_arrDiscrepancies : nullptr);
     SetTopLine(top > 0 ? m_layout.LineOf(kFirstSide, static_cast<std::uint64_t>(top)) : 0);
 }
 

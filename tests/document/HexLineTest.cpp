@@ -131,15 +131,18 @@ TEST(HexLine, LinesFollowTheGapsOfAnAlignedComparison)
     second.insert(second.end(), {0xA0, 0xA1, 0xA2, 0xA3, 0xA4});
     second.insert(second.end(), bytes.files[0].begin() + 20, bytes.files[0].begin() + 50);
     second.insert(second.end(), bytes.files[0].begin() + 53, bytes.files[0].end());
-    CDiscrepancyArray store(2);
-    store[0].m_eGap = EGap::InSecond;
-    store[0].m_nFirstAddress = 20;
-    store[0].m_nSecondAddress = 20;
-    store[0].SetGapLength(5);
-    store[1].m_eGap = EGap::InFirst;
-    store[1].m_nFirstAddress = 50;
-    store[1].m_nSecondAddress = 55;
-    store[1].SetGapLength(3);
+    CDiscrepancyArray gaps(2);
+    gaps[0].m_eGap = EGap::InSecond;
+    gaps[0].m_nFirstAddress = 20;
+    gaps[0].m_nSecondAddress = 20;
+    gaps[0].SetGapLength(5);
+    gaps[1].m_eGap = EGap::InFirst;
+    gaps[1].m_nFirstAddress = 50;
+    gaps[1].m_nSecondAddress = 55;
+    gaps[1].SetGapLength(3);
+    CDiscrepancyStore store;
+    store.Start({0, 0, 100}, gaps.size());
+    store.Append(gaps, 0, {});
     for (const unsigned width : {8u, 16u})
     {
         SCOPED_TRACE(width);
