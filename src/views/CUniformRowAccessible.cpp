@@ -242,21 +242,20 @@ bool CUniformRowAccessible::isRowSelected(int row) const
 
 bool CUniformRowAccessible::selectRow(int row)
 {
-    QItemSelectionModel* selection = View()->selectionModel();
-    if (!selection || row < 0 || row >= rowCount())
-        return false;
-    selection->select(View()->model()->index(row, 0, View()->rootIndex()),
-                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    return true;
+    return SelectRow(row, QItemSelectionModel::Select);
 }
 
 bool CUniformRowAccessible::unselectRow(int row)
 {
+    return SelectRow(row, QItemSelectionModel::Deselect);
+}
+
+bool CUniformRowAccessible::SelectRow(int row, QItemSelectionModel::SelectionFlag how)
+{
     QItemSelectionModel* selection = View()->selectionModel();
     if (!selection || row < 0 || row >= rowCount())
         return false;
-    selection->select(View()->model()->index(row, 0, View()->rootIndex()),
-                      QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    selection->select(View()->model()->index(row, 0, View()->rootIndex()), how | QItemSelectionModel::Rows);
     return true;
 }
 

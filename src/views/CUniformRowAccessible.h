@@ -2,6 +2,7 @@
 
 #include <QAccessibleWidget>
 #include <QHash>
+#include <QItemSelectionModel>
 
 class CUniformRowView;
 
@@ -52,6 +53,8 @@ public:
     CUniformRowView* View() const;
 
 private:
+    // Selects or deselects the whole of row; false for no such row.
+    bool SelectRow(int row, QItemSelectionModel::SelectionFlag how);
     void ForgetCells() const;
 
     mutable QHash<qint64, QAccessible::Id> m_cells; // by child index
