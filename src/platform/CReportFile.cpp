@@ -36,9 +36,20 @@ bool CReportFile::Create(const std::string& path)
         m_bFailed = true;
         return false;
     }
-    m_bOwned = true;
+    // Without knowing what it is, the file could not be cut to the new length: an older, longer report
+    // would keep its tail.
     struct stat info = {};
-    m_bRegular = FileCall::Fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (FileCall::Fstat(m_fd, &info) != 0)
+    {
+        const int error = errno;
+        FileCall::Close(m_fd);
+        m_fd = -1;
+        m_bFailed = true;
+        errno = error;
+        return false;
+    }
+    m_bOwned = true;
+    m_bRegular = S_ISREG(info.st_mode);
     const int flags = ::fcntl(m_fd, F_GETFL);
     if (flags >= 0)
         ::fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK);

@@ -101,4 +101,21 @@ TEST(CReportFileTest, AnOlderLongerFileHoldsOnlyTheNewBytes)
         EXPECT_EQ(ReadAll(path), expected);
     }
 }
+// A file whose kind cannot be told is not written: it could not be cut to the report's length.
+TEST(CReportFileTest, AFileThatCannotBeStatedIsLeftAsItWas)
+{
+    CTempDir dir;
+    const std::string path = dir.Path("report.txt");
+    const std::string older(200000, 'X');
+    std::ofstream(path) << older;
+    CReportFile file;
+    ArmFileFaults({{EFileCall::Stat, 1, EFault::Fail, EIO}});
+    const bool created = file.Create(path);
+    const int error = errno;
+    ArmFileFaults({});
+    EXPECT_FALSE(created);
+    EXPECT_EQ(error, EIO);
+    EXPECT_TRUE(file.Failed());
+    EXPECT_EQ(ReadAll(path), older);
+}
 } // namespace
