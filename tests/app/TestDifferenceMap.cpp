@@ -207,9 +207,9 @@ private slots:
         QByteArray second = first;
         second.insert(20000, RandomBytes(777, 18));
         second[40000] = static_cast<char>(~second[40000]);
-        Frame().OptionsBar().AdditionalPage().FollowCheck().setChecked(true);
+        Frame().OptionsBar().GeneralPage().FollowCheck().setChecked(true);
         Compare(first, second);
-        Frame().OptionsBar().AdditionalPage().FollowCheck().setChecked(false);
+        Frame().OptionsBar().GeneralPage().FollowCheck().setChecked(false);
         const QString summary = QStringLiteral("The number of discrepancies found: 1, gaps: 1 (777 bytes)");
         QCOMPARE(LastBox(), QStringLiteral("The comparison is completed.\n") + summary);
         QCOMPARE(Frame().StatusBar().PaneText(1), QStringLiteral("Discrepancies: 1, gaps: 1"));

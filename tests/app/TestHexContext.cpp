@@ -1,7 +1,7 @@
 // The hex context panes under the lists, as a person uses them from the main window.
 
 #include "FrameTestSupport.h"
-#include "options/CAdditionalPage.h"
+#include "options/CGeneralPage.h"
 #include "options/COptionsBar.h"
 #include "platform/FileCalls.h"
 #include "views/CDiscrepancyList.h"
@@ -125,9 +125,9 @@ private slots:
     {
         QByteArray second(kSize, 'A');
         second.insert(3000, QByteArray(21, 'Z'));
-        Frame().OptionsBar().AdditionalPage().FollowCheck().setChecked(true);
+        Frame().OptionsBar().GeneralPage().FollowCheck().setChecked(true);
         Compare(QByteArray(kSize, 'A'), second);
-        Frame().OptionsBar().AdditionalPage().FollowCheck().setChecked(false);
+        Frame().OptionsBar().GeneralPage().FollowCheck().setChecked(false);
         QCOMPARE(Frame().View(kFirstSide).List().RowCount(), 1);
         const CHexLayout& layout = Context().Layout();
         const std::uint64_t gap = layout.LineOf(kSecondSide, 3000);
