@@ -3,11 +3,14 @@
 #include "document/CMessage.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
 constexpr int kTrouble = 2;
 bool g_bLossReported = false;
+bool g_bOutputClosed = false;
 
 // Closes a stream that was flushed without an error; a descriptor that was never open is not a failure.
 bool Close(std::FILE* stream)
@@ -18,6 +21,11 @@ bool Close(std::FILE* stream)
 
 bool WriteText(std::FILE* stream, const std::string& text)
 {
+    if (stream == stdout && g_bOutputClosed)
+    {
+        ReportLostOutput();
+        return false;
+    }
     const bool bWritten = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
     if (std::fflush(stream) == 0 && bWritten)
         return true;
@@ -36,7 +44,28 @@ void ReportLostOutput()
     if (g_bLossReported)
         return;
     g_bLossReported = true;
-    WriteLine(stderr, "kiv-cli: " + MakeMessage(EMessage::CannotWriteFile, "standard output").strText);
+    const std::string why = g_bOutputClosed ? ": it is closed" : "";
+    WriteLine(stderr, "kiv-cli: " + MakeMessage(EMessage::CannotWriteFile, "standard output").strText + why);
+}
+
+void ReserveClosedStandardStreams()
+{
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+    {
+        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF)
+            continue;
+        // open gives the lowest free number: fd itself, the ones below it being open already.
+        const int reserved = ::open("/dev/null", O_RDWR);
+        if (reserved >= 0 && reserved != fd)
+            ::close(reserved);
+        if (fd == STDOUT_FILENO)
+            g_bOutputClosed = true;
+    }
+}
+
+bool StandardOutputWasClosed()
+{
+    return g_bOutputClosed;
 }
 
 int CloseStandardStreams(int status)
