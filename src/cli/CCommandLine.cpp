@@ -2,6 +2,7 @@
 
 #include "compare/CompareThreads.h"
 #include "document/FindShift.h"
+#include "patch/SavePatch.h"
 #include "reports/CHexReport.h"
 
 #include <cctype>
@@ -170,6 +171,7 @@ bool ParseFormat(const std::string& value, CCommandLine& line, std::string& strE
 {
     line.bWorkbook = value == "xlsx";
     line.bHex = value == "hex";
+    line.bPatch = value == "patch";
     if (value == "text")
         line.format = EReportFormat::Text;
     else if (value == "csv")
@@ -178,8 +180,8 @@ bool ParseFormat(const std::string& value, CCommandLine& line, std::string& strE
         line.format = EReportFormat::Xml;
     else if (value == "script")
         line.format = EReportFormat::Script;
-    else if (!line.bWorkbook && !line.bHex)
-        return Expected(strError, "--format", value, "text, csv, xml, script, xlsx or hex");
+    else if (!line.bWorkbook && !line.bHex && !line.bPatch)
+        return Expected(strError, "--format", value, "text, csv, xml, script, patch, xlsx or hex");
     return true;
 }
 
@@ -392,6 +394,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CCommandLine& line, 
         return Fail(strError, "--align cannot be used with --edit");
     if (line.values.bAlign && line.bFindShift)
         return Fail(strError, "--align cannot be used with --find-shift");
+    if (line.bPatch && line.edited)
+        return Fail(strError, "-f patch cannot be used with --edit");
+    if (const std::optional<std::string> why = line.bPatch ? WhyNoPatch(line.values, {}) : std::nullopt)
+        return Fail(strError, *why);
     if (line.nContext && !line.bHex)
         return Fail(strError, "--context needs -f hex");
     if (line.nWindow != 0 && !line.bFindShift && !line.values.bAlign)
@@ -417,7 +423,7 @@ const char* HelpText()
            "                             that ends first)\n"
            "  -r, --radix 2|8|10|16      radix of the codes (default 10)\n"
            "      --oem                  decode characters in the OEM code page\n"
-           "  -f, --format text|csv|xml|script|xlsx|hex\n"
+           "  -f, --format text|csv|xml|script|patch|xlsx|hex\n"
            "                             report format (default text); xlsx writes a spreadsheet\n"
            "                             workbook of at most 65530 discrepancies and needs -o; hex\n"
            "                             writes the bytes around the discrepancies (see below);\n"
@@ -429,7 +435,8 @@ const char* HelpText()
            "                             N bytes of the second file from Y that the first lacks, the\n"
            "                             first going on at X (X, Y upper-case hexadecimal without\n"
            "                             leading zeros, N decimal); equal stretches of equal length lie\n"
-           "                             between the entries and after the last\n"
+           "                             between the entries and after the last; patch writes Kiv's\n"
+           "                             patch of the whole files (see below)\n"
            "      --context N            with -f hex, N lines before and after each line that holds\n"
            "                             a discrepancy (0 to 1000000, default 0)\n"
            "  -o, --output FILE          write the report to FILE (default: standard output)\n"
@@ -476,6 +483,19 @@ const char* HelpText()
            "then two blanks and the bytes as characters (control codes as '.'). Groups of lines that\n"
            "do not touch are separated by a line \"--\". With --align the lines follow the gaps: a\n"
            "gap's bytes face only the address where the other file goes on.\n"
+           "-f patch writes a text patch that makes the second file of the first, one line each:\n"
+           "\"kiv-patch 1\"; \"source SIZE SHA256\" and \"target SIZE SHA256\" (the first and the second\n"
+           "file: size in decimal, SHA-256 in lower-case hexadecimal); then the entries in address\n"
+           "order: \"! X Y OLD NEW\" the bytes OLD at X of the source are NEW at Y of the target (equal\n"
+           "lengths; a run longer than 1 MiB goes on on the next line), \"- X Y OLD\" OLD at X of the\n"
+           "source is removed, the target going on at Y, \"+ X Y NEW\" NEW is inserted at Y of the\n"
+           "target, the source going on at X (X, Y upper-case hexadecimal without leading zeros, bytes\n"
+           "as upper-case hexadecimal pairs); equal bytes lie between the entries and after the last.\n"
+           "Lines that begin with \"#\" (Kiv writes the file names there) and blank lines are comments.\n"
+           "Files of different sizes end with a \"-\" or \"+\" entry of the longer file's tail; --align\n"
+           "gives the gaps. The patch holds every discrepancy (past 1 000 000 the rest is compared\n"
+           "again); it is refused with --stop, --first-start, --second-start, --bytes and --edit, and\n"
+           "an interrupted comparison writes none (with -o, FILE is replaced only by a whole patch).\n"
            "The summary goes to standard error, in the count mode to standard output.\n"
            "Exit status: 0 no discrepancies, 1 discrepancies found or sizes different, 2 trouble,\n"
            "130 interrupted; with --edit 0 when every discrepancy was repaired, 1 when --stop left\n"

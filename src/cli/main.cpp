@@ -9,6 +9,7 @@
 #include "document/FindShift.h"
 #include "document/GroupThousands.h"
 #include "edit/EditFromMaster.h"
+#include "patch/SavePatch.h"
 #include "platform/CFileIdentity.h"
 #include "platform/FileCalls.h"
 #include "reports/CXlsxApplication.h"
@@ -134,6 +135,22 @@ bool NoteInterruption(const CRunEnd& end, const CWriteResult& report, std::uint6
     else
         return false;
     return true;
+}
+
+// Kiv's patch of the whole files, to the output; a failure is said on standard error, with why.
+CWriteResult WritePatch(CComparisonState& state, CConsoleHost& host, const CCommandLine& line,
+                        const COptionValues& values, const CRunEnd& end)
+{
+    const CWriteResult result = line.strOutput.empty()
+                                    ? SavePatchTo(state, values, end, STDOUT_FILENO, "standard output")
+                                    : SavePatch(state, values, end, line.strOutput);
+    if (result.failure)
+        host.ShowError(result.failure->strText + (result.strError.empty() ? "" : ": " + result.strError));
+    if (result.eOutcome == EWriteOutcome::Interrupted)
+        WriteLine(stderr, line.strOutput.empty()
+                              ? "kiv-cli: interrupted; the patch on standard output is incomplete: do not apply it"
+                              : "kiv-cli: interrupted; no patch was written");
+    return result;
 }
 
 // The stats of the run after its summary, on the summary's stream, in the form --help gives.
@@ -278,7 +295,19 @@ int Run(const CCommandLine& line)
     if (line.bStats && !PrintStats(state, bCount ? stdout : stderr))
         return kTrouble;
     CWriteResult report;
-    if (bReport)
+    if (bReport && line.bPatch)
+    {
+        // A patch of what was found so far would pass for the whole files.
+        if (end.bInterrupted)
+        {
+            WriteLine(stderr, ComparisonNote(end, line.values.bAlign) + "; no patch was written");
+            return kInterrupted;
+        }
+        report = WritePatch(state, host, line, values, end);
+        if (report.eOutcome == EWriteOutcome::Interrupted)
+            return kInterrupted;
+    }
+    else if (bReport)
         report = WriteReport(state, line);
     if (report.eOutcome == EWriteOutcome::Failed)
         return kTrouble;
