@@ -201,6 +201,14 @@ bool ParseEdit(const std::string& value, CCommandLine& line, std::string& strErr
     return true;
 }
 
+bool ParseApply(const std::string& value, CCommandLine& line, std::string& strError)
+{
+    if (value.empty())
+        return Fail(strError, "the patch file name is empty");
+    line.strApply = value;
+    return true;
+}
+
 bool ParseWindow(const std::string& value, CCommandLine& line, std::string& strError)
 {
     return ParseBounded("--window", value, 1, kMaxShiftWindow, line.nWindow, strError);
@@ -270,6 +278,8 @@ constexpr COption kOptions[] = {
     {0, "window", true, ParseWindow},
     {0, "threads", true, ParseThreads},
     {0, "context", true, ParseContext},
+    {0, "apply", true, ParseApply},
+    {0, "reverse", false, SetFlag<&CCommandLine::bReverse>},
 };
 
 const COption* FindLong(const std::string& name)
@@ -347,6 +357,22 @@ bool ParseShort(const std::vector<std::string>& args, std::size_t& i, CCommandLi
     }
     return true;
 }
+// --apply PATCH FILE: one operand, and none of the options of a comparison.
+bool CheckApply(const std::vector<std::string>& operands, CCommandLine& line, std::string& strError)
+{
+    if (operands.empty())
+        return Fail(strError, "missing operand FILE after --apply PATCH");
+    if (operands.size() > 1)
+        return Fail(strError, "extra operand '" + operands[1] + "'");
+    const COptionValues defaults;
+    const COptionValues& v = line.values;
+    if (line.edited || line.bFindShift || v.bAlign || v.bAdditional || v.eMode != defaults.eMode)
+        return Fail(strError, "--apply cannot be used with the options of a comparison");
+    if (line.strOutput.empty())
+        return Fail(strError, "--apply needs -o OUT: the result is written to a new file");
+    line.strFirst = operands[0];
+    return true;
+}
 } // namespace
 
 bool ParseCommandLine(const std::vector<std::string>& args, CCommandLine& line, std::string& strError)
@@ -373,6 +399,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CCommandLine& line, 
     }
     if (line.bHelp || line.bVersion)
         return true;
+    if (!line.strApply.empty())
+        return CheckApply(operands, line, strError);
+    if (line.bReverse)
+        return Fail(strError, "--reverse needs --apply");
     if (operands.size() < 2)
         return Fail(strError, operands.empty() ? "missing operands FIRST SECOND" : "missing operand SECOND");
     if (operands.size() > 2)
@@ -410,7 +440,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CCommandLine& line, 
 const char* HelpText()
 {
     return "Usage: kiv-cli [OPTIONS] FIRST SECOND\n"
-           "Compare two files byte by byte and list every position where they differ.\n"
+           "  or:  kiv-cli --apply PATCH FILE -o OUT [--reverse]\n"
+           "Compare two files byte by byte and list every position where they differ, or apply a\n"
+           "patch.\n"
            "\n"
            "  -m, --mode display|count   display (default) lists the discrepancies; count only counts them\n"
            "  -s, --stop first|max|N     stop after the first, after 1 000 000 (max, the default),\n"
@@ -469,6 +501,10 @@ const char* HelpText()
            "      --threads N            read and scan with N threads, and search with them with\n"
            "                             --find-shift (0, the default: one for each processor, at\n"
            "                             most 64; 1 reads and scans in turn)\n"
+           "      --apply PATCH          apply PATCH (Kiv's patch) to FILE and write the result to\n"
+           "                             OUT (see below)\n"
+           "      --reverse              with --apply, apply the patch backwards: it makes the source\n"
+           "                             of the target\n"
            "  -h, --help                 show this help and exit\n"
            "      --version              show the version and exit\n"
            "\n"
@@ -496,12 +532,22 @@ const char* HelpText()
            "gives the gaps. The patch holds every discrepancy (past 1 000 000 the rest is compared\n"
            "again); it is refused with --stop, --first-start, --second-start, --bytes and --edit, and\n"
            "an interrupted comparison writes none (with -o, FILE is replaced only by a whole patch).\n"
+           "--apply recognises the kind of patch from its content. It checks every entry first: the\n"
+           "OLD bytes of each \"!\" and \"-\" must be in FILE at X. If some are not, it lists them on\n"
+           "standard error (address, line, expected and found bytes; the first 20 and a count) and\n"
+           "writes nothing; if none is but FILE is the target already, it says that the patch is\n"
+           "already applied and writes nothing. Otherwise the result goes to OUT through a temporary\n"
+           "file renamed over it, with FILE's permissions; FILE is never changed, and OUT may be\n"
+           "neither FILE nor PATCH. When FILE's SHA-256 is the source's, the result's must be the\n"
+           "target's; when it is not, a note says so and the result's SHA-256 is not claimed. A\n"
+           "malformed, truncated or contradictory patch is refused with the line at fault.\n"
            "The summary goes to standard error, in the count mode to standard output.\n"
            "Exit status: 0 no discrepancies, 1 discrepancies found or sizes different, 2 trouble,\n"
            "130 interrupted; with --edit 0 when every discrepancy was repaired, 1 when --stop left\n"
            "some uncompared, 2 otherwise; with --find-shift 0 when the files realign or do not differ,\n"
            "1 when they do not realign within the window; with --align 0 when the ranges are\n"
-           "identical, 1 when they are not.\n"
+           "identical, 1 when they are not; with --apply 0 when the result was written or the patch is\n"
+           "already applied, 1 when entries do not match, 2 for a bad patch or trouble.\n"
            "Ctrl+C ends the comparison (or the writing of the report) and reports what was found, with\n"
            "a note on standard error of what was not done; nothing is edited then. During the writes\n"
            "of --edit it stops them once what was written is on the disk, and says how much was. A\n"

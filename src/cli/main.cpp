@@ -9,6 +9,7 @@
 #include "document/FindShift.h"
 #include "document/GroupThousands.h"
 #include "edit/EditFromMaster.h"
+#include "patch/CPatchApplier.h"
 #include "patch/SavePatch.h"
 #include "platform/CFileIdentity.h"
 #include "platform/FileCalls.h"
@@ -325,6 +326,55 @@ int Run(const CCommandLine& line)
     return status;
 }
 
+// The entries of a patch that do not match FILE, the first ones listed.
+void ListConflicts(const std::string& file, const CPatchCheck& check)
+{
+    WriteLine(stderr, "kiv-cli: " + file + ": " + GroupThousands(check.nConflicts) + " of " +
+                          GroupThousands(check.nEntries) + " entries of the patch do not match; nothing was written");
+    for (const CPatchConflict& conflict : check.conflicts)
+        WriteLine(stderr, "  at " + Hex(conflict.nAddress) + " (line " + std::to_string(conflict.nLine) +
+                              "): expected " + conflict.strExpected + ", found " +
+                              (conflict.strFound.empty() ? "the end of the file" : conflict.strFound));
+    if (check.nConflicts > check.conflicts.size())
+        WriteLine(stderr, "  and " + GroupThousands(check.nConflicts - check.conflicts.size()) + " more");
+}
+
+// --apply PATCH FILE -o OUT.
+int Apply(const CCommandLine& line)
+{
+    CPatchApplier applier;
+    CApplyEnd end = applier.Check(line.strApply, line.strFirst, line.bReverse);
+    if (end.eOutcome == EApplyOutcome::Applies)
+        end = applier.WriteTo(line.strOutput);
+    const CPatchCheck& check = end.check;
+    switch (end.eOutcome)
+    {
+    case EApplyOutcome::Applies:
+        WriteLine(stderr, "kiv-cli: " + line.strOutput + ": " + GroupThousands(check.nEntries) +
+                              " entries applied (" + CountOfBytes(check.nChangedBytes) + ")" +
+                              (end.bTargetHashChecked ? "; its SHA-256 is the patch's target" : ""));
+        if (!check.SourceHashMatches())
+            WriteLine(stderr, "kiv-cli: note: the SHA-256 of " + line.strFirst +
+                                  " is not the patch's source, though every entry matches: the result's "
+                                  "SHA-256 is not claimed");
+        return kSame;
+    case EApplyOutcome::AlreadyApplied:
+        WriteLine(stderr, "kiv-cli: " + line.strFirst + ": the patch is already applied; nothing was written");
+        return kSame;
+    case EApplyOutcome::Conflicts:
+        ListConflicts(line.strFirst, check);
+        return kDifferent;
+    case EApplyOutcome::BadPatch:
+        WriteLine(stderr, "kiv-cli: " + line.strApply + ": " + end.error->strWhere + ": " + end.error->strText +
+                              "; nothing was written");
+        return kTrouble;
+    case EApplyOutcome::Failed:
+        break;
+    }
+    WriteLine(stderr, "kiv-cli: " + end.strFailure);
+    return kTrouble;
+}
+
 int Main(const std::vector<std::string>& args)
 {
     CCommandLine line;
@@ -335,7 +385,7 @@ int Main(const std::vector<std::string>& args)
     {
         return WriteText(stdout, line.bHelp ? HelpText() : "kiv-cli " KIV_VERSION "\n") ? kSame : kTrouble;
     }
-    return Run(line);
+    return line.strApply.empty() ? Run(line) : Apply(line);
 }
 } // namespace
 
