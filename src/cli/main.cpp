@@ -148,9 +148,10 @@ CWriteResult WritePatch(CComparisonState& state, CConsoleHost& host, const CComm
     if (result.failure)
         host.ShowError(result.failure->strText + (result.strError.empty() ? "" : ": " + result.strError));
     if (result.eOutcome == EWriteOutcome::Interrupted)
-        WriteLine(stderr, line.strOutput.empty()
-                              ? "kiv-cli: interrupted; the patch on standard output is incomplete: do not apply it"
-                              : "kiv-cli: interrupted; no patch was written");
+        WriteLine(stderr,
+                  line.strOutput.empty()
+                      ? "kiv-cli: interrupted; the patch on standard output is incomplete: do not apply it"
+                      : "kiv-cli: interrupted; no patch was written");
     return result;
 }
 
@@ -330,7 +331,8 @@ int Run(const CCommandLine& line)
 void ListConflicts(const std::string& file, const CPatchCheck& check)
 {
     WriteLine(stderr, "kiv-cli: " + file + ": " + GroupThousands(check.nConflicts) + " of " +
-                          GroupThousands(check.nEntries) + " entries of the patch do not match; nothing was written");
+                          GroupThousands(check.nEntries) +
+                          " entries of the patch do not match; nothing was written");
     for (const CPatchConflict& conflict : check.conflicts)
         WriteLine(stderr, "  at " + Hex(conflict.nAddress) + " (line " + std::to_string(conflict.nLine) +
                               "): expected " + conflict.strExpected + ", found " +
@@ -359,14 +361,15 @@ int Apply(const CCommandLine& line)
                                   "SHA-256 is not claimed");
         return kSame;
     case EApplyOutcome::AlreadyApplied:
-        WriteLine(stderr, "kiv-cli: " + line.strFirst + ": the patch is already applied; nothing was written");
+        WriteLine(stderr,
+                  "kiv-cli: " + line.strFirst + ": the patch is already applied; nothing was written");
         return kSame;
     case EApplyOutcome::Conflicts:
         ListConflicts(line.strFirst, check);
         return kDifferent;
     case EApplyOutcome::BadPatch:
-        WriteLine(stderr, "kiv-cli: " + line.strApply + ": " + end.error->strWhere + ": " + end.error->strText +
-                              "; nothing was written");
+        WriteLine(stderr, "kiv-cli: " + line.strApply + ": " + end.error->strWhere + ": " +
+                              end.error->strText + "; nothing was written");
         return kTrouble;
     case EApplyOutcome::Failed:
         break;

@@ -46,8 +46,8 @@ private:
     std::uint64_t m_nSize;
     CSha256* m_pHash;
     std::string m_strBlock;
-    std::uint64_t m_nBlock = 0;    // the offset of the current block
-    std::uint64_t m_nNext = 0;     // the offset of the block after the last one read
+    std::uint64_t m_nBlock = 0; // the offset of the current block
+    std::uint64_t m_nNext = 0;  // the offset of the block after the last one read
     bool m_bLoaded = false;
     bool m_bFailed = false;
 };

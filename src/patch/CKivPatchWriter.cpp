@@ -52,9 +52,9 @@ bool CKivPatchWriter::Fail(std::string why)
 bool CKivPatchWriter::Begin(const CPatchFile& source, const CPatchFile& target, std::string_view firstName,
                             std::string_view secondName)
 {
-    m_file.Text() += "kiv-patch 1\n# first: " + CommentText(firstName) + "\n# second: " +
-                     CommentText(secondName) + "\nsource " + std::to_string(source.nSize) + " " +
-                     source.strSha256 + "\ntarget " + std::to_string(target.nSize) + " " +
+    m_file.Text() += "kiv-patch 1\n# first: " + CommentText(firstName) +
+                     "\n# second: " + CommentText(secondName) + "\nsource " + std::to_string(source.nSize) +
+                     " " + source.strSha256 + "\ntarget " + std::to_string(target.nSize) + " " +
                      target.strSha256 + "\n";
     return m_file.EndPiece() || Fail(std::strerror(errno));
 }

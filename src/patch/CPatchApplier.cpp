@@ -50,11 +50,12 @@ CApplyEnd CPatchApplier::Check(const std::string& patchPath, const std::string& 
     const std::int64_t length = m_patch.Read(0, start, sizeof start);
     if (length < 0)
         return m_checked = Failure(patchPath + ": " + ErrorText(errno));
-    const std::optional<EPatchKind> kind = PatchKindOf(std::string_view(start, static_cast<std::size_t>(length)));
+    const std::optional<EPatchKind> kind =
+        PatchKindOf(std::string_view(start, static_cast<std::size_t>(length)));
     if (!kind)
     {
         m_checked.eOutcome = EApplyOutcome::BadPatch;
-        m_checked.error = CPatchError{"offset 0", "not a patch that Kiv reads (a Kiv patch, VCDIFF or IPS)"};
+        m_checked.error = CPatchError{"offset 0", "not a patch that Kiv reads (a Kiv patch)"};
         return m_checked;
     }
     m_checked.eKind = *kind;
@@ -72,7 +73,8 @@ CApplyEnd CPatchApplier::Check(const std::string& patchPath, const std::string& 
     else if (m_checked.check.AlreadyApplied())
         m_checked.eOutcome = EApplyOutcome::AlreadyApplied;
     else
-        m_checked.eOutcome = m_checked.check.nConflicts == 0 ? EApplyOutcome::Applies : EApplyOutcome::Conflicts;
+        m_checked.eOutcome =
+            m_checked.check.nConflicts == 0 ? EApplyOutcome::Applies : EApplyOutcome::Conflicts;
     return m_checked;
 }
 
@@ -87,10 +89,17 @@ CApplyEnd CPatchApplier::WriteTo(const std::string& out)
 {
     if (m_checked.eOutcome != EApplyOutcome::Applies)
         return m_checked;
-    if (const std::optional<CFileIdentity> there = IdentityOfPath(out))
-        if (there->IsSameFile(*m_fileIdentity) || there->IsSameFile(*m_patchIdentity))
-            return Failure(out + ": it is " + (there->IsSameFile(*m_fileIdentity) ? "the file to patch" : "the patch"));
     struct stat info = {};
+    // What cannot be told from the file or the patch is not written over.
+    if (FileCall::Stat(out.c_str(), &info) == 0)
+    {
+        const CFileIdentity there = IdentityOfStat(info);
+        if (there.IsSameFile(*m_fileIdentity) || there.IsSameFile(*m_patchIdentity))
+            return Failure(out + ": it is " +
+                           (there.IsSameFile(*m_fileIdentity) ? "the file to patch" : "the patch"));
+    }
+    else if (errno != ENOENT)
+        return Failure(out + ": " + ErrorText(errno));
     if (FileCall::Fstat(m_file.Descriptor(), &info) != 0)
         return Failure(m_strFilePath + ": " + ErrorText(errno));
     CReplacingOutput output;

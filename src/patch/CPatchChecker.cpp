@@ -37,13 +37,16 @@ bool CPatchChecker::Old(std::string_view piece)
     if (m_strExpected.size() < CPatchConflict::kShownBytes)
         m_strExpected += piece.substr(0, CPatchConflict::kShownBytes - m_strExpected.size());
     std::uint64_t compared = 0;
-    const bool bRead = m_source.Visit(at, piece.size(), [&](std::string_view there) {
-        if (m_strFound.size() < CPatchConflict::kShownBytes)
-            m_strFound += there.substr(0, CPatchConflict::kShownBytes - m_strFound.size());
-        if (there != piece.substr(static_cast<std::size_t>(compared), there.size()))
-            m_bOldMatches = false;
-        compared += there.size();
-    });
+    const bool bRead =
+        m_source.Visit(at, piece.size(),
+                       [&](std::string_view there)
+                       {
+                           if (m_strFound.size() < CPatchConflict::kShownBytes)
+                               m_strFound += there.substr(0, CPatchConflict::kShownBytes - m_strFound.size());
+                           if (there != piece.substr(static_cast<std::size_t>(compared), there.size()))
+                               m_bOldMatches = false;
+                           compared += there.size();
+                       });
     // Past the file's end, nothing is there.
     if (compared < piece.size())
         m_bOldMatches = false;
@@ -59,11 +62,14 @@ bool CPatchChecker::New(std::string_view piece)
     if (!m_check.bNewBytesThere)
         return true;
     std::uint64_t compared = 0;
-    const bool bRead = m_target.Visit(at, piece.size(), [&](std::string_view there) {
-        if (there != piece.substr(static_cast<std::size_t>(compared), there.size()))
-            m_check.bNewBytesThere = false;
-        compared += there.size();
-    });
+    const bool bRead =
+        m_target.Visit(at, piece.size(),
+                       [&](std::string_view there)
+                       {
+                           if (there != piece.substr(static_cast<std::size_t>(compared), there.size()))
+                               m_check.bNewBytesThere = false;
+                           compared += there.size();
+                       });
     if (compared < piece.size())
         m_check.bNewBytesThere = false;
     m_bReadFailed = m_bReadFailed || !bRead;

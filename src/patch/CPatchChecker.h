@@ -39,10 +39,12 @@ struct CPatchCheck
     bool bNewBytesThere = true;
 
     bool SourceHashMatches() const { return strFileSha256 == source.strSha256; }
-    // The file is the patch's target already: nothing to write.
+    // The file is the patch's target already, and not its source: nothing to write.
     bool AlreadyApplied() const
     {
-        return nConflicts != 0 && (strFileSha256 == target.strSha256 || bNewBytesThere);
+        if (strFileSha256 == target.strSha256 && strFileSha256 != source.strSha256)
+            return true;
+        return nConflicts != 0 && bNewBytesThere;
     }
 };
 

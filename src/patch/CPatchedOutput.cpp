@@ -43,10 +43,12 @@ bool CPatchedOutput::CopyTo(std::uint64_t offset)
         return true;
     bool bWritten = true;
     std::uint64_t copied = 0;
-    const bool bRead = m_file.Visit(m_nAt, offset - m_nAt, [&](std::string_view piece) {
-        bWritten = bWritten && Write(piece);
-        copied += piece.size();
-    });
+    const bool bRead = m_file.Visit(m_nAt, offset - m_nAt,
+                                    [&](std::string_view piece)
+                                    {
+                                        bWritten = bWritten && Write(piece);
+                                        copied += piece.size();
+                                    });
     if (!bRead || copied != offset - m_nAt)
     {
         m_strError = "the file to patch could not be read";

@@ -38,7 +38,8 @@ std::string Shown(int c)
 class CKivReader
 {
 public:
-    CKivReader(CPatchInput& in, bool bReverse, IPatchSink& sink) : m_in(in), m_bReverse(bReverse), m_sink(sink)
+    CKivReader(CPatchInput& in, bool bReverse, IPatchSink& sink)
+        : m_in(in), m_bReverse(bReverse), m_sink(sink)
     {
     }
 
@@ -184,10 +185,11 @@ bool CKivReader::Begin(EPatchEntry kind, std::uint64_t x, std::uint64_t y)
         return Bad("the equal bytes before the entry differ in length: " + std::to_string(x - m_nSourceEnd) +
                    " in the source, " + std::to_string(y - m_nTargetEnd) + " in the target");
     if (x > m_source.nSize || y > m_target.nSize)
-        return Bad("the entry lies past the end of the " + std::string(x > m_source.nSize ? "source" : "target"));
+        return Bad("the entry lies past the end of the " +
+                   std::string(x > m_source.nSize ? "source" : "target"));
     if (m_bReverse)
     {
-        kind = kind == EPatchEntry::Change ? kind
+        kind = kind == EPatchEntry::Change   ? kind
                : kind == EPatchEntry::Remove ? EPatchEntry::Insert
                                              : EPatchEntry::Remove;
         std::swap(x, y);

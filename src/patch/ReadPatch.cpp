@@ -14,8 +14,6 @@ CPatchReadEnd ReadPatch(EPatchKind kind, CPatchInput& in, bool bReverse, IPatchS
     switch (kind)
     {
     case EPatchKind::Kiv:
-    case EPatchKind::Vcdiff:
-    case EPatchKind::Ips:
         break;
     }
     return ReadKivPatch(in, bReverse, sink);
