@@ -93,7 +93,7 @@ bool StreamIsCompared(const CComparisonState& state, int fd)
 
 int RefuseToWrite(CConsoleHost& host, const std::string& name, const std::string& why)
 {
-    host.ShowError(MakeMessage(EMessage::CannotWriteFile, name).strText + ": " + why);
+    host.ShowError(WithReason(MakeMessage(EMessage::CannotWriteFile, name), why).strText);
     return kTrouble;
 }
 

@@ -245,12 +245,13 @@ TEST_F(CKivCliTest, ExitStatusesAsCmp)
 
     const CResult missing = Run({m_dir.Path("a"), m_dir.Path("missing")});
     EXPECT_EQ(missing.nStatus, 2);
-    EXPECT_EQ(missing.strErr, "kiv-cli: Cannot open the file " + m_dir.Path("missing") + "\n");
+    EXPECT_EQ(missing.strErr,
+              "kiv-cli: Cannot open the file " + m_dir.Path("missing") + ": No such file or directory\n");
     EXPECT_EQ(missing.strOut, "");
 
     const CResult folder = Run({m_dir.Path(""), m_dir.Path("a")});
     EXPECT_EQ(folder.nStatus, 2);
-    EXPECT_EQ(folder.strErr, "kiv-cli: Cannot open the file " + m_dir.Path("") + "\n");
+    EXPECT_EQ(folder.strErr, "kiv-cli: Cannot open the file " + m_dir.Path("") + ": it is a folder\n");
 }
 
 TEST_F(CKivCliTest, CountModeSummaryGoesToStandardOutput)
@@ -603,11 +604,13 @@ TEST_F(CKivCliTest, ReportThatCannotBeWrittenIsTrouble)
     WritePair();
     const CResult full = Run({"-o", "/dev/full", m_dir.Path("a"), m_dir.Path("b")});
     EXPECT_EQ(full.nStatus, 2);
-    EXPECT_NE(full.strErr.find("kiv-cli: Cannot write the file /dev/full\n"), std::string::npos);
+    EXPECT_NE(full.strErr.find("kiv-cli: Cannot write the file /dev/full: No space left on device\n"),
+              std::string::npos);
 
     const CResult folder = Run({"-o", m_dir.Path("none/r.txt"), m_dir.Path("a"), m_dir.Path("b")});
     EXPECT_EQ(folder.nStatus, 2);
-    EXPECT_NE(folder.strErr.find("kiv-cli: Cannot write the file " + m_dir.Path("none/r.txt") + "\n"),
+    EXPECT_NE(folder.strErr.find("kiv-cli: Cannot write the file " + m_dir.Path("none/r.txt") +
+                                 ": No such file or directory\n"),
               std::string::npos);
 
     // Never over a compared file.
@@ -954,7 +957,7 @@ TEST_F(CKivCliTest, BadInputsNeverPassForSuccess)
     const std::string found3 = "The comparison is completed.\nThe number of discrepancies found: 3\n";
     const std::string found20000 =
         "The comparison is completed.\nThe number of discrepancies found: 20 000\n";
-    const std::string lost = "kiv-cli: Cannot write the file standard output\n";
+    const std::string lost = "kiv-cli: Cannot write the file standard output: No space left on device\n";
     const std::string overInput =
         "kiv-cli: Cannot write the file standard output: it is one of the compared files\n";
     const struct
@@ -973,35 +976,35 @@ TEST_F(CKivCliTest, BadInputsNeverPassForSuccess)
          EDuring::Nothing,
          2,
          0,
-         "kiv-cli: Cannot open the file {dir}/missing\n"},
+         "kiv-cli: Cannot open the file {dir}/missing: No such file or directory\n"},
         {"a folder",
          {"{dir}/folder", "{dir}/a"},
          EOutput::File,
          EDuring::Nothing,
          2,
          0,
-         "kiv-cli: Cannot open the file {dir}/folder\n"},
+         "kiv-cli: Cannot open the file {dir}/folder: it is a folder\n"},
         {"a FIFO",
          {"{dir}/a", "{dir}/fifo"},
          EOutput::File,
          EDuring::Nothing,
          2,
          0,
-         "kiv-cli: Cannot open the file {dir}/fifo\n"},
+         "kiv-cli: Cannot open the file {dir}/fifo: it is not a regular file\n"},
         {"a device",
          {"/dev/zero", "{dir}/a"},
          EOutput::File,
          EDuring::Nothing,
          2,
          0,
-         "kiv-cli: Cannot open the file /dev/zero\n"},
+         "kiv-cli: Cannot open the file /dev/zero: it is not a regular file\n"},
         {"pseudo-files of size 0 with content",
          {"/proc/self/status", "/proc/self/stat"},
          EOutput::File,
          EDuring::Nothing,
          2,
          0,
-         "kiv-cli: Cannot open the file /proc/self/status\n"},
+         "kiv-cli: Cannot open the file /proc/self/status: it is not a regular file\n"},
         {"a file truncated mid-run",
          {"-q", "{dir}/large1", "{dir}/large2"},
          EOutput::File,
@@ -1015,7 +1018,7 @@ TEST_F(CKivCliTest, BadInputsNeverPassForSuccess)
          EDuring::Nothing,
          2,
          0,
-         found3 + "kiv-cli: Cannot write the file /dev/full\n"},
+         found3 + "kiv-cli: Cannot write the file /dev/full: No space left on device\n"},
         {"-o onto an input by another name",
          {"-o", "{dir}/link", "{dir}/a", "{dir}/b"},
          EOutput::File,
