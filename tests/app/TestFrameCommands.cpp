@@ -263,8 +263,11 @@ private slots:
         QCOMPARE(first.rowAt(0), 70000);
         QCOMPARE(second.rowAt(0), 70000);
         first.setFocus();
-        // Page Down moves both lists a page on from the top row in view (neither has a current row yet);
-        // the narrow pane's horizontal scroll bar may make its page one row shorter.
+        // Page Down moves both lists a page on from the top row in view while neither has a current row
+        // (the comparison made its first row current); the narrow pane's horizontal scroll bar may make
+        // its page one row shorter.
+        first.selectionModel()->clearCurrentIndex();
+        second.selectionModel()->clearCurrentIndex();
         QTest::keyClick(&first, Qt::Key_PageDown);
         QVERIFY(first.rowAt(0) > 70000);
         QCOMPARE(second.rowAt(0), first.rowAt(0));
