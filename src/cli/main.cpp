@@ -79,24 +79,44 @@ CWriteResult WriteReport(CComparisonState& state, const CCommandLine& line)
     return result;
 }
 
-// Standard output is one of the compared files, by any name (">> first"): what went there would change it.
-bool OutputIsCompared(const CComparisonState& state)
+// The stream fd is one of the files open in the slots, by any name (">> first"): what went there would
+// change it.
+bool StreamIsCompared(const CComparisonState& state, int fd)
 {
-    const std::optional<CFileIdentity> output = IdentityOfDescriptor(STDOUT_FILENO);
+    const std::optional<CFileIdentity> stream = IdentityOfDescriptor(fd);
     for (const ESide side : {kFirstSide, kSecondSide})
     {
         const std::optional<CFileIdentity>& compared = state.Slot(side).m_identity;
-        if (output && compared && compared->IsSameFile(*output))
+        if (stream && compared && state.Slot(side).m_bOpen && compared->IsSameFile(*stream))
             return true;
     }
     return false;
 }
 
+int RefuseToWrite(CConsoleHost& host, const std::string& name, const std::string& why)
+{
+    host.ShowError(WithReason(MakeMessage(EMessage::CannotWriteFile, name), why).strText);
+    return kTrouble;
+}
+
 int RefuseToWriteOverInput(CConsoleHost& host, const std::string& name)
 {
-    host.ShowError(MakeMessage(EMessage::CannotWriteFile, name).strText +
-                   ": it is one of the compared files");
-    return kTrouble;
+    return RefuseToWrite(host, name, "it is one of the compared files");
+}
+
+// Opens both files. A failure is said on standard error, unless standard error is the other file, which
+// the message would change; standard error that is one of the files ends the run at once, unsaid.
+bool OpenFiles(CComparisonState& state, CConsoleHost& host, const CCommandLine& line)
+{
+    for (const auto& [side, path] :
+         {std::pair(kFirstSide, line.strFirst), std::pair(kSecondSide, line.strSecond)})
+        if (const CResult opened = state.OpenFile(side, path); !opened)
+        {
+            if (!StreamIsCompared(state, STDERR_FILENO))
+                host.MessageBox(*opened.failure);
+            return false;
+        }
+    return !StreamIsCompared(state, STDERR_FILENO);
 }
 
 // Upper-case hexadecimal without leading zeros, as --first-start address:HEX takes it.
@@ -274,17 +294,14 @@ int Run(const CCommandLine& line)
     if (line.values.bAlign && line.nWindow != 0)
         state.m_nAlignWindow = line.nWindow;
     state.m_bOemDecode = line.bOem;
-    for (const auto& [side, path] :
-         {std::pair(kFirstSide, line.strFirst), std::pair(kSecondSide, line.strSecond)})
-        if (const CResult opened = state.OpenFile(side, path); !opened)
-        {
-            host.MessageBox(*opened.failure);
-            return kTrouble;
-        }
+    if (!OpenFiles(state, host, line))
+        return kTrouble;
     if (bReport && !line.strOutput.empty() && IsComparedFile(state, line.strOutput))
         return RefuseToWriteOverInput(host, line.strOutput);
     const bool bToStandardOutput = bCount || line.bFindShift || (bReport && line.strOutput.empty());
-    if (bToStandardOutput && OutputIsCompared(state))
+    if (bToStandardOutput && StandardOutputWasClosed())
+        return RefuseToWrite(host, "standard output", "it is closed");
+    if (bToStandardOutput && StreamIsCompared(state, STDOUT_FILENO))
         return RefuseToWriteOverInput(host, "standard output");
     CConsoleHost::CatchInterrupts();
     COptionValues values = line.values;
@@ -394,6 +411,7 @@ int Main(const std::vector<std::string>& args)
 
 int main(int argc, char** argv)
 {
+    ReserveClosedStandardStreams();
     ReportFileSizeLimitAsError();
     return CloseStandardStreams(Main(std::vector<std::string>(argv + 1, argv + argc)));
 }

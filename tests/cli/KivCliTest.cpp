@@ -99,8 +99,9 @@ protected:
     }
 
     // Starts kiv-cli with args, its standard output and error going to files in the folder ("stdout",
-    // "stderr"), or to errorFd and stdoutFd when they are given. SIGINT, SIGTERM and SIGPIPE have their
-    // default actions, whatever the test runner does with them.
+    // "stderr"), or to errorFd and stdoutFd when they are given (kClosed: closed). SIGINT, SIGTERM and
+    // SIGPIPE have their default actions, whatever the test runner does with them.
+    static constexpr int kClosed = -2;
     pid_t Start(const std::vector<std::string>& args, int errorFd = -1, int stdoutFd = -1) const
     {
         std::vector<std::string> all = {KIV_CLI_PATH};
@@ -115,11 +116,15 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         if (stdoutFd >= 0)
             posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
+        else if (stdoutFd == kClosed)
+            posix_spawn_file_actions_addclose(&actions, 1);
         else
             posix_spawn_file_actions_addopen(&actions, 1, m_dir.Path("stdout").c_str(),
                                              O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (errorFd >= 0)
             posix_spawn_file_actions_adddup2(&actions, errorFd, 2);
+        else if (errorFd == kClosed)
+            posix_spawn_file_actions_addclose(&actions, 2);
         else
             posix_spawn_file_actions_addopen(&actions, 2, m_dir.Path("stderr").c_str(),
                                              O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -241,12 +246,13 @@ TEST_F(CKivCliTest, ExitStatusesAsCmp)
 
     const CResult missing = Run({m_dir.Path("a"), m_dir.Path("missing")});
     EXPECT_EQ(missing.nStatus, 2);
-    EXPECT_EQ(missing.strErr, "kiv-cli: Cannot open the file " + m_dir.Path("missing") + "\n");
+    EXPECT_EQ(missing.strErr,
+              "kiv-cli: Cannot open the file " + m_dir.Path("missing") + ": No such file or directory\n");
     EXPECT_EQ(missing.strOut, "");
 
     const CResult folder = Run({m_dir.Path(""), m_dir.Path("a")});
     EXPECT_EQ(folder.nStatus, 2);
-    EXPECT_EQ(folder.strErr, "kiv-cli: Cannot open the file " + m_dir.Path("") + "\n");
+    EXPECT_EQ(folder.strErr, "kiv-cli: Cannot open the file " + m_dir.Path("") + ": it is a folder\n");
 }
 
 TEST_F(CKivCliTest, CountModeSummaryGoesToStandardOutput)
@@ -599,11 +605,13 @@ TEST_F(CKivCliTest, ReportThatCannotBeWrittenIsTrouble)
     WritePair();
     const CResult full = Run({"-o", "/dev/full", m_dir.Path("a"), m_dir.Path("b")});
     EXPECT_EQ(full.nStatus, 2);
-    EXPECT_NE(full.strErr.find("kiv-cli: Cannot write the file /dev/full\n"), std::string::npos);
+    EXPECT_NE(full.strErr.find("kiv-cli: Cannot write the file /dev/full: No space left on device\n"),
+              std::string::npos);
 
     const CResult folder = Run({"-o", m_dir.Path("none/r.txt"), m_dir.Path("a"), m_dir.Path("b")});
     EXPECT_EQ(folder.nStatus, 2);
-    EXPECT_NE(folder.strErr.find("kiv-cli: Cannot write the file " + m_dir.Path("none/r.txt") + "\n"),
+    EXPECT_NE(folder.strErr.find("kiv-cli: Cannot write the file " + m_dir.Path("none/r.txt") +
+                                 ": No such file or directory\n"),
               std::string::npos);
 
     // Never over a compared file.
@@ -611,6 +619,18 @@ TEST_F(CKivCliTest, ReportThatCannotBeWrittenIsTrouble)
     const CResult over = Run({"-o", m_dir.Path("b"), m_dir.Path("a"), m_dir.Path("b")});
     EXPECT_EQ(over.nStatus, 2);
     EXPECT_EQ(Read(m_dir.Path("b")), before);
+}
+
+// A closed standard error loses the messages only: the report still goes to standard output, and the
+// status is the comparison's.
+TEST_F(CKivCliTest, ClosedStandardErrorKeepsTheReport)
+{
+    WritePair();
+    const CResult seen = Run({m_dir.Path("a"), m_dir.Path("b")});
+    const CResult unseen = Wait(Start({m_dir.Path("a"), m_dir.Path("b")}, kClosed));
+    EXPECT_EQ(unseen.nStatus, 1);
+    EXPECT_EQ(unseen.strOut, seen.strOut);
+    EXPECT_NE(seen.strOut.find("The number of discrepancies found: 3"), std::string::npos);
 }
 
 // The report goes into a pipe that nobody reads yet, so kiv-cli waits in its write: Ctrl+C then asks to
@@ -902,14 +922,17 @@ TEST_F(CKivCliTest, ProgressOnATerminalOnly)
 }
 
 // Where standard output goes: the fixture's file, a full disk, the end of the input "a" (">> a"), a
-// pipe whose reader is gone, or a pipe that nobody reads until the test has done its part.
+// pipe whose reader is gone, a pipe that nobody reads until the test has done its part, or nowhere
+// (">&-"); or standard error to the end of the input "a" ("2>> a"), standard output to the file.
 enum class EOutput
 {
     File,
     Full,
     AppendToInput,
     ReaderGone,
-    Stalled
+    Stalled,
+    Closed,
+    ErrorsToInput
 };
 
 // What the test does once kiv-cli is well into its work (reading the large files, or waiting on the
@@ -935,7 +958,7 @@ TEST_F(CKivCliTest, BadInputsNeverPassForSuccess)
     const std::string found3 = "The comparison is completed.\nThe number of discrepancies found: 3\n";
     const std::string found20000 =
         "The comparison is completed.\nThe number of discrepancies found: 20 000\n";
-    const std::string lost = "kiv-cli: Cannot write the file standard output\n";
+    const std::string lost = "kiv-cli: Cannot write the file standard output: No space left on device\n";
     const std::string overInput =
         "kiv-cli: Cannot write the file standard output: it is one of the compared files\n";
     const struct
@@ -954,35 +977,35 @@ TEST_F(CKivCliTest, BadInputsNeverPassForSuccess)
          EDuring::Nothing,
          2,
          0,
-         "kiv-cli: Cannot open the file {dir}/missing\n"},
+         "kiv-cli: Cannot open the file {dir}/missing: No such file or directory\n"},
         {"a folder",
          {"{dir}/folder", "{dir}/a"},
          EOutput::File,
          EDuring::Nothing,
          2,
          0,
-         "kiv-cli: Cannot open the file {dir}/folder\n"},
+         "kiv-cli: Cannot open the file {dir}/folder: it is a folder\n"},
         {"a FIFO",
          {"{dir}/a", "{dir}/fifo"},
          EOutput::File,
          EDuring::Nothing,
          2,
          0,
-         "kiv-cli: Cannot open the file {dir}/fifo\n"},
+         "kiv-cli: Cannot open the file {dir}/fifo: it is not a regular file\n"},
         {"a device",
          {"/dev/zero", "{dir}/a"},
          EOutput::File,
          EDuring::Nothing,
          2,
          0,
-         "kiv-cli: Cannot open the file /dev/zero\n"},
+         "kiv-cli: Cannot open the file /dev/zero: it is not a regular file\n"},
         {"pseudo-files of size 0 with content",
          {"/proc/self/status", "/proc/self/stat"},
          EOutput::File,
          EDuring::Nothing,
          2,
          0,
-         "kiv-cli: Cannot open the file /proc/self/status\n"},
+         "kiv-cli: Cannot open the file /proc/self/status: it is not a regular file\n"},
         {"a file truncated mid-run",
          {"-q", "{dir}/large1", "{dir}/large2"},
          EOutput::File,
@@ -996,7 +1019,7 @@ TEST_F(CKivCliTest, BadInputsNeverPassForSuccess)
          EDuring::Nothing,
          2,
          0,
-         found3 + "kiv-cli: Cannot write the file /dev/full\n"},
+         found3 + "kiv-cli: Cannot write the file /dev/full: No space left on device\n"},
         {"-o onto an input by another name",
          {"-o", "{dir}/link", "{dir}/a", "{dir}/b"},
          EOutput::File,
@@ -1032,6 +1055,56 @@ TEST_F(CKivCliTest, BadInputsNeverPassForSuccess)
          2,
          0,
          overInput},
+        {"the report with standard output closed",
+         {"{dir}/a", "{dir}/b"},
+         EOutput::Closed,
+         EDuring::Nothing,
+         2,
+         0,
+         "kiv-cli: Cannot write the file standard output: it is closed\n"},
+        {"the count with standard output closed",
+         {"-m", "count", "{dir}/a", "{dir}/b"},
+         EOutput::Closed,
+         EDuring::Nothing,
+         2,
+         0,
+         "kiv-cli: Cannot write the file standard output: it is closed\n"},
+        {"nothing for standard output, which is closed",
+         {"-q", "{dir}/a", "{dir}/b"},
+         EOutput::Closed,
+         EDuring::Nothing,
+         1,
+         0,
+         found3},
+        // Standard error goes to the input: nothing can be said, and nothing is written.
+        {"the summary appended to an input",
+         {"-q", "{dir}/a", "{dir}/b"},
+         EOutput::ErrorsToInput,
+         EDuring::Nothing,
+         2,
+         0,
+         ""},
+        {"the shift's summary appended to an input",
+         {"--find-shift", "{dir}/b", "{dir}/a"},
+         EOutput::ErrorsToInput,
+         EDuring::Nothing,
+         2,
+         0,
+         ""},
+        {"the report's summary appended to an input",
+         {"-o", "{dir}/report", "{dir}/a", "{dir}/b"},
+         EOutput::ErrorsToInput,
+         EDuring::Nothing,
+         2,
+         0,
+         ""},
+        {"the other file's failure appended to an input",
+         {"{dir}/a", "{dir}/missing"},
+         EOutput::ErrorsToInput,
+         EDuring::Nothing,
+         2,
+         0,
+         ""},
         {"the report on a full disk",
          {"{dir}/a", "{dir}/b"},
          EOutput::Full,
@@ -1149,8 +1222,14 @@ TEST_F(CKivCliTest, BadInputsNeverPassForSuccess)
         for (const std::string& arg : c.args)
             args.push_back(expand(arg));
 
-        int stdoutFd = -1;
+        int stdoutFd = c.output == EOutput::Closed ? kClosed : -1;
+        int errorFd = -1;
         int reader = -1;
+        if (c.output == EOutput::ErrorsToInput)
+        {
+            errorFd = ::open(inputs.Path("a").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            m_dir.Write("stderr", {});
+        }
         if (c.output == EOutput::Full)
             stdoutFd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
         else if (c.output == EOutput::AppendToInput)
@@ -1169,9 +1248,10 @@ TEST_F(CKivCliTest, BadInputsNeverPassForSuccess)
         }
         std::map<std::string, std::string> before = Snapshot(folder);
         // kiv-cli's standard error (and output to a file) go to the fixture's folder, not among the inputs.
-        const pid_t pid = Start(args, -1, stdoutFd);
-        if (stdoutFd >= 0)
-            ::close(stdoutFd);
+        const pid_t pid = Start(args, errorFd, stdoutFd);
+        for (const int fd : {stdoutFd, errorFd})
+            if (fd >= 0)
+                ::close(fd);
         if (c.during != EDuring::Nothing)
         {
             const int capacity = reader >= 0 ? ::fcntl(reader, F_GETPIPE_SZ) : 0;
