@@ -1,6 +1,7 @@
 #include "cli/StandardStreams.h"
 
 #include "document/CMessage.h"
+#include "platform/ErrorReason.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -23,14 +24,14 @@ bool WriteText(std::FILE* stream, const std::string& text)
 {
     if (stream == stdout && g_bOutputClosed)
     {
-        ReportLostOutput();
+        ReportLostOutput(0);
         return false;
     }
     const bool bWritten = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
     if (std::fflush(stream) == 0 && bWritten)
         return true;
     if (stream == stdout)
-        ReportLostOutput();
+        ReportLostOutput(errno);
     return false;
 }
 
@@ -39,13 +40,14 @@ bool WriteLine(std::FILE* stream, const std::string& text)
     return WriteText(stream, text + '\n');
 }
 
-void ReportLostOutput()
+void ReportLostOutput(int error)
 {
     if (g_bLossReported)
         return;
     g_bLossReported = true;
-    const std::string why = g_bOutputClosed ? ": it is closed" : "";
-    WriteLine(stderr, "kiv-cli: " + MakeMessage(EMessage::CannotWriteFile, "standard output").strText + why);
+    const std::string why = g_bOutputClosed ? "it is closed" : error != 0 ? ErrorReason(error) : "";
+    WriteLine(stderr, "kiv-cli: " +
+                          WithReason(MakeMessage(EMessage::CannotWriteFile, "standard output"), why).strText);
 }
 
 void ReserveClosedStandardStreams()
@@ -72,7 +74,7 @@ int CloseStandardStreams(int status)
 {
     if (std::fflush(stdout) != 0 || std::ferror(stdout) || !Close(stdout))
     {
-        ReportLostOutput();
+        ReportLostOutput(errno);
         status = kTrouble;
     }
     if (std::fflush(stderr) != 0 || std::ferror(stderr) || !Close(stderr))

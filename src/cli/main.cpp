@@ -9,6 +9,8 @@
 #include "document/FindShift.h"
 #include "document/GroupThousands.h"
 #include "edit/EditFromMaster.h"
+#include "patch/CPatchApplier.h"
+#include "patch/SavePatch.h"
 #include "platform/CFileIdentity.h"
 #include "platform/FileCalls.h"
 #include "reports/CXlsxApplication.h"
@@ -93,7 +95,7 @@ bool StreamIsCompared(const CComparisonState& state, int fd)
 
 int RefuseToWrite(CConsoleHost& host, const std::string& name, const std::string& why)
 {
-    host.ShowError(MakeMessage(EMessage::CannotWriteFile, name).strText + ": " + why);
+    host.ShowError(WithReason(MakeMessage(EMessage::CannotWriteFile, name), why).strText);
     return kTrouble;
 }
 
@@ -154,6 +156,23 @@ bool NoteInterruption(const CRunEnd& end, const CWriteResult& report, std::uint6
     else
         return false;
     return true;
+}
+
+// Kiv's patch of the whole files, to the output; a failure is said on standard error, with why.
+CWriteResult WritePatch(CComparisonState& state, CConsoleHost& host, const CCommandLine& line,
+                        const COptionValues& values, const CRunEnd& end)
+{
+    const CWriteResult result = line.strOutput.empty()
+                                    ? SavePatchTo(state, values, end, STDOUT_FILENO, "standard output")
+                                    : SavePatch(state, values, end, line.strOutput);
+    if (result.failure)
+        host.ShowError(result.failure->strText + (result.strError.empty() ? "" : ": " + result.strError));
+    if (result.eOutcome == EWriteOutcome::Interrupted)
+        WriteLine(stderr,
+                  line.strOutput.empty()
+                      ? "kiv-cli: interrupted; the patch on standard output is incomplete: do not apply it"
+                      : "kiv-cli: interrupted; no patch was written");
+    return result;
 }
 
 // The stats of the run after its summary, on the summary's stream, in the form --help gives.
@@ -295,7 +314,19 @@ int Run(const CCommandLine& line)
     if (line.bStats && !PrintStats(state, bCount ? stdout : stderr))
         return kTrouble;
     CWriteResult report;
-    if (bReport)
+    if (bReport && line.bPatch)
+    {
+        // A patch of what was found so far would pass for the whole files.
+        if (end.bInterrupted)
+        {
+            WriteLine(stderr, ComparisonNote(end, line.values.bAlign) + "; no patch was written");
+            return kInterrupted;
+        }
+        report = WritePatch(state, host, line, values, end);
+        if (report.eOutcome == EWriteOutcome::Interrupted)
+            return kInterrupted;
+    }
+    else if (bReport)
         report = WriteReport(state, line);
     if (report.eOutcome == EWriteOutcome::Failed)
         return kTrouble;
@@ -313,6 +344,57 @@ int Run(const CCommandLine& line)
     return status;
 }
 
+// The entries of a patch that do not match FILE, the first ones listed.
+void ListConflicts(const std::string& file, const CPatchCheck& check)
+{
+    WriteLine(stderr, "kiv-cli: " + file + ": " + GroupThousands(check.nConflicts) + " of " +
+                          GroupThousands(check.nEntries) +
+                          " entries of the patch do not match; nothing was written");
+    for (const CPatchConflict& conflict : check.conflicts)
+        WriteLine(stderr, "  at " + Hex(conflict.nAddress) + " (line " + std::to_string(conflict.nLine) +
+                              "): expected " + conflict.strExpected + ", found " +
+                              (conflict.strFound.empty() ? "the end of the file" : conflict.strFound));
+    if (check.nConflicts > check.conflicts.size())
+        WriteLine(stderr, "  and " + GroupThousands(check.nConflicts - check.conflicts.size()) + " more");
+}
+
+// --apply PATCH FILE -o OUT.
+int Apply(const CCommandLine& line)
+{
+    CPatchApplier applier;
+    CApplyEnd end = applier.Check(line.strApply, line.strFirst, line.bReverse);
+    if (end.eOutcome == EApplyOutcome::Applies)
+        end = applier.WriteTo(line.strOutput);
+    const CPatchCheck& check = end.check;
+    switch (end.eOutcome)
+    {
+    case EApplyOutcome::Applies:
+        WriteLine(stderr, "kiv-cli: " + line.strOutput + ": " + GroupThousands(check.nEntries) +
+                              " entries applied (" + CountOfBytes(check.nChangedBytes) + ")" +
+                              (end.bTargetHashChecked ? "; its SHA-256 is the patch's target" : ""));
+        if (!check.SourceHashMatches())
+            WriteLine(stderr, "kiv-cli: note: the SHA-256 of " + line.strFirst +
+                                  " is not the patch's source, though every entry matches: the result's "
+                                  "SHA-256 is not claimed");
+        return kSame;
+    case EApplyOutcome::AlreadyApplied:
+        WriteLine(stderr,
+                  "kiv-cli: " + line.strFirst + ": the patch is already applied; nothing was written");
+        return kSame;
+    case EApplyOutcome::Conflicts:
+        ListConflicts(line.strFirst, check);
+        return kDifferent;
+    case EApplyOutcome::BadPatch:
+        WriteLine(stderr, "kiv-cli: " + line.strApply + ": " + end.error->strWhere + ": " +
+                              end.error->strText + "; nothing was written");
+        return kTrouble;
+    case EApplyOutcome::Failed:
+        break;
+    }
+    WriteLine(stderr, "kiv-cli: " + end.strFailure);
+    return kTrouble;
+}
+
 int Main(const std::vector<std::string>& args)
 {
     CCommandLine line;
@@ -323,7 +405,7 @@ int Main(const std::vector<std::string>& args)
     {
         return WriteText(stdout, line.bHelp ? HelpText() : "kiv-cli " KIV_VERSION "\n") ? kSame : kTrouble;
     }
-    return Run(line);
+    return line.strApply.empty() ? Run(line) : Apply(line);
 }
 } // namespace
 

@@ -507,7 +507,8 @@ private slots:
         const QString name = m_pFixture->dir.filePath(QStringLiteral("missing/report.txt"));
         m_pFixture->dialogs.saveAnswers.push_back(IFileDialogs::CSaveChoice{name, 0});
         Choose(kCmdSaveAs);
-        QCOMPARE(m_pFixture->boxes.Texts().back(), QStringLiteral("Cannot write the file ") + name);
+        QCOMPARE(m_pFixture->boxes.Texts().back(), QStringLiteral("Cannot write the file ") + name +
+                                                       QStringLiteral(": No such file or directory"));
         QCOMPARE(m_pFixture->boxes.boxes.back().strCaption, QStringLiteral("Error Writing File"));
         QCOMPARE(m_pFixture->boxes.boxes.back().icon, QMessageBox::Critical);
     }

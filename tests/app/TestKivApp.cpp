@@ -88,10 +88,10 @@ private slots:
                                                            << "";
         QTest::newRow("a missing second file") << QStringList{"a", "gone"} << "a"
                                                << ""
-                                               << "Cannot open the file %1/gone";
+                                               << "Cannot open the file %1/gone: No such file or directory";
         QTest::newRow("a missing first file") << QStringList{"gone", "b"} << ""
                                               << ""
-                                              << "Cannot open the file %1/gone";
+                                              << "Cannot open the file %1/gone: No such file or directory";
         QTest::newRow("three names")
             << QStringList{"a", "b", "a"} << ""
             << ""

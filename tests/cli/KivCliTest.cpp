@@ -1,5 +1,6 @@
 #include "KivVersion.h"
 #include "document/CComparisonState.h"
+#include "document/CountOfBytes.h"
 #include "document/GroupThousands.h"
 #include "reports/CXlsxReader.h"
 #include "reports/SaveHexReport.h"
@@ -245,12 +246,13 @@ TEST_F(CKivCliTest, ExitStatusesAsCmp)
 
     const CResult missing = Run({m_dir.Path("a"), m_dir.Path("missing")});
     EXPECT_EQ(missing.nStatus, 2);
-    EXPECT_EQ(missing.strErr, "kiv-cli: Cannot open the file " + m_dir.Path("missing") + "\n");
+    EXPECT_EQ(missing.strErr,
+              "kiv-cli: Cannot open the file " + m_dir.Path("missing") + ": No such file or directory\n");
     EXPECT_EQ(missing.strOut, "");
 
     const CResult folder = Run({m_dir.Path(""), m_dir.Path("a")});
     EXPECT_EQ(folder.nStatus, 2);
-    EXPECT_EQ(folder.strErr, "kiv-cli: Cannot open the file " + m_dir.Path("") + "\n");
+    EXPECT_EQ(folder.strErr, "kiv-cli: Cannot open the file " + m_dir.Path("") + ": it is a folder\n");
 }
 
 TEST_F(CKivCliTest, CountModeSummaryGoesToStandardOutput)
@@ -603,11 +605,13 @@ TEST_F(CKivCliTest, ReportThatCannotBeWrittenIsTrouble)
     WritePair();
     const CResult full = Run({"-o", "/dev/full", m_dir.Path("a"), m_dir.Path("b")});
     EXPECT_EQ(full.nStatus, 2);
-    EXPECT_NE(full.strErr.find("kiv-cli: Cannot write the file /dev/full\n"), std::string::npos);
+    EXPECT_NE(full.strErr.find("kiv-cli: Cannot write the file /dev/full: No space left on device\n"),
+              std::string::npos);
 
     const CResult folder = Run({"-o", m_dir.Path("none/r.txt"), m_dir.Path("a"), m_dir.Path("b")});
     EXPECT_EQ(folder.nStatus, 2);
-    EXPECT_NE(folder.strErr.find("kiv-cli: Cannot write the file " + m_dir.Path("none/r.txt") + "\n"),
+    EXPECT_NE(folder.strErr.find("kiv-cli: Cannot write the file " + m_dir.Path("none/r.txt") +
+                                 ": No such file or directory\n"),
               std::string::npos);
 
     // Never over a compared file.
@@ -954,7 +958,7 @@ TEST_F(CKivCliTest, BadInputsNeverPassForSuccess)
     const std::string found3 = "The comparison is completed.\nThe number of discrepancies found: 3\n";
     const std::string found20000 =
         "The comparison is completed.\nThe number of discrepancies found: 20 000\n";
-    const std::string lost = "kiv-cli: Cannot write the file standard output\n";
+    const std::string lost = "kiv-cli: Cannot write the file standard output: No space left on device\n";
     const std::string overInput =
         "kiv-cli: Cannot write the file standard output: it is one of the compared files\n";
     const struct
@@ -973,35 +977,35 @@ TEST_F(CKivCliTest, BadInputsNeverPassForSuccess)
          EDuring::Nothing,
          2,
          0,
-         "kiv-cli: Cannot open the file {dir}/missing\n"},
+         "kiv-cli: Cannot open the file {dir}/missing: No such file or directory\n"},
         {"a folder",
          {"{dir}/folder", "{dir}/a"},
          EOutput::File,
          EDuring::Nothing,
          2,
          0,
-         "kiv-cli: Cannot open the file {dir}/folder\n"},
+         "kiv-cli: Cannot open the file {dir}/folder: it is a folder\n"},
         {"a FIFO",
          {"{dir}/a", "{dir}/fifo"},
          EOutput::File,
          EDuring::Nothing,
          2,
          0,
-         "kiv-cli: Cannot open the file {dir}/fifo\n"},
+         "kiv-cli: Cannot open the file {dir}/fifo: it is not a regular file\n"},
         {"a device",
          {"/dev/zero", "{dir}/a"},
          EOutput::File,
          EDuring::Nothing,
          2,
          0,
-         "kiv-cli: Cannot open the file /dev/zero\n"},
+         "kiv-cli: Cannot open the file /dev/zero: it is not a regular file\n"},
         {"pseudo-files of size 0 with content",
          {"/proc/self/status", "/proc/self/stat"},
          EOutput::File,
          EDuring::Nothing,
          2,
          0,
-         "kiv-cli: Cannot open the file /proc/self/status\n"},
+         "kiv-cli: Cannot open the file /proc/self/status: it is not a regular file\n"},
         {"a file truncated mid-run",
          {"-q", "{dir}/large1", "{dir}/large2"},
          EOutput::File,
@@ -1015,7 +1019,7 @@ TEST_F(CKivCliTest, BadInputsNeverPassForSuccess)
          EDuring::Nothing,
          2,
          0,
-         found3 + "kiv-cli: Cannot write the file /dev/full\n"},
+         found3 + "kiv-cli: Cannot write the file /dev/full: No space left on device\n"},
         {"-o onto an input by another name",
          {"-o", "{dir}/link", "{dir}/a", "{dir}/b"},
          EOutput::File,
@@ -1382,5 +1386,88 @@ TEST_F(CKivCliTest, AlignWritesTheEditScript)
     const CResult same = Run({"--align", "-f", "script", m_dir.Path("a"), m_dir.Path("a")});
     EXPECT_EQ(same.nStatus, 0);
     EXPECT_EQ(same.strOut, "");
+}
+
+// A patch describes the whole files: a part of them, an edit or a comparison that Ctrl+C stopped gives
+// none, and says why.
+TEST_F(CKivCliTest, PatchOfPartOfTheFilesIsRefused)
+{
+    WritePair();
+    const std::vector<std::vector<std::string>> refused = {{"-s", "5"},
+                                                           {"-s", "first"},
+                                                           {"--bytes", "10"},
+                                                           {"--first-start", "forward:1"},
+                                                           {"--edit", "second"}};
+    for (const std::vector<std::string>& options : refused)
+    {
+        std::vector<std::string> args = {"-f", "patch", "-o", m_dir.Path("p")};
+        args.insert(args.end(), options.begin(), options.end());
+        args.insert(args.end(), {m_dir.Path("a"), m_dir.Path("b")});
+        const CResult result = Run(args);
+        EXPECT_EQ(result.nStatus, 2) << options[0];
+        EXPECT_NE(result.strErr.find("patch"), std::string::npos) << result.strErr;
+        EXPECT_FALSE(std::filesystem::exists(m_dir.Path("p")));
+    }
+
+    WriteLongPair();
+    const pid_t pid =
+        Start({"--threads", "1", "-f", "patch", "-o", m_dir.Path("p"), m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_TRUE(WaitUntil([&] { return BytesRead(std::to_string(pid)) > (16u << 20); }));
+    ::kill(pid, SIGINT);
+    const CResult result = Wait(pid);
+    EXPECT_EQ(result.nStatus, 130);
+    EXPECT_NE(result.strErr.find("; the rest was not compared; no patch was written\n"), std::string::npos)
+        << result.strErr;
+    EXPECT_FALSE(std::filesystem::exists(m_dir.Path("p")));
+}
+
+// Past the store's limit the patch goes on pass after pass; applied, it makes the second file, and
+// backwards the first; applied again, it is recognised; on a file that differs, the entries that do not
+// match are listed, the first 20 and a count, and nothing is written.
+TEST_F(CKivCliTest, PatchBeyondTheLimitAppliesBothWays)
+{
+    const auto [good, bad] = AllDifferentPair(1200000);
+    const std::string first = m_dir.Write("first", good);
+    const std::string second = m_dir.Write("second", bad);
+    const std::string patch = m_dir.Path("patch");
+    const CResult made = Run({"-f", "patch", "-o", patch, first, second});
+    EXPECT_EQ(made.nStatus, 1) << made.strErr;
+
+    const CResult applied = Run({"--apply", patch, first, "-o", m_dir.Path("out")});
+    EXPECT_EQ(applied.nStatus, 0) << applied.strErr;
+    EXPECT_EQ(applied.strErr, "kiv-cli: " + m_dir.Path("out") + ": 2 entries applied (" +
+                                  CountOfBytes(1200000) + "); its SHA-256 is the patch's target\n");
+    EXPECT_EQ(Read(m_dir.Path("out")), std::string(bad.begin(), bad.end()));
+
+    const CResult reversed = Run({"--apply", patch, "--reverse", second, "-o", m_dir.Path("back")});
+    EXPECT_EQ(reversed.nStatus, 0) << reversed.strErr;
+    EXPECT_EQ(Read(m_dir.Path("back")), std::string(good.begin(), good.end()));
+
+    const CResult again = Run({"--apply", patch, second, "-o", m_dir.Path("again")});
+    EXPECT_EQ(again.nStatus, 0);
+    EXPECT_EQ(again.strErr, "kiv-cli: " + second + ": the patch is already applied; nothing was written\n");
+    EXPECT_FALSE(std::filesystem::exists(m_dir.Path("again")));
+
+    // A patch of 30 single bytes, applied to a file that has neither their old nor their new bytes.
+    CBytes changed = good;
+    for (std::size_t i = 0; i < 30; ++i)
+        changed[i * 2] = static_cast<std::uint8_t>(~changed[i * 2]);
+    m_dir.Write("changed", changed);
+    ASSERT_EQ(Run({"-f", "patch", "-o", patch, first, m_dir.Path("changed")}).nStatus, 1);
+    const std::string other = m_dir.Write("other", CBytes(good.size(), 0x55));
+    const CResult conflicts = Run({"--apply", patch, other, "-o", m_dir.Path("x")});
+    EXPECT_EQ(conflicts.nStatus, 1);
+    EXPECT_EQ(conflicts.strErr.substr(0, conflicts.strErr.find("  at 2 ")),
+              "kiv-cli: " + other +
+                  ": 30 of 30 entries of the patch do not match; nothing was written\n"
+                  "  at 0 (line 6): expected 01, found 55\n")
+        << conflicts.strErr;
+    EXPECT_NE(conflicts.strErr.find("\n  and 10 more\n"), std::string::npos) << conflicts.strErr;
+    EXPECT_FALSE(std::filesystem::exists(m_dir.Path("x")));
+
+    m_dir.Write("bad-patch", CBytes{'k', 'i', 'v', '-', 'p', 'a', 't', 'c', 'h', ' ', '1', '\n', '!', '\n'});
+    const CResult refused = Run({"--apply", m_dir.Path("bad-patch"), first, "-o", m_dir.Path("x")});
+    EXPECT_EQ(refused.nStatus, 2);
+    EXPECT_NE(refused.strErr.find(": line 2: "), std::string::npos) << refused.strErr;
 }
 } // namespace
