@@ -20,6 +20,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -313,5 +314,16 @@ int Main(const std::vector<std::string>& args)
 int main(int argc, char** argv)
 {
     ReportFileSizeLimitAsError();
-    return CloseStandardStreams(Main(std::vector<std::string>(argv + 1, argv + argc)));
+    int status = kTrouble;
+    // The core ends a run that finds no memory with its message; whatever else runs short of it ends
+    // kiv-cli the same way, never with an abort.
+    try
+    {
+        status = Main(std::vector<std::string>(argv + 1, argv + argc));
+    }
+    catch (const std::bad_alloc&)
+    {
+        WriteLine(stderr, "kiv-cli: " + MakeMessage(EMessage::NoMemoryToCompare).strText);
+    }
+    return CloseStandardStreams(status);
 }
