@@ -3,11 +3,11 @@
 #include "document/CComparisonState.h"
 #include "document/CLongOperation.h"
 #include "document/CSlotBytes.h"
+#include "platform/ErrorReason.h"
 #include "reports/CHexReport.h"
 #include "reports/SaveReport.h"
 
 #include <cerrno>
-#include <cstring>
 #include <new>
 #include <optional>
 
@@ -41,7 +41,7 @@ CWriteResult Write(CComparisonState& state, std::uint64_t nContext, CReportFile&
     if (!layout)
     {
         file.Close();
-        return WriteFailure(MakeMessage(EMessage::NoMemoryToCompare), std::strerror(ENOMEM));
+        return WriteFailure(MakeMessage(EMessage::NoMemoryToCompare), ErrorReason(ENOMEM));
     }
     CHexReport sink(file, *layout, bytes, nContext);
     const CWriteResult result = WriteRecords(state.m_arrDiscrepancies, LookOf(state), sink, operation);
@@ -52,9 +52,9 @@ CWriteResult Write(CComparisonState& state, std::uint64_t nContext, CReportFile&
     if (result.failure)
         return result;
     if (result.eOutcome == EWriteOutcome::Failed)
-        return WriteFailure(MakeMessage(EMessage::CannotWriteFile, name), result.strError);
+        return CannotWriteReport(name, result.strError);
     if (!bClosed)
-        return WriteFailure(MakeMessage(EMessage::CannotWriteFile, name), std::strerror(errno));
+        return CannotWriteReport(name, ErrorReason(errno));
     return result;
 }
 } // namespace
@@ -62,10 +62,10 @@ CWriteResult Write(CComparisonState& state, std::uint64_t nContext, CReportFile&
 CWriteResult SaveHexReport(CComparisonState& state, std::uint64_t nContext, const std::string& path)
 {
     if (IsComparedFile(state, path))
-        return WriteFailure(MakeMessage(EMessage::CannotWriteFile, path), "it is one of the compared files");
+        return CannotWriteReport(path, "it is one of the compared files");
     CReportFile file;
     if (!file.Create(path))
-        return WriteFailure(MakeMessage(EMessage::CannotWriteFile, path), std::strerror(errno));
+        return CannotWriteReport(path, ErrorReason(errno));
     return Write(state, nContext, file, path);
 }
 

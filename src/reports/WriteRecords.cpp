@@ -1,10 +1,10 @@
 #include "reports/WriteRecords.h"
 
 #include "document/CLongOperation.h"
+#include "platform/ErrorReason.h"
 #include "reports/IRecordSink.h"
 
 #include <cerrno>
-#include <cstring>
 #include <new>
 #include <utility>
 
@@ -55,6 +55,6 @@ CWriteResult WriteRecords(const CDiscrepancyArray& records, const CRecordLook& l
     }
     catch (const std::bad_alloc&)
     {
-        return WriteFailure(MakeMessage(EMessage::NoMemoryToCompare), std::strerror(ENOMEM));
+        return WriteFailure(MakeMessage(EMessage::NoMemoryToCompare), ErrorReason(ENOMEM));
     }
 }
