@@ -1,6 +1,7 @@
 #include "edit/CFileEdit.h"
 
 #include "document/CHost.h"
+#include "document/GroupThousands.h"
 #include "platform/CAlignedBuffer.h"
 #include "platform/CReadFile.h"
 #include "platform/CopyFile.h"
@@ -281,8 +282,8 @@ std::string CFileEdit::BackupNote() const
 CMessage CFileEdit::FailureMessage() const
 {
     const CEditFailure failure = m_failure.value_or(CEditFailure{});
-    const std::string written = std::to_string(m_nWritten);
-    const std::string ticked = std::to_string(m_nTicked);
+    const std::string written = GroupThousands(m_nWritten);
+    const std::string ticked = GroupThousands(m_nTicked);
     const std::string counts = written + " of the " + ticked + " ticked bytes were written";
     switch (failure.eStep)
     {

@@ -3,6 +3,7 @@
 #include "compare/CRowRanges.h"
 #include "document/CComparisonState.h"
 #include "document/CLongOperation.h"
+#include "document/GroupThousands.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -101,7 +102,7 @@ EEditOutcome CMasterRepair::CPass::Run()
     const CFileSlot& slot = m_state.Slot(m_repair.m_edited);
     m_host.MessageBox(
         MakeMessage(EMessage::EditInterrupted,
-                    {slot.m_strPath, std::to_string(m_edit.Written()), std::to_string(m_edit.Ticked()),
+                    {slot.m_strPath, GroupThousands(m_edit.Written()), GroupThousands(m_edit.Ticked()),
                      m_state.Slot(Other(m_repair.m_edited)).m_strPath, m_edit.BackupNote()}));
     m_operation.End();
     return EEditOutcome::Interrupted;
@@ -314,7 +315,7 @@ void CMasterRepair::Complete()
     m_bCompleted = false;
     CFileSlot& slot = m_state.Slot(m_edited);
     m_state.Host().MessageBox(
-        MakeMessage(EMessage::EditCompleted, {slot.m_strPath, std::to_string(m_end.nWritten),
+        MakeMessage(EMessage::EditCompleted, {slot.m_strPath, GroupThousands(m_end.nWritten),
                                               m_state.Slot(Other(m_edited)).m_strPath}));
     slot.m_compared = m_edit->End();
     if (slot.m_compared)

@@ -1527,3 +1527,26 @@ TEST_F(CKivCliTest, PatchBeyondTheLimitAppliesBothWays)
     EXPECT_NE(refused.strErr.find(": line 2: "), std::string::npos) << refused.strErr;
 }
 } // namespace
+
+namespace
+{
+// Long equal stretches are scanned by the threads in probes: one byte changed a few bytes into the second
+// probe is listed where it is, at any thread count.
+TEST_F(CKivCliTest, AlignFindsADifferenceInsideAProbe)
+{
+    CBytes first(20 << 20);
+    for (std::size_t i = 0; i < first.size(); ++i)
+        first[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
+    CBytes second = first;
+    second[0x1000005] ^= 0x40;
+    m_dir.Write("a", first);
+    m_dir.Write("b", second);
+    for (const char* threads : {"1", "4", "8"})
+    {
+        const CResult script =
+            Run({"--align", "--threads", threads, "-f", "script", m_dir.Path("a"), m_dir.Path("b")});
+        EXPECT_EQ(script.nStatus, 1) << threads << " threads";
+        EXPECT_EQ(script.strOut, "! 1000005 1000005 1\n") << threads << " threads";
+    }
+}
+} // namespace

@@ -78,18 +78,19 @@ TEST_F(CRepairAcrossPasses, ThePassesAreOneEdit)
          },
          {},
          EEditOutcome::Completed,
-         "1200000 bytes have been substituted by master file data"},
+         "1 200 000 bytes have been substituted by master file data"},
         {"the master changed between the passes",
          [this] { ChangeKeepingTime(First(), kSize - 10); },
          {},
          EEditOutcome::Failed,
-         "first.bin\nchanged while it was edited: 1000000 of the 1000000 ticked bytes were written\n\nThe "
+         "first.bin\nchanged while it was edited: 1 000 000 of the 1 000 000 ticked bytes were "
+         "written\n\nThe "
          "backup file "},
         {"fsync fails in the second pass",
          {},
          {{EFileCall::Sync, 1, EFault::Fail, EIO}},
          EEditOutcome::Failed,
-         "1200000 of the 1200000 ticked bytes were written, but putting them on the disk failed: "
+         "1 200 000 of the 1 200 000 ticked bytes were written, but putting them on the disk failed: "
          "Input/output "
          "error\n\nThe backup file "},
     };
