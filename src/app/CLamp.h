@@ -4,9 +4,9 @@
 
 #include <QWidget>
 
-// The status lamp in pane 2: a 16 by 16 disc, grey (idle), green (no discrepancies) or red
-// (discrepancies found), centred in its pane. The square around the disc takes the button-face
-// colour of the current palette, so it follows a palette change.
+// The status lamp in pane 2: a 16 by 16 disc, grey (idle), green (no discrepancies), red (discrepancies
+// found) or amber (the run did not complete), centred in its pane. The square around the disc takes the
+// button-face colour of the current palette, so it follows a palette change.
 class CLamp : public QWidget
 {
     Q_OBJECT

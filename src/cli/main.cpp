@@ -127,7 +127,7 @@ bool NoteInterruption(const CRunEnd& end, const CWriteResult& report, std::uint6
                       const CCommandLine& line)
 {
     const std::string unedited = line.edited ? "; nothing was edited" : "";
-    if (end.bInterrupted)
+    if (end.Interrupted())
         WriteLine(stderr, ComparisonNote(end, line.values.bAdditional || line.values.bAlign) + unedited);
     else if (report.eOutcome == EWriteOutcome::Interrupted && report.nRecords < nRows)
         WriteLine(stderr, ReportNote(report.nRecords, nRows) + unedited);
@@ -220,7 +220,7 @@ int Edit(CComparisonState& state, CConsoleHost& host, const CCommandLine& line, 
             if (edit.eOutcome != EEditOutcome::Completed || host.HadTrouble())
                 return kTrouble;
         }
-        if (!end.bLimitReached)
+        if (!end.LimitReached())
             return kSame;
         if (line.values.eInterruption != EInterruption::Maximum)
         {
@@ -235,7 +235,7 @@ int Edit(CComparisonState& state, CConsoleHost& host, const CCommandLine& line, 
         end = state.Compare(values);
         if (host.HadTrouble())
             return kTrouble;
-        if (end.bInterrupted)
+        if (end.Interrupted())
         {
             WriteLine(stderr, ComparisonNote(end, true) + "; " + GroupThousands(nEdited) +
                                   " bytes were edited before");
