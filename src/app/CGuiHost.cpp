@@ -150,8 +150,10 @@ void CGuiHost::ClearLists()
 void CGuiHost::SetRunMode(bool on)
 {
     m_frame.ListPair().SetRunMode(on);
-    if (!on)
-        m_frame.ListPair().MeasureRowHeight();
+    if (on)
+        return;
+    m_frame.ListPair().MeasureRowHeight();
+    m_frame.HexContext().ShowFirstRow();
 }
 
 void CGuiHost::SetPathText(ESide side, const std::string& path)

@@ -1,5 +1,6 @@
 #include "app/CKivApp.h"
 
+#include "app/CDesktopOpener.h"
 #include "app/CMainFrame.h"
 #include "app/FileArguments.h"
 
@@ -12,6 +13,7 @@ void CKivApp::InitSettingsAndResources()
     Q_INIT_RESOURCE(kiv);
     QCoreApplication::setOrganizationName(QStringLiteral("Quillon"));
     QCoreApplication::setApplicationName(QStringLiteral("Kiv"));
+    CDesktopOpener::Install();
 }
 
 CKivApp::CKivApp() = default;

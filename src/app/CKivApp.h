@@ -21,7 +21,8 @@ public:
     bool InitInstance(const QStringList& arguments);
     CMainFrame* MainFrame() const { return m_pFrame.get(); }
 
-    // Names the settings and loads the resources; also what tests call before building a frame.
+    // Names the settings, loads the resources and installs the desktop opener (CDesktopOpener); also what
+    // tests call before building a frame.
     static void InitSettingsAndResources();
 
 private:

@@ -1,7 +1,8 @@
 #include "app/HelpFile.h"
 
+#include "app/CDesktopOpener.h"
+
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -47,7 +48,7 @@ QUrl HomePageAddress()
 
 bool OpenInDesktop(const QUrl& address)
 {
-    return QDesktopServices::openUrl(address);
+    return CDesktopOpener::Open(address);
 }
 
 namespace

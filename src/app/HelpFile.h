@@ -16,8 +16,7 @@ QString FindManual();
 // neither.
 QUrl HomePageAddress();
 
-// What opens an address in the desktop's application for it (QDesktopServices::openUrl); true when one
-// took it.
+// What opens an address in the desktop's application for it (CDesktopOpener); true when one took it.
 using FOpenUrl = std::function<bool(const QUrl&)>;
 bool OpenInDesktop(const QUrl& address);
 

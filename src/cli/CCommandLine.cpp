@@ -2,6 +2,7 @@
 
 #include "compare/CompareThreads.h"
 #include "document/FindShift.h"
+#include "patch/SavePatch.h"
 #include "reports/CHexReport.h"
 
 #include <cctype>
@@ -170,6 +171,7 @@ bool ParseFormat(const std::string& value, CCommandLine& line, std::string& strE
 {
     line.bWorkbook = value == "xlsx";
     line.bHex = value == "hex";
+    line.bPatch = value == "patch";
     if (value == "text")
         line.format = EReportFormat::Text;
     else if (value == "csv")
@@ -178,8 +180,8 @@ bool ParseFormat(const std::string& value, CCommandLine& line, std::string& strE
         line.format = EReportFormat::Xml;
     else if (value == "script")
         line.format = EReportFormat::Script;
-    else if (!line.bWorkbook && !line.bHex)
-        return Expected(strError, "--format", value, "text, csv, xml, script, xlsx or hex");
+    else if (!line.bWorkbook && !line.bHex && !line.bPatch)
+        return Expected(strError, "--format", value, "text, csv, xml, script, patch, xlsx or hex");
     return true;
 }
 
@@ -196,6 +198,14 @@ bool ParseEdit(const std::string& value, CCommandLine& line, std::string& strErr
     if (value != "first" && value != "second")
         return Expected(strError, "--edit", value, "first or second");
     line.edited = value == "first" ? kFirstSide : kSecondSide;
+    return true;
+}
+
+bool ParseApply(const std::string& value, CCommandLine& line, std::string& strError)
+{
+    if (value.empty())
+        return Fail(strError, "the patch file name is empty");
+    line.strApply = value;
     return true;
 }
 
@@ -268,6 +278,8 @@ constexpr COption kOptions[] = {
     {0, "window", true, ParseWindow},
     {0, "threads", true, ParseThreads},
     {0, "context", true, ParseContext},
+    {0, "apply", true, ParseApply},
+    {0, "reverse", false, SetFlag<&CCommandLine::bReverse>},
 };
 
 const COption* FindLong(const std::string& name)
@@ -345,6 +357,22 @@ bool ParseShort(const std::vector<std::string>& args, std::size_t& i, CCommandLi
     }
     return true;
 }
+// --apply PATCH FILE: one operand, and none of the options of a comparison.
+bool CheckApply(const std::vector<std::string>& operands, CCommandLine& line, std::string& strError)
+{
+    if (operands.empty())
+        return Fail(strError, "missing operand FILE after --apply PATCH");
+    if (operands.size() > 1)
+        return Fail(strError, "extra operand '" + operands[1] + "'");
+    const COptionValues defaults;
+    const COptionValues& v = line.values;
+    if (line.edited || line.bFindShift || v.bAlign || v.bAdditional || v.eMode != defaults.eMode)
+        return Fail(strError, "--apply cannot be used with the options of a comparison");
+    if (line.strOutput.empty())
+        return Fail(strError, "--apply needs -o OUT: the result is written to a new file");
+    line.strFirst = operands[0];
+    return true;
+}
 } // namespace
 
 bool ParseCommandLine(const std::vector<std::string>& args, CCommandLine& line, std::string& strError)
@@ -371,6 +399,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CCommandLine& line, 
     }
     if (line.bHelp || line.bVersion)
         return true;
+    if (!line.strApply.empty())
+        return CheckApply(operands, line, strError);
+    if (line.bReverse)
+        return Fail(strError, "--reverse needs --apply");
     if (operands.size() < 2)
         return Fail(strError, operands.empty() ? "missing operands FIRST SECOND" : "missing operand SECOND");
     if (operands.size() > 2)
@@ -392,6 +424,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CCommandLine& line, 
         return Fail(strError, "--align cannot be used with --edit");
     if (line.values.bAlign && line.bFindShift)
         return Fail(strError, "--align cannot be used with --find-shift");
+    if (line.bPatch && line.edited)
+        return Fail(strError, "-f patch cannot be used with --edit");
+    if (const std::optional<std::string> why = line.bPatch ? WhyNoPatch(line.values, {}) : std::nullopt)
+        return Fail(strError, *why);
     if (line.nContext && !line.bHex)
         return Fail(strError, "--context needs -f hex");
     if (line.nWindow != 0 && !line.bFindShift && !line.values.bAlign)
@@ -404,7 +440,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CCommandLine& line, 
 const char* HelpText()
 {
     return "Usage: kiv-cli [OPTIONS] FIRST SECOND\n"
-           "Compare two files byte by byte and list every position where they differ.\n"
+           "  or:  kiv-cli --apply PATCH FILE -o OUT [--reverse]\n"
+           "Compare two files byte by byte and list every position where they differ, or apply a\n"
+           "patch.\n"
            "\n"
            "  -m, --mode display|count   display (default) lists the discrepancies; count only counts them\n"
            "  -s, --stop first|max|N     stop after the first, after 1 000 000 (max, the default),\n"
@@ -417,7 +455,7 @@ const char* HelpText()
            "                             that ends first)\n"
            "  -r, --radix 2|8|10|16      radix of the codes (default 10)\n"
            "      --oem                  decode characters in the OEM code page\n"
-           "  -f, --format text|csv|xml|script|xlsx|hex\n"
+           "  -f, --format text|csv|xml|script|patch|xlsx|hex\n"
            "                             report format (default text); xlsx writes a spreadsheet\n"
            "                             workbook of at most 65530 discrepancies and needs -o; hex\n"
            "                             writes the bytes around the discrepancies (see below);\n"
@@ -432,7 +470,8 @@ const char* HelpText()
            "                             between the entries and after the last, unless the run stopped\n"
            "                             early (at the --stop limit or by Ctrl+C): then the last line is\n"
            "                             \"? X Y\", from address X of the first file and Y of the second\n"
-           "                             nothing was compared\n"
+           "                             nothing was compared; patch writes Kiv's patch of the whole\n"
+           "                             files (see below)\n"
            "      --context N            with -f hex, N lines before and after each line that holds\n"
            "                             a discrepancy (0 to 1000000, default 0)\n"
            "  -o, --output FILE          write the report to FILE (default: standard output)\n"
@@ -465,6 +504,10 @@ const char* HelpText()
            "      --threads N            read and scan with N threads, and search with them with\n"
            "                             --find-shift (0, the default: one for each processor, at\n"
            "                             most 64; 1 reads and scans in turn)\n"
+           "      --apply PATCH          apply PATCH (Kiv's patch) to FILE and write the result to\n"
+           "                             OUT (see below)\n"
+           "      --reverse              with --apply, apply the patch backwards: it makes the source\n"
+           "                             of the target\n"
            "  -h, --help                 show this help and exit\n"
            "      --version              show the version and exit\n"
            "\n"
@@ -479,12 +522,35 @@ const char* HelpText()
            "then two blanks and the bytes as characters (control codes as '.'). Groups of lines that\n"
            "do not touch are separated by a line \"--\". With --align the lines follow the gaps: a\n"
            "gap's bytes face only the address where the other file goes on.\n"
+           "-f patch writes a text patch that makes the second file of the first, one line each:\n"
+           "\"kiv-patch 1\"; \"source SIZE SHA256\" and \"target SIZE SHA256\" (the first and the second\n"
+           "file: size in decimal, SHA-256 in lower-case hexadecimal); then the entries in address\n"
+           "order: \"! X Y OLD NEW\" the bytes OLD at X of the source are NEW at Y of the target (equal\n"
+           "lengths; a run longer than 1 MiB goes on on the next line), \"- X Y OLD\" OLD at X of the\n"
+           "source is removed, the target going on at Y, \"+ X Y NEW\" NEW is inserted at Y of the\n"
+           "target, the source going on at X (X, Y upper-case hexadecimal without leading zeros, bytes\n"
+           "as upper-case hexadecimal pairs); equal bytes lie between the entries and after the last.\n"
+           "Lines that begin with \"#\" (Kiv writes the file names there) and blank lines are comments.\n"
+           "Files of different sizes end with a \"-\" or \"+\" entry of the longer file's tail; --align\n"
+           "gives the gaps. The patch holds every discrepancy (past 1 000 000 the rest is compared\n"
+           "again); it is refused with --stop, --first-start, --second-start, --bytes and --edit, and\n"
+           "an interrupted comparison writes none (with -o, FILE is replaced only by a whole patch).\n"
+           "--apply recognises the kind of patch from its content. It checks every entry first: the\n"
+           "OLD bytes of each \"!\" and \"-\" must be in FILE at X. If some are not, it lists them on\n"
+           "standard error (address, line, expected and found bytes; the first 20 and a count) and\n"
+           "writes nothing; if none is but FILE is the target already, it says that the patch is\n"
+           "already applied and writes nothing. Otherwise the result goes to OUT through a temporary\n"
+           "file renamed over it, with FILE's permissions; FILE is never changed, and OUT may be\n"
+           "neither FILE nor PATCH. When FILE's SHA-256 is the source's, the result's must be the\n"
+           "target's; when it is not, a note says so and the result's SHA-256 is not claimed. A\n"
+           "malformed, truncated or contradictory patch is refused with the line at fault.\n"
            "The summary goes to standard error, in the count mode to standard output.\n"
            "Exit status: 0 no discrepancies, 1 discrepancies found or sizes different, 2 trouble,\n"
            "130 interrupted; with --edit 0 when every discrepancy was repaired, 1 when --stop left\n"
            "some uncompared, 2 otherwise; with --find-shift 0 when the files realign or do not differ,\n"
            "1 when they do not realign within the window; with --align 0 when the ranges are\n"
-           "identical, 1 when they are not.\n"
+           "identical, 1 when they are not; with --apply 0 when the result was written or the patch is\n"
+           "already applied, 1 when entries do not match, 2 for a bad patch or trouble.\n"
            "Ctrl+C ends the comparison (or the writing of the report) and reports what was found, with\n"
            "a note on standard error of what was not done; nothing is edited then. During the writes\n"
            "of --edit it stops them once what was written is on the disk, and says how much was. A\n"

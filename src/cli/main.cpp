@@ -9,6 +9,8 @@
 #include "document/FindShift.h"
 #include "document/GroupThousands.h"
 #include "edit/EditFromMaster.h"
+#include "patch/CPatchApplier.h"
+#include "patch/SavePatch.h"
 #include "platform/CFileIdentity.h"
 #include "platform/FileCalls.h"
 #include "reports/CXlsxApplication.h"
@@ -77,24 +79,44 @@ CWriteResult WriteReport(CComparisonState& state, const CCommandLine& line)
     return result;
 }
 
-// Standard output is one of the compared files, by any name (">> first"): what went there would change it.
-bool OutputIsCompared(const CComparisonState& state)
+// The stream fd is one of the files open in the slots, by any name (">> first"): what went there would
+// change it.
+bool StreamIsCompared(const CComparisonState& state, int fd)
 {
-    const std::optional<CFileIdentity> output = IdentityOfDescriptor(STDOUT_FILENO);
+    const std::optional<CFileIdentity> stream = IdentityOfDescriptor(fd);
     for (const ESide side : {kFirstSide, kSecondSide})
     {
         const std::optional<CFileIdentity>& compared = state.Slot(side).m_identity;
-        if (output && compared && compared->IsSameFile(*output))
+        if (stream && compared && state.Slot(side).m_bOpen && compared->IsSameFile(*stream))
             return true;
     }
     return false;
 }
 
+int RefuseToWrite(CConsoleHost& host, const std::string& name, const std::string& why)
+{
+    host.ShowError(WithReason(MakeMessage(EMessage::CannotWriteFile, name), why).strText);
+    return kTrouble;
+}
+
 int RefuseToWriteOverInput(CConsoleHost& host, const std::string& name)
 {
-    host.ShowError(MakeMessage(EMessage::CannotWriteFile, name).strText +
-                   ": it is one of the compared files");
-    return kTrouble;
+    return RefuseToWrite(host, name, "it is one of the compared files");
+}
+
+// Opens both files. A failure is said on standard error, unless standard error is the other file, which
+// the message would change; standard error that is one of the files ends the run at once, unsaid.
+bool OpenFiles(CComparisonState& state, CConsoleHost& host, const CCommandLine& line)
+{
+    for (const auto& [side, path] :
+         {std::pair(kFirstSide, line.strFirst), std::pair(kSecondSide, line.strSecond)})
+        if (const CResult opened = state.OpenFile(side, path); !opened)
+        {
+            if (!StreamIsCompared(state, STDERR_FILENO))
+                host.MessageBox(*opened.failure);
+            return false;
+        }
+    return !StreamIsCompared(state, STDERR_FILENO);
 }
 
 // Upper-case hexadecimal without leading zeros, as --first-start address:HEX takes it.
@@ -134,6 +156,23 @@ bool NoteInterruption(const CRunEnd& end, const CWriteResult& report, std::uint6
     else
         return false;
     return true;
+}
+
+// Kiv's patch of the whole files, to the output; a failure is said on standard error, with why.
+CWriteResult WritePatch(CComparisonState& state, CConsoleHost& host, const CCommandLine& line,
+                        const COptionValues& values, const CRunEnd& end)
+{
+    const CWriteResult result = line.strOutput.empty()
+                                    ? SavePatchTo(state, values, end, STDOUT_FILENO, "standard output")
+                                    : SavePatch(state, values, end, line.strOutput);
+    if (result.failure)
+        host.ShowError(result.failure->strText + (result.strError.empty() ? "" : ": " + result.strError));
+    if (result.eOutcome == EWriteOutcome::Interrupted)
+        WriteLine(stderr,
+                  line.strOutput.empty()
+                      ? "kiv-cli: interrupted; the patch on standard output is incomplete: do not apply it"
+                      : "kiv-cli: interrupted; no patch was written");
+    return result;
 }
 
 // The stats of the run after its summary, on the summary's stream, in the form --help gives.
@@ -255,17 +294,14 @@ int Run(const CCommandLine& line)
     if (line.values.bAlign && line.nWindow != 0)
         state.m_nAlignWindow = line.nWindow;
     state.m_bOemDecode = line.bOem;
-    for (const auto& [side, path] :
-         {std::pair(kFirstSide, line.strFirst), std::pair(kSecondSide, line.strSecond)})
-        if (const CResult opened = state.OpenFile(side, path); !opened)
-        {
-            host.MessageBox(*opened.failure);
-            return kTrouble;
-        }
+    if (!OpenFiles(state, host, line))
+        return kTrouble;
     if (bReport && !line.strOutput.empty() && IsComparedFile(state, line.strOutput))
         return RefuseToWriteOverInput(host, line.strOutput);
     const bool bToStandardOutput = bCount || line.bFindShift || (bReport && line.strOutput.empty());
-    if (bToStandardOutput && OutputIsCompared(state))
+    if (bToStandardOutput && StandardOutputWasClosed())
+        return RefuseToWrite(host, "standard output", "it is closed");
+    if (bToStandardOutput && StreamIsCompared(state, STDOUT_FILENO))
         return RefuseToWriteOverInput(host, "standard output");
     CConsoleHost::CatchInterrupts();
     COptionValues values = line.values;
@@ -278,7 +314,19 @@ int Run(const CCommandLine& line)
     if (line.bStats && !PrintStats(state, bCount ? stdout : stderr))
         return kTrouble;
     CWriteResult report;
-    if (bReport)
+    if (bReport && line.bPatch)
+    {
+        // A patch of what was found so far would pass for the whole files.
+        if (end.Interrupted())
+        {
+            WriteLine(stderr, ComparisonNote(end, line.values.bAlign) + "; no patch was written");
+            return kInterrupted;
+        }
+        report = WritePatch(state, host, line, values, end);
+        if (report.eOutcome == EWriteOutcome::Interrupted)
+            return kInterrupted;
+    }
+    else if (bReport)
         report = WriteReport(state, line);
     if (report.eOutcome == EWriteOutcome::Failed)
         return kTrouble;
@@ -296,6 +344,57 @@ int Run(const CCommandLine& line)
     return status;
 }
 
+// The entries of a patch that do not match FILE, the first ones listed.
+void ListConflicts(const std::string& file, const CPatchCheck& check)
+{
+    WriteLine(stderr, "kiv-cli: " + file + ": " + GroupThousands(check.nConflicts) + " of " +
+                          GroupThousands(check.nEntries) +
+                          " entries of the patch do not match; nothing was written");
+    for (const CPatchConflict& conflict : check.conflicts)
+        WriteLine(stderr, "  at " + Hex(conflict.nAddress) + " (line " + std::to_string(conflict.nLine) +
+                              "): expected " + conflict.strExpected + ", found " +
+                              (conflict.strFound.empty() ? "the end of the file" : conflict.strFound));
+    if (check.nConflicts > check.conflicts.size())
+        WriteLine(stderr, "  and " + GroupThousands(check.nConflicts - check.conflicts.size()) + " more");
+}
+
+// --apply PATCH FILE -o OUT.
+int Apply(const CCommandLine& line)
+{
+    CPatchApplier applier;
+    CApplyEnd end = applier.Check(line.strApply, line.strFirst, line.bReverse);
+    if (end.eOutcome == EApplyOutcome::Applies)
+        end = applier.WriteTo(line.strOutput);
+    const CPatchCheck& check = end.check;
+    switch (end.eOutcome)
+    {
+    case EApplyOutcome::Applies:
+        WriteLine(stderr, "kiv-cli: " + line.strOutput + ": " + GroupThousands(check.nEntries) +
+                              " entries applied (" + CountOfBytes(check.nChangedBytes) + ")" +
+                              (end.bTargetHashChecked ? "; its SHA-256 is the patch's target" : ""));
+        if (!check.SourceHashMatches())
+            WriteLine(stderr, "kiv-cli: note: the SHA-256 of " + line.strFirst +
+                                  " is not the patch's source, though every entry matches: the result's "
+                                  "SHA-256 is not claimed");
+        return kSame;
+    case EApplyOutcome::AlreadyApplied:
+        WriteLine(stderr,
+                  "kiv-cli: " + line.strFirst + ": the patch is already applied; nothing was written");
+        return kSame;
+    case EApplyOutcome::Conflicts:
+        ListConflicts(line.strFirst, check);
+        return kDifferent;
+    case EApplyOutcome::BadPatch:
+        WriteLine(stderr, "kiv-cli: " + line.strApply + ": " + end.error->strWhere + ": " +
+                              end.error->strText + "; nothing was written");
+        return kTrouble;
+    case EApplyOutcome::Failed:
+        break;
+    }
+    WriteLine(stderr, "kiv-cli: " + end.strFailure);
+    return kTrouble;
+}
+
 int Main(const std::vector<std::string>& args)
 {
     CCommandLine line;
@@ -306,12 +405,13 @@ int Main(const std::vector<std::string>& args)
     {
         return WriteText(stdout, line.bHelp ? HelpText() : "kiv-cli " KIV_VERSION "\n") ? kSame : kTrouble;
     }
-    return Run(line);
+    return line.strApply.empty() ? Run(line) : Apply(line);
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
+    ReserveClosedStandardStreams();
     ReportFileSizeLimitAsError();
     return CloseStandardStreams(Main(std::vector<std::string>(argv + 1, argv + argc)));
 }

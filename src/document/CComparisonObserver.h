@@ -18,7 +18,8 @@ public:
     // Both lists lose all their rows.
     virtual void ClearLists() {}
     // While on, the lists ignore check-box notifications (a comparison is inserting rows). Switching it
-    // off at the end of a run is also when the lists measure their row height.
+    // off at the end of a run is also when the lists measure their row height and, with the panes, go to
+    // the run's first row.
     virtual void SetRunMode(bool) {}
     // The read-only path field of a view.
     virtual void SetPathText(ESide, const std::string&) {}

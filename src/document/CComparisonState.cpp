@@ -3,7 +3,7 @@
 #include "document/CComparisonRun.h"
 #include "document/GroupThousands.h"
 #include "document/ResolveOptions.h"
-#include "platform/CopyFile.h"
+#include "platform/ErrorReason.h"
 #include "platform/LocalTime.h"
 
 #include <cerrno>
@@ -55,7 +55,10 @@ CResult CComparisonState::OpenFile(ESide side, const std::string& path)
     }
     slot.m_strPath = path;
     if (!slot.m_hFile.Open(path))
-        return CResult::Failed(MakeMessage(EMessage::CannotOpenFile, path), ErrorText(errno));
+    {
+        const std::string why = ErrorReason(errno);
+        return CResult::Failed(WithReason(MakeMessage(EMessage::CannotOpenFile, path), why), why);
+    }
     slot.m_nSize = slot.m_hFile.Size();
     slot.m_identity = slot.m_hFile.Identity();
     m_pObserver->SetPathText(side, path);

@@ -51,8 +51,8 @@ public:
     void ResetState();
 
     // Opens path into the slot of side (the open dialog has already returned it). On failure the slot is
-    // left not open and the result says "Cannot open the file %s" / "Error Opening File" and why. Refused
-    // while busy.
+    // left not open and the result says "Cannot open the file %s: WHY" / "Error Opening File" (ErrorReason).
+    // Refused while busy.
     CResult OpenFile(ESide side, const std::string& path);
     // Describes the file of side as "Size: %s bytes,\r\nModified: %s" with its size and the time given,
     // in the slot and in its view's tooltip: at opening, and again after an edit changed the time.

@@ -134,3 +134,10 @@ CMessage MakeMessage(EMessage id, std::initializer_list<std::string> arguments)
     }
     return {info.eId, std::move(text), info.szCaption, info.buttons, info.icon};
 }
+
+CMessage WithReason(CMessage message, const std::string& why)
+{
+    if (!why.empty())
+        message.strText += ": " + why;
+    return message;
+}

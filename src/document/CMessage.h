@@ -119,3 +119,5 @@ inline CMessage MakeMessage(EMessage id, const std::string& argument)
 {
     return MakeMessage(id, {argument});
 }
+// The message with why it happened after its text, as "TEXT: WHY" (nothing added when why is empty).
+CMessage WithReason(CMessage message, const std::string& why);

@@ -13,7 +13,7 @@ struct COptionValues
     EInterruption eInterruption = EInterruption::Maximum; // "Interrupt comparison"
     std::string strInterruptionCount;
     bool bAdditional = false; // "Enable additional options"
-    bool bAlign = false;      // "Follow insertions and removals" (Additional page, in force on its own)
+    bool bAlign = false;      // "Follow insertions and removals"
 
     // Additional page
     EStart eFirstStart = EStart::Forward;

@@ -3,6 +3,7 @@
 #include "compare/CRowRanges.h"
 #include "document/CComparisonState.h"
 #include "document/CLongOperation.h"
+#include "document/GroupThousands.h"
 #include "edit/BackupFile.h"
 #include "platform/CAlignedBuffer.h"
 #include "platform/CWriteFile.h"
@@ -376,11 +377,11 @@ void CEditRun::Finish(CLongOperation& operation)
     // The bytes written no longer differ: the histogram counts the discrepancies that are left.
     m_state.m_arrDiscrepancies.RecountHistogram();
     const std::string& masterPath = m_state.Slot(m_master).m_strPath;
-    const std::string count = std::to_string(m_end.nWritten);
+    const std::string count = GroupThousands(m_end.nWritten);
     m_host.MessageBox(
         m_bInterrupted
             ? MakeMessage(EMessage::EditInterrupted,
-                          {m_slot.m_strPath, count, std::to_string(m_end.nTicked), masterPath, BackupNote()})
+                          {m_slot.m_strPath, count, GroupThousands(m_end.nTicked), masterPath, BackupNote()})
             : MakeMessage(EMessage::EditCompleted, {m_slot.m_strPath, count, masterPath}));
     operation.End();
     RestoreAttributes();
@@ -423,8 +424,8 @@ void CEditRun::Fail(CLongOperation& operation, const std::string& what)
                        ? MakeMessage(EMessage::CannotEditFile, m_slot.m_strPath)
                        : MakeMessage(EMessage::EditFailed,
                                      {m_slot.m_strPath,
-                                      std::to_string(m_end.nWritten) + " of the " +
-                                          std::to_string(m_end.nTicked) + " ticked bytes were written" + what,
+                                      GroupThousands(m_end.nWritten) + " of the " +
+                                          GroupThousands(m_end.nTicked) + " ticked bytes were written" + what,
                                       BackupNote()}));
     errno = error;
     m_file.Close();

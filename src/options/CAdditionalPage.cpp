@@ -2,9 +2,7 @@
 
 #include "widgets/CNumberEdit.h"
 
-#include <QCheckBox>
 #include <QComboBox>
-#include <QSettings>
 #include <cstdio>
 #include <initializer_list>
 #include <tuple>
@@ -17,7 +15,6 @@ constexpr int kHexadecimalLength = 19; // 16 digits in groups of four
 constexpr int kGivenAddress = 2;
 constexpr int kGivenNumber = 0;
 constexpr int kTillFileEnd = 1;
-const char* const kFollowSetting = "Settings/FollowInsertions";
 
 } // namespace
 
@@ -32,13 +29,10 @@ CAdditionalPage::CAdditionalPage(QWidget* parent) : COptionsPage(80, 160, 80, pa
     m_pByteCountList->addItems(
         {QStringLiteral("Given number"), QStringLiteral("Till file end (which is reached first)")});
     m_pByteCount = NewField();
-    m_pFollow = new QCheckBox(QStringLiteral("&Follow insertions and removals"), this);
-    m_pFollow->setChecked(QSettings().value(QString::fromLatin1(kFollowSetting), false).toBool());
 
     AddRow(0, QStringLiteral("Compare first file"), m_pFirstStartList, m_pFirstStart);
     AddRow(1, QStringLiteral("Compare second file"), m_pSecondStartList, m_pSecondStart);
     AddRow(2, QStringLiteral("Compare bytes"), m_pByteCountList, m_pByteCount);
-    AddSpanningRow(3, m_pFollow);
     FitToRows();
     SetAdditionalEnabled(false);
 
@@ -47,17 +41,6 @@ CAdditionalPage::CAdditionalPage(QWidget* parent) : COptionsPage(80, 160, 80, pa
     connect(m_pSecondStartList, &QComboBox::currentIndexChanged, this,
             [this](int selection) { OnSelChangeStart(*m_pSecondStart, selection); });
     connect(m_pByteCountList, &QComboBox::currentIndexChanged, this, &CAdditionalPage::OnSelChangeByteCount);
-    connect(m_pFollow, &QCheckBox::toggled, this,
-            [](bool checked) { QSettings().setValue(QString::fromLatin1(kFollowSetting), checked); });
-}
-
-void CAdditionalPage::SetEditingMode(bool editing)
-{
-    m_pFollow->setEnabled(!editing);
-    m_pFollow->setToolTip(editing
-                              ? QStringLiteral("An edit writes the master's byte at the same address of the "
-                                               "other file: the editing modes compare without alignment.")
-                              : QString());
 }
 
 QComboBox* CAdditionalPage::NewStartList()
@@ -86,7 +69,6 @@ void CAdditionalPage::ReadValues(COptionValues& values) const
     values.strSecondStart = m_pSecondStart->text().toStdString();
     values.eByteCount = FromListIndex<EByteCount>(m_pByteCountList->currentIndex());
     values.strByteCount = m_pByteCount->text().toStdString();
-    values.bAlign = m_pFollow->isChecked();
 }
 
 void CAdditionalPage::SetAdditionalEnabled(bool enabled)

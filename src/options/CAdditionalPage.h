@@ -6,7 +6,6 @@
 #include <cstdint>
 
 class CNumberEdit;
-class QCheckBox;
 class QComboBox;
 
 // The Additional page: where each file's comparison starts ("Compare first file", "Compare second file",
@@ -14,9 +13,7 @@ class QComboBox;
 // starts at entry 0, empty, decimal and disabled; SetAdditionalEnabled follows "Enable additional
 // options". A start field is decimal (25 characters) for the two shifts and hexadecimal (19 characters)
 // for the address, and a change of its start mode empties it; the byte-count field is disabled at "Till
-// file end (which is reached first)". "Follow insertions and removals" makes Compare align (it is in
-// force whether or not the additional options are, and kept in the settings); the editing modes do not
-// align, so it is disabled in them, with a tooltip that says why.
+// file end (which is reached first)".
 class CAdditionalPage : public COptionsPage
 {
     Q_OBJECT
@@ -30,8 +27,6 @@ public:
     void SetAdditionalEnabled(bool enabled);
     // Both files start at a given address (shown in hexadecimal), compared till the end.
     void SetStartAddresses(std::uint64_t first, std::uint64_t second);
-    // The comparison mode chosen on the General page is an editing mode, or not.
-    void SetEditingMode(bool editing);
 
     QComboBox& FirstStartList() { return *m_pFirstStartList; }
     CNumberEdit& FirstStartField() { return *m_pFirstStart; }
@@ -39,7 +34,6 @@ public:
     CNumberEdit& SecondStartField() { return *m_pSecondStart; }
     QComboBox& ByteCountList() { return *m_pByteCountList; }
     CNumberEdit& ByteCountField() { return *m_pByteCount; }
-    QCheckBox& FollowCheck() { return *m_pFollow; }
 
 private:
     QComboBox* NewStartList();
@@ -53,5 +47,4 @@ private:
     CNumberEdit* m_pSecondStart;
     QComboBox* m_pByteCountList;
     CNumberEdit* m_pByteCount;
-    QCheckBox* m_pFollow;
 };

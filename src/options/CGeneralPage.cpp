@@ -29,10 +29,12 @@ CGeneralPage::CGeneralPage(QWidget* parent) : COptionsPage(90, 155, 75, parent)
     m_pCount = new CNumberEdit(this);
     m_pCount->setAlignment(Qt::AlignRight);
     m_pAdditional = new QCheckBox(QStringLiteral("Enable additional options"), this);
+    m_pFollow = new QCheckBox(QStringLiteral("&Follow insertions and removals"), this);
 
     AddRow(0, QStringLiteral("Comparison mode"), m_pMode, nullptr);
     AddRow(1, QStringLiteral("Comparison interruption"), m_pInterruption, m_pCount);
     AddSpanningRow(2, m_pAdditional);
+    AddSpanningRow(3, m_pFollow);
     FitToRows();
 
     m_pMode->setCurrentIndex(0);
@@ -50,13 +52,19 @@ void CGeneralPage::ReadValues(COptionValues& values) const
     values.eInterruption = FromListIndex<EInterruption>(m_pInterruption->currentIndex());
     values.strInterruptionCount = m_pCount->text().toStdString();
     values.bAdditional = m_pAdditional->isChecked();
+    values.bAlign = m_pFollow->isChecked();
 }
 
 void CGeneralPage::OnSelChangeMode(int selection)
 {
     if (selection < 0)
         return;
-    emit EditingModeChanged(IsEditing(FromListIndex<ECompareMode>(selection)));
+    const bool editing = IsEditing(FromListIndex<ECompareMode>(selection));
+    m_pFollow->setEnabled(!editing);
+    m_pFollow->setToolTip(editing
+                              ? QStringLiteral("An edit writes the master's byte at the same address of the "
+                                               "other file: the editing modes compare without alignment.")
+                              : QString());
     if (selection == kCountMode)
     {
         m_pInterruption->setEnabled(false);

@@ -7,11 +7,14 @@ class CNumberEdit;
 class QCheckBox;
 class QComboBox;
 
-// The General page: "Comparison mode", "Comparison interruption" with its count field, and "Enable
-// additional options". It starts from the defaults (mode 0, interruption "With maximum (1 000 000
-// discrepancies)", count field empty and disabled, box unchecked) and keeps the enabling consistent:
-// the interruption list is enabled while the mode is not 1, the count field while the interruption is
-// entry 2 as well.
+// The General page: "Comparison mode", "Comparison interruption" with its count field, "Enable
+// additional options" and "Follow insertions and removals". It starts from the defaults (mode 0,
+// interruption "With maximum (1 000 000 discrepancies)", count field empty and disabled, both boxes
+// unchecked) and keeps the enabling consistent: the interruption list is enabled while the mode is not
+// 1, the count field while the interruption is entry 2 as well. "Follow insertions and removals" makes
+// Compare align whether or not the additional options are on, so it stands here, where it is seen at
+// every start; like every option it is not remembered. The editing modes do not align, so it is
+// disabled in them, with a tooltip that says why.
 class CGeneralPage : public COptionsPage
 {
     Q_OBJECT
@@ -26,12 +29,11 @@ public:
     QComboBox& InterruptionList() { return *m_pInterruption; }
     CNumberEdit& CountField() { return *m_pCount; }
     QCheckBox& AdditionalCheck() { return *m_pAdditional; }
+    QCheckBox& FollowCheck() { return *m_pFollow; }
 
 signals:
     // "Enable additional options" was checked or unchecked.
     void AdditionalToggled(bool enabled);
-    // The comparison mode became an editing mode, or stopped being one.
-    void EditingModeChanged(bool editing);
 
 private:
     void OnSelChangeMode(int selection);
@@ -41,4 +43,5 @@ private:
     QComboBox* m_pInterruption;
     CNumberEdit* m_pCount;
     QCheckBox* m_pAdditional;
+    QCheckBox* m_pFollow;
 };

@@ -36,8 +36,6 @@ COptionsSheet::COptionsSheet(QWidget* parent) : QWidget(parent)
     connect(m_pTabCtrl, &COptionsTabCtrl::CurrentChanged, this, &COptionsSheet::OnSelChange);
     connect(m_pGeneralPage, &CGeneralPage::AdditionalToggled, m_pAdditionalPage,
             &CAdditionalPage::SetAdditionalEnabled);
-    connect(m_pGeneralPage, &CGeneralPage::EditingModeChanged, m_pAdditionalPage,
-            &CAdditionalPage::SetEditingMode);
 }
 
 void COptionsSheet::OnSelChange(int previous, int current)

@@ -51,6 +51,9 @@ bool CReadFile::Open(const std::string& path)
     Close();
     // O_NONBLOCK keeps the open itself from waiting on a FIFO's writer; regular files ignore it.
     int fd = FileCall::Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // A socket cannot be opened at all, a device node without its device neither: neither is a file.
+    if (fd < 0 && errno == ENXIO)
+        errno = ENODEV;
     if (fd < 0)
         return false;
     struct stat info = {};
@@ -59,11 +62,8 @@ bool CReadFile::Open(const std::string& path)
     const bool bLooked = FileCall::Fstat(fd, &info) == 0;
     if (!bLooked || !S_ISREG(info.st_mode) || (info.st_size == 0 && !ReadsAsEmpty(fd)))
     {
-        // What it is, rather than what closing it says.
-        const int error = !bLooked                ? errno
-                          : S_ISDIR(info.st_mode) ? EISDIR
-                          : S_ISREG(info.st_mode) ? EIO
-                                                  : ENODEV;
+        // What it is, rather than what closing it says; a pseudo-file is no regular file either.
+        const int error = !bLooked ? errno : S_ISDIR(info.st_mode) ? EISDIR : ENODEV;
         FileCall::Close(fd);
         errno = error;
         return false;

@@ -24,7 +24,7 @@ public:
 
     // Opens path for sequential reading. Returns false (and stays closed) when it cannot be opened, is
     // not a regular file, or is of size 0 and yet not empty; errno then says why (EISDIR for a folder,
-    // ENODEV for another kind of file, EIO for a size that is not known).
+    // ENODEV for another kind of file, a socket and a file whose size is not known included).
     bool Open(const std::string& path);
     void Close();
     bool IsOpen() const { return m_fd >= 0; }

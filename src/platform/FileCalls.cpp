@@ -6,6 +6,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <sys/file.h>
 #include <sys/uio.h>
@@ -20,6 +21,13 @@ std::array<std::atomic<unsigned>, kCallKinds> g_calls = {};
 std::atomic<bool> g_bArmed = false;
 std::mutex g_faultsLock;
 std::vector<CFileFault> g_faults;
+
+std::atomic<bool> g_bAllocationArmed = false;
+std::atomic<std::size_t> g_nAllocationMin = 0;
+std::atomic<unsigned> g_nAllocationCall = 0;
+std::atomic<bool> g_bAllocationAndAfter = false;
+std::atomic<unsigned> g_nAllocations = 0;
+std::atomic<unsigned> g_nAllocationsFailed = 0;
 
 // Counts the call and returns the fault it meets, if one is armed for it.
 std::optional<CFileFault> Meet(EFileCall call)
@@ -178,6 +186,20 @@ int Ftruncate(int fd, off_t length)
     return Apply(EFileCall::Truncate, [=] { return ::ftruncate(fd, length); });
 }
 
+void Allocating(std::size_t nBytes)
+{
+    if (!g_bAllocationArmed.load(std::memory_order_acquire) ||
+        nBytes < g_nAllocationMin.load(std::memory_order_relaxed))
+        return;
+    const unsigned n = g_nAllocations.fetch_add(1, std::memory_order_relaxed) + 1;
+    const unsigned failing = g_nAllocationCall.load(std::memory_order_relaxed);
+    if (n == failing || (n > failing && g_bAllocationAndAfter.load(std::memory_order_relaxed)))
+    {
+        g_nAllocationsFailed.fetch_add(1, std::memory_order_relaxed);
+        throw std::bad_alloc();
+    }
+}
+
 // A close that fails still releases the descriptor, as close(2) does on Linux.
 int Close(int fd)
 {
@@ -209,4 +231,27 @@ void ArmFileFaults(std::vector<CFileFault> faults)
 unsigned FileCallsMade(EFileCall call)
 {
     return g_calls[static_cast<std::size_t>(call)].load(std::memory_order_relaxed);
+}
+
+void ArmAllocationFault(std::optional<CAllocationFault> fault)
+{
+    g_bAllocationArmed.store(false, std::memory_order_release);
+    g_nAllocations.store(0, std::memory_order_relaxed);
+    g_nAllocationsFailed.store(0, std::memory_order_relaxed);
+    if (!fault)
+        return;
+    g_nAllocationMin.store(fault->nMinBytes, std::memory_order_relaxed);
+    g_nAllocationCall.store(fault->nCall, std::memory_order_relaxed);
+    g_bAllocationAndAfter.store(fault->bAndAfter, std::memory_order_relaxed);
+    g_bAllocationArmed.store(true, std::memory_order_release);
+}
+
+unsigned AllocationsMade()
+{
+    return g_nAllocations.load(std::memory_order_relaxed);
+}
+
+unsigned AllocationsFailed()
+{
+    return g_nAllocationsFailed.load(std::memory_order_relaxed);
 }

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <new>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <utility>
@@ -53,6 +55,32 @@ int Ftruncate(int fd, off_t length);
 int Close(int fd);
 } // namespace FileCall
 
+// --- Memory.
+// Every allocation whose size follows from the input or the options (a store's reserve, a read buffer, a
+// table sized by a window) is announced here first with its size in bytes, so that a test can make it
+// fail as a shortage of memory would. Each throws std::bad_alloc when the armed allocation fault meets
+// it (ArmAllocationFault), and otherwise does what its name says; safe to call from any thread.
+namespace FileCall
+{
+// Counts an allocation of nBytes about to be made; throws std::bad_alloc when the fault meets it.
+void Allocating(std::size_t nBytes);
+
+// reserve(count) and resize(count) of a vector, announced first.
+template <typename TVector> void Reserve(TVector& vector, std::size_t count)
+{
+    if (count > vector.capacity())
+        Allocating(count * sizeof(typename TVector::value_type));
+    vector.reserve(count);
+}
+
+template <typename TVector> void Resize(TVector& vector, std::size_t count)
+{
+    if (count > vector.capacity())
+        Allocating(count * sizeof(typename TVector::value_type));
+    vector.resize(count);
+}
+} // namespace FileCall
+
 // A write past the process's file-size limit (ulimit -f) then fails with EFBIG, which is reported like
 // any other write error, instead of killing the program part-way through a copy or an edit. Called once
 // by each program's main().
@@ -92,3 +120,21 @@ struct CFileFault
 void ArmFileFaults(std::vector<CFileFault> faults);
 // The calls of a kind made since the faults were last armed.
 unsigned FileCallsMade(EFileCall call);
+
+// Allocations of at least nMinBytes are counted from 1 since the fault was armed; the nCall-th of them
+// fails, and with bAndAfter every later one too, as when the memory has run out. Allocations smaller than
+// nMinBytes neither fail nor count.
+struct CAllocationFault
+{
+    std::size_t nMinBytes = 0;
+    unsigned nCall = 1;
+    bool bAndAfter = true;
+};
+
+// Arms the fault (std::nullopt disarms) and starts counting the allocations from 0. ArmFileFaults
+// leaves it as it is.
+void ArmAllocationFault(std::optional<CAllocationFault> fault);
+// The allocations of at least the armed size announced since the fault was last armed.
+unsigned AllocationsMade();
+// How many of them failed.
+unsigned AllocationsFailed();

@@ -3,11 +3,11 @@
 #include "document/CComparisonState.h"
 #include "document/CLongOperation.h"
 #include "document/CSlotBytes.h"
+#include "platform/ErrorReason.h"
 #include "reports/CHexReport.h"
 #include "reports/SaveReport.h"
 
 #include <cerrno>
-#include <cstring>
 
 namespace
 {
@@ -30,9 +30,9 @@ CWriteResult Write(CComparisonState& state, std::uint64_t nContext, CReportFile&
         return WriteFailure(MakeMessage(EMessage::CannotReadFile, state.Slot(*unread).m_strPath),
                             result.strError);
     if (result.eOutcome == EWriteOutcome::Failed)
-        return WriteFailure(MakeMessage(EMessage::CannotWriteFile, name), result.strError);
+        return CannotWriteReport(name, result.strError);
     if (!bClosed)
-        return WriteFailure(MakeMessage(EMessage::CannotWriteFile, name), std::strerror(errno));
+        return CannotWriteReport(name, ErrorReason(errno));
     return result;
 }
 } // namespace
@@ -40,10 +40,10 @@ CWriteResult Write(CComparisonState& state, std::uint64_t nContext, CReportFile&
 CWriteResult SaveHexReport(CComparisonState& state, std::uint64_t nContext, const std::string& path)
 {
     if (IsComparedFile(state, path))
-        return WriteFailure(MakeMessage(EMessage::CannotWriteFile, path), "it is one of the compared files");
+        return CannotWriteReport(path, "it is one of the compared files");
     CReportFile file;
     if (!file.Create(path))
-        return WriteFailure(MakeMessage(EMessage::CannotWriteFile, path), std::strerror(errno));
+        return CannotWriteReport(path, ErrorReason(errno));
     return Write(state, nContext, file, path);
 }
 

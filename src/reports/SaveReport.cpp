@@ -4,13 +4,13 @@
 #include "document/CComparisonState.h"
 #include "document/CLongOperation.h"
 #include "platform/CFileIdentity.h"
+#include "platform/ErrorReason.h"
 #include "reports/CCsvReport.h"
 #include "reports/CScriptReport.h"
 #include "reports/CTextReport.h"
 #include "reports/CXmlReport.h"
 
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -35,12 +35,6 @@ std::unique_ptr<CReportSink> MakeSink(const CComparisonState& state, EReportForm
     return std::make_unique<CTextReport>(file, first, second, nThreads);
 }
 
-// The report name could not be written, for the reason why.
-CWriteResult CannotWrite(const std::string& name, std::string why)
-{
-    return WriteFailure(MakeMessage(EMessage::CannotWriteFile, name), std::move(why));
-}
-
 // The report written to file and closed. CReportFile leaves errno as its failed call set it: the reason
 // of a failed open or close is read from errno at once.
 CWriteResult Write(CComparisonState& state, EReportFormat format, CReportFile& file, const std::string& name,
@@ -50,9 +44,9 @@ CWriteResult Write(CComparisonState& state, EReportFormat format, CReportFile& f
     const CWriteResult result = WriteRecords(state.m_arrDiscrepancies, LookOf(state), *sink, operation);
     const bool bClosed = file.Close();
     if (result.eOutcome == EWriteOutcome::Failed)
-        return CannotWrite(name, result.strError);
+        return CannotWriteReport(name, result.strError);
     if (!bClosed)
-        return CannotWrite(name, std::strerror(errno));
+        return CannotWriteReport(name, ErrorReason(errno));
     return result;
 }
 
@@ -60,10 +54,10 @@ CWriteResult CreateAndWrite(CComparisonState& state, EReportFormat format, const
                             CLongOperation& operation)
 {
     if (IsComparedFile(state, path))
-        return CannotWrite(path, "it is one of the compared files");
+        return CannotWriteReport(path, "it is one of the compared files");
     CReportFile file;
     if (!file.Create(path))
-        return CannotWrite(path, std::strerror(errno));
+        return CannotWriteReport(path, ErrorReason(errno));
     return Write(state, format, file, path, operation);
 }
 } // namespace
@@ -80,6 +74,11 @@ CWriteResult SaveReportTo(CComparisonState& state, EReportFormat format, int fd,
     CReportFile file;
     file.Attach(fd);
     return Write(state, format, file, name, operation);
+}
+
+CWriteResult CannotWriteReport(const std::string& name, const std::string& why)
+{
+    return WriteFailure(WithReason(MakeMessage(EMessage::CannotWriteFile, name), why), why);
 }
 
 bool IsComparedFile(const CComparisonState& state, const std::string& path)

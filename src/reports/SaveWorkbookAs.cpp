@@ -2,6 +2,7 @@
 
 #include "platform/CReadFile.h"
 #include "platform/CopyFile.h"
+#include "platform/ErrorReason.h"
 #include "platform/FileCalls.h"
 #include "reports/SaveReport.h"
 
@@ -9,15 +10,16 @@
 
 CResult SaveWorkbookAs(const CComparisonState& state, const std::string& source, const std::string& target)
 {
-    const CMessage cannotWrite = MakeMessage(EMessage::CannotWriteFile, target);
+    const auto cannotWrite = [&target](const std::string& why)
+    { return CResult::Failed(WithReason(MakeMessage(EMessage::CannotWriteFile, target), why), why); };
     if (IsComparedFile(state, target))
-        return CResult::Failed(cannotWrite, "it is one of the compared files");
+        return cannotWrite("it is one of the compared files");
     CReadFile workbook;
     if (!workbook.Open(source))
-        return CResult::Failed(cannotWrite, source + ": " + ErrorText(errno));
+        return cannotWrite(source + ": " + ErrorReason(errno));
     const CCopyResult copy = CopyFileReplacing(workbook, target, {});
     if (!copy.bOk)
-        return CResult::Failed(cannotWrite, copy.strReason);
+        return cannotWrite(copy.strReason);
     workbook.Close();
     FileCall::Unlink(source.c_str());
     return {};

@@ -21,7 +21,9 @@
 
 namespace
 {
-constexpr int kWidth = 18;
+// The marks are 16 pixels wide; beside them, within the border, a gutter on either side holds the frame.
+constexpr int kGutter = 2;
+constexpr int kWidth = 16 + 2 * kGutter + 2;
 const QColor kDamage(208, 32, 24);
 // The gaps of an aligned comparison: a mark over the strip's right half.
 const QColor kGap(32, 96, 208);
@@ -93,7 +95,7 @@ QRect CDifferenceMap::Strip() const
 
 QRect CDifferenceMap::MapRect() const
 {
-    return Strip().adjusted(1, 1, -1, -1);
+    return Strip().adjusted(1 + kGutter, 1, -1 - kGutter, -1);
 }
 
 CDifferenceMap::CSpan CDifferenceMap::SpanAt(int y) const
@@ -208,7 +210,7 @@ void CDifferenceMap::paintEvent(QPaintEvent*)
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawRect(Strip().adjusted(0, 0, -1, -1));
     const QColor base = palette().color(QPalette::Base);
-    painter.fillRect(area, base);
+    painter.fillRect(Strip().adjusted(1, 1, -1, -1), base);
     const CDiscrepancyHistogram& histogram = m_state.m_arrDiscrepancies.Histogram();
     if (histogram.IsEmpty())
         return;
@@ -252,7 +254,8 @@ void CDifferenceMap::PaintGaps(QPainter& painter) const
     }
 }
 
-// The rows in view of the first list, from the first one's address to past the last one's.
+// The rows in view of the first list, from the first one's address to past the last one's: a bar in
+// each gutter, so that no mark is ever covered, however few rows the map has.
 void CDifferenceMap::PaintFrame(QPainter& painter) const
 {
     CDiscrepancyList& list = m_lists.List(kFirstSide);
@@ -268,15 +271,9 @@ void CDifferenceMap::PaintFrame(QPainter& painter) const
     const int y1 = RowOfPosition(store[static_cast<std::size_t>(top)].m_nFirstAddress - start);
     const int y2 =
         std::max(y1 + 4, RowOfPosition(store[static_cast<std::size_t>(bottom)].m_nFirstAddress - start + 1));
-    // A tint with an outline, so that the marks under it still show.
     const QRect area = MapRect();
-    const QRect frame(area.left(), y1, area.width(), std::min(y2, area.bottom() + 1) - y1);
-    QColor tint = palette().color(QPalette::Highlight);
-    tint.setAlpha(60);
-    painter.fillRect(frame, tint);
-    painter.setPen(palette().color(QPalette::Highlight));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(frame.adjusted(0, 0, -1, -1));
-    painter.drawLine(frame.left() + 1, frame.top(), frame.left() + 1, frame.bottom());
-    painter.drawLine(frame.right() - 1, frame.top(), frame.right() - 1, frame.bottom());
+    const int height = std::min(y2, area.bottom() + 1) - y1;
+    const QColor colour = palette().color(QPalette::Highlight);
+    painter.fillRect(area.left() - kGutter, y1, kGutter, height, colour);
+    painter.fillRect(area.right() + 1, y1, kGutter, height, colour);
 }

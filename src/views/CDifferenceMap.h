@@ -12,12 +12,13 @@ class CListPair;
 // The difference map: a narrow strip beside the two lists that draws the histogram of the last run from
 // top (the start of the compared range) to bottom (its end). A pixel row sums its buckets and is shaded
 // by a logarithmic scale of the count, so that a single discrepancy still shows; what the run has not
-// compared yet is greyed; a frame marks the rows in view in the first file's list. A click or a drag goes
-// to the first row at or after the addresses under the pointer (both lists when they scroll together);
-// where no row is there, as in the counting mode, it shows what the tooltip shows: the run's counts of
-// runs, the longest run and one-bit discrepancies, then the address range and the count under the pointer.
-// The gaps of an aligned comparison are marked in blue over the strip's right half.
-// Empty before a comparison and after Reset. Shown or hidden by the setting "DifferenceMap"/"Show".
+// compared yet is greyed; a bar on either side of the marks spans the rows in view in the first file's list
+// (beside the marks, never over them). A click or a drag goes to the first row at or after the addresses
+// under the pointer (both lists when they scroll together); where no row is there, as in the counting mode,
+// it shows what the tooltip shows: the run's counts of runs, the longest run and one-bit discrepancies, then
+// the address range and the count under the pointer. The gaps of an aligned comparison are marked in blue
+// over the strip's right half. Empty before a comparison and after Reset. Shown or hidden by the setting
+// "DifferenceMap"/"Show".
 class CDifferenceMap : public QWidget, public CStoreObserver
 {
     Q_OBJECT
@@ -59,7 +60,7 @@ private:
         bool IsEmpty() const { return nLast < nFirst; }
     };
 
-    // The strip with its frame, and inside the frame.
+    // The strip with its border, and the marks' area inside it, between the gutters that hold the bars.
     QRect Strip() const;
     QRect MapRect() const;
     // The buckets drawn in pixel row y of the widget (empty when there are none).

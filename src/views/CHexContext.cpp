@@ -152,6 +152,14 @@ void CHexContext::SelectRow(int row)
     FollowRow(row);
 }
 
+void CHexContext::ShowFirstRow()
+{
+    if (m_lists.List(kFirstSide).RowCount() > 0)
+        SelectRow(0);
+    else
+        SetTopLine(0);
+}
+
 int CHexContext::StepRow(int delta) const
 {
     const int rows = m_lists.List(kFirstSide).RowCount();

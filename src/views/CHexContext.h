@@ -57,6 +57,9 @@ public:
     void FollowRow(int row);
     // Both lists make row their current and only selected row, in view; the panes follow.
     void SelectRow(int row);
+    // A comparison has ended: both lists and both panes go to its first row, or the panes to the files'
+    // start when it has none.
+    void ShowFirstRow();
     // The row after (delta 1) or before (-1) the current one, or -1 when there is none.
     int StepRow(int delta) const;
     // A pane was resized or its font changed: the width that fits both is taken again.

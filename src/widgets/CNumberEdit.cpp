@@ -61,7 +61,10 @@ std::string CNumberEdit::ReadDigits() const
 
 void CNumberEdit::Paste(const QString& text)
 {
-    Show(NumberText::Paste(Field(), text.toStdString(), m_nRadix, m_nMaxLength));
+    if (const auto pasted = NumberText::Paste(Field(), text.toStdString(), m_nRadix, m_nMaxLength))
+        Show(*pasted);
+    else
+        Refuse();
 }
 
 bool CNumberEdit::event(QEvent* event)

@@ -28,11 +28,12 @@ public:
     // The field's text with every space removed.
     std::string ReadDigits() const;
 
-    // Pastes the accepted characters of text over the selection.
+    // Pastes the digits of text over the selection, upper-cased; text holding anything but digits of
+    // the radix and blanks is refused whole, with a beep.
     void Paste(const QString& text);
 
 signals:
-    // A typed character was refused (the field has just beeped).
+    // A typed character or a paste was refused (the field has just beeped).
     void CharacterRefused();
 
 protected:

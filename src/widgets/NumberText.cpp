@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 
 namespace NumberText
 {
@@ -25,6 +26,18 @@ int DigitValue(char ch)
     if (ch >= 'A' && ch <= 'F')
         return ch - 'A' + 10;
     return 99;
+}
+
+// The length of the blank that starts at index i of UTF-8 text, 0 where none does.
+std::size_t BlankLength(const std::string& text, std::size_t i)
+{
+    static constexpr std::string_view kBlanks[] = {" ",        "\t",           "\r",          "\n",
+                                                   "\xC2\xA0", "\xE2\x80\xAF", "\xE2\x80\x89"};
+    const std::string_view rest = std::string_view(text).substr(i);
+    for (const std::string_view blank : kBlanks)
+        if (rest.starts_with(blank))
+            return blank.size();
+    return 0;
 }
 
 // The text with [start, end) removed and insert put in its place.
@@ -113,16 +126,27 @@ CField Delete(const CField& field, int radix)
     return Removed(field, caret, end, radix);
 }
 
-CField Paste(const CField& field, const std::string& clipboard, int radix, int maxLength)
+std::optional<CField> Paste(const CField& field, const std::string& clipboard, int radix, int maxLength)
 {
     std::string kept;
-    std::copy_if(clipboard.begin(), clipboard.end(), std::back_inserter(kept),
-                 [radix](char ch) { return IsAccepted(static_cast<unsigned char>(ch), radix); });
+    std::size_t i = 0;
+    while (i < clipboard.size())
+    {
+        if (const std::size_t blank = BlankLength(clipboard, i))
+        {
+            i += blank;
+            continue;
+        }
+        const char32_t ch = ToUpper(static_cast<unsigned char>(clipboard[i++]));
+        if (!IsAccepted(ch, radix))
+            return std::nullopt;
+        kept += static_cast<char>(ch);
+    }
     std::string text = Group(Replace(field.strText, field.nSelStart, field.nSelEnd, kept), radix);
     text = Group(text.substr(0, static_cast<std::size_t>(std::max(maxLength, 0))), radix);
 
     const int length = static_cast<int>(text.size());
-    return {text, std::min(field.nSelStart, length), std::min(field.nSelEnd, length)};
+    return CField{text, std::min(field.nSelStart, length), std::min(field.nSelEnd, length)};
 }
 
 std::uint64_t ParseNumber(const std::string& digits, int radix)

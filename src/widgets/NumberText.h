@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The text rules of a digit field, free of any window. A field holds the digits of its radix (0-9, and
@@ -51,10 +52,12 @@ CField Backspace(const CField& field, int radix);
 // that character is a group space; regroups and puts the caret at the start of what was removed.
 CField Delete(const CField& field, int radix);
 
-// Pasting clipboard text: only its accepted characters (lower-case letters are not accepted) replace the
-// selection; the result is regrouped, cut to maxLength and regrouped again; the selection keeps its
-// indices (within the new text).
-CField Paste(const CField& field, const std::string& clipboard, int radix, int maxLength);
+// Pasting clipboard text takes the path of typing: blanks (spaces, tabs, line ends and the no-break
+// spaces that group digits elsewhere) are dropped, every other character is upper-cased and must be
+// accepted, or the whole paste is refused (nullopt) and the field stays as it was. The kept digits
+// replace the selection; the result is regrouped, cut to maxLength and regrouped again; the selection
+// keeps its indices (within the new text).
+std::optional<CField> Paste(const CField& field, const std::string& clipboard, int radix, int maxLength);
 
 // The value of digits of the radix (no spaces); stops at the first character that is not such a digit and
 // saturates at the largest 64-bit value. An empty text reads as 0.

@@ -17,8 +17,10 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
+#include <algorithm>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -94,6 +96,37 @@ private slots:
         QApplication::sendEvent(&Map(), &drag);
         QCOMPARE(both(), std::pair(1, 1));
         QTest::mouseRelease(&Map(), Qt::LeftButton, {}, QPoint(8, RowOf(2500)));
+    }
+
+    // With few rows every one is in view: the frame stands beside the marks and changes none of them.
+    void theFrameNeverCoversAMark()
+    {
+        const std::initializer_list<int> offsets{0, 1200, 2400, 3600, 4800, 6000, kSize - 1};
+        Compare(QByteArray(kSize, 'A'), Differing(kSize, offsets));
+        QCOMPARE(List(kFirstSide).RowCount(), 7);
+        const QImage map = Map().grab().toImage();
+        const QColor base = Map().palette().color(QPalette::Base);
+        const QColor highlight = Map().palette().color(QPalette::Highlight);
+        std::vector<int> marked;
+        for (int y = RowOf(0); y < RowOf(kSize); ++y)
+        {
+            // Every pixel row of the marks is one colour across, the base where nothing differs.
+            const QColor colour = map.pixelColor(Map().width() / 2, y);
+            for (int x = Map().width() / 2 - 7; x <= Map().width() / 2 + 6; ++x)
+                QCOMPARE(map.pixelColor(x, y), colour);
+            if (colour != base)
+            {
+                QVERIFY2(colour.red() > colour.blue() + 40, qPrintable(colour.name()));
+                marked.push_back(y);
+            }
+        }
+        for (const int offset : offsets)
+            QVERIFY(std::find(marked.begin(), marked.end(), RowOf(offset)) != marked.end());
+        int framed = 0;
+        for (int y = 0; y < map.height(); ++y)
+            for (int x = 0; x < map.width(); ++x)
+                framed += map.pixelColor(x, y) == highlight;
+        QVERIFY(framed >= 2 * (RowOf(kSize - 1) - RowOf(0)));
     }
 
     // Among many rows, both lists show the row the map chose at their top.
@@ -207,9 +240,9 @@ private slots:
         QByteArray second = first;
         second.insert(20000, RandomBytes(777, 18));
         second[40000] = static_cast<char>(~second[40000]);
-        Frame().OptionsBar().AdditionalPage().FollowCheck().setChecked(true);
+        Frame().OptionsBar().GeneralPage().FollowCheck().setChecked(true);
         Compare(first, second);
-        Frame().OptionsBar().AdditionalPage().FollowCheck().setChecked(false);
+        Frame().OptionsBar().GeneralPage().FollowCheck().setChecked(false);
         const QString summary = QStringLiteral("The number of discrepancies found: 1, gaps: 1 (777 bytes)");
         QCOMPARE(LastBox(), QStringLiteral("The comparison is completed.\n") + summary);
         QCOMPARE(Frame().StatusBar().PaneText(1), QStringLiteral("Discrepancies: 1, gaps: 1"));

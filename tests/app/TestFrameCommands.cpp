@@ -263,8 +263,11 @@ private slots:
         QCOMPARE(first.rowAt(0), 70000);
         QCOMPARE(second.rowAt(0), 70000);
         first.setFocus();
-        // Page Down moves both lists a page on from the top row in view (neither has a current row yet);
-        // the narrow pane's horizontal scroll bar may make its page one row shorter.
+        // Page Down moves both lists a page on from the top row in view while neither has a current row
+        // (the comparison made its first row current); the narrow pane's horizontal scroll bar may make
+        // its page one row shorter.
+        first.selectionModel()->clearCurrentIndex();
+        second.selectionModel()->clearCurrentIndex();
         QTest::keyClick(&first, Qt::Key_PageDown);
         QVERIFY(first.rowAt(0) > 70000);
         QCOMPARE(second.rowAt(0), first.rowAt(0));
@@ -504,7 +507,8 @@ private slots:
         const QString name = m_pFixture->dir.filePath(QStringLiteral("missing/report.txt"));
         m_pFixture->dialogs.saveAnswers.push_back(IFileDialogs::CSaveChoice{name, 0});
         Choose(kCmdSaveAs);
-        QCOMPARE(m_pFixture->boxes.Texts().back(), QStringLiteral("Cannot write the file ") + name);
+        QCOMPARE(m_pFixture->boxes.Texts().back(), QStringLiteral("Cannot write the file ") + name +
+                                                       QStringLiteral(": No such file or directory"));
         QCOMPARE(m_pFixture->boxes.boxes.back().strCaption, QStringLiteral("Error Writing File"));
         QCOMPARE(m_pFixture->boxes.boxes.back().icon, QMessageBox::Critical);
     }

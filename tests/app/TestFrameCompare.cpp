@@ -110,7 +110,8 @@ private slots:
         Open(kSecondSide, missing);
         QCOMPARE(m_pFixture->boxes.boxes.size(), size_t(1));
         const CBoxAnswerer::CBox& box = m_pFixture->boxes.boxes[0];
-        QCOMPARE(box.strText, QStringLiteral("Cannot open the file ") + missing);
+        QCOMPARE(box.strText, QStringLiteral("Cannot open the file ") + missing +
+                                  QStringLiteral(": No such file or directory"));
         QCOMPARE(box.strCaption, QStringLiteral("Error Opening File"));
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.format, Qt::PlainText);

@@ -1,7 +1,7 @@
 // The hex context panes under the lists, as a person uses them from the main window.
 
 #include "FrameTestSupport.h"
-#include "options/CAdditionalPage.h"
+#include "options/CGeneralPage.h"
 #include "options/COptionsBar.h"
 #include "platform/FileCalls.h"
 #include "views/CDiscrepancyList.h"
@@ -81,7 +81,7 @@ private slots:
         Compare(QByteArray(kSize, 'A'), Differing(kSize, {100, 3000, 3001, 6000}));
         QVERIFY(!m_pFixture->IsEnabled(kCmdPrevDiscrepancy));
         const std::uint64_t addresses[] = {100, 3000, 3001, 6000};
-        for (int row = 0; row < 4; ++row)
+        for (int row = 1; row < 4; ++row)
         {
             m_pFixture->Choose(kCmdNextDiscrepancy);
             QCOMPARE(CurrentRow(kFirstSide), row);
@@ -101,6 +101,31 @@ private slots:
         Frame().GoToAddress(kFirstSide, 100);
         QCOMPARE(Context().CurrentRow(), 0);
         QCOMPARE(LineInView(100), Context().VisibleLines() / 2);
+    }
+
+    // A new comparison puts both lists and both panes on its first row, wherever they were and whatever
+    // had the focus; one without rows shows the files from their start.
+    void aNewComparisonShowsItsFirstRow()
+    {
+        Compare(QByteArray(kSize, 'A'), Differing(kSize, {5000, 7000, 7100}));
+        QCOMPARE(CurrentRow(kFirstSide), 0);
+        QCOMPARE(CurrentRow(kSecondSide), 0);
+        QCOMPARE(Context().CurrentRow(), 0);
+        QCOMPARE(LineInView(5000), Context().VisibleLines() / 2);
+        Context().SelectRow(2);
+        Pane(kFirstSide).setFocus();
+        Compare(QByteArray(kSize, 'A'), Differing(kSize, {3000, 6000}));
+        for (const ESide side : {kFirstSide, kSecondSide})
+        {
+            QCOMPARE(CurrentRow(side), 0);
+            QCOMPARE(Frame().View(side).List().LowestSelectedRow(), 0);
+        }
+        QCOMPARE(Context().CurrentRow(), 0);
+        QCOMPARE(LineInView(3000), Context().VisibleLines() / 2);
+
+        Compare(QByteArray(kSize, 'A'), QByteArray(kSize, 'A'));
+        QCOMPARE(Context().TopLine(), 0u);
+        QCOMPARE(Context().CurrentRow(), -1);
     }
 
     // A click on a shaded byte selects its row in both lists; a click on a byte that does not differ
@@ -125,9 +150,9 @@ private slots:
     {
         QByteArray second(kSize, 'A');
         second.insert(3000, QByteArray(21, 'Z'));
-        Frame().OptionsBar().AdditionalPage().FollowCheck().setChecked(true);
+        Frame().OptionsBar().GeneralPage().FollowCheck().setChecked(true);
         Compare(QByteArray(kSize, 'A'), second);
-        Frame().OptionsBar().AdditionalPage().FollowCheck().setChecked(false);
+        Frame().OptionsBar().GeneralPage().FollowCheck().setChecked(false);
         QCOMPARE(Frame().View(kFirstSide).List().RowCount(), 1);
         const CHexLayout& layout = Context().Layout();
         const std::uint64_t gap = layout.LineOf(kSecondSide, 3000);

@@ -88,10 +88,10 @@ private slots:
                                                            << "";
         QTest::newRow("a missing second file") << QStringList{"a", "gone"} << "a"
                                                << ""
-                                               << "Cannot open the file %1/gone";
+                                               << "Cannot open the file %1/gone: No such file or directory";
         QTest::newRow("a missing first file") << QStringList{"gone", "b"} << ""
                                               << ""
-                                              << "Cannot open the file %1/gone";
+                                              << "Cannot open the file %1/gone: No such file or directory";
         QTest::newRow("three names")
             << QStringList{"a", "b", "a"} << ""
             << ""
@@ -201,6 +201,45 @@ private slots:
         QCOMPARE(catcher.urls[1].adjusted(QUrl::RemoveFragment), manual);
         QVERIFY(page.readAll().contains("id=\"" + catcher.urls[1].fragment().toUtf8() + "\""));
         QCOMPARE(catcher.urls[2], QUrl(QStringLiteral("https://home.test/kiv")));
+    }
+
+    // With no application for pages on the desktop, Help says so instead of doing nothing; with one,
+    // the manual goes to xdg-open. Stand-ins for xdg-mime and xdg-open come first in PATH.
+    void helpAsksTheDesktopFirst()
+    {
+        QTemporaryDir bin;
+        const QString opened = bin.filePath(QStringLiteral("opened"));
+        const auto script = [&bin](const char* name, const QByteArray& body)
+        {
+            QFile file(bin.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("#!/bin/sh\n" + body + "\n");
+            file.close();
+            QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        };
+        script("xdg-open", "echo \"$1\" > '" + opened.toUtf8() + "'");
+        script("xdg-mime", "exit 0");
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()) + ":" + path);
+
+        const QString manual = FindManual();
+        {
+            CMainFrame frame;
+            CBoxAnswerer boxes(frame);
+            frame.Commands().Action(kCmdHelpTopics)->trigger();
+            QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("No application could open ") + manual});
+            QVERIFY(!QFile::exists(opened));
+        }
+        script("xdg-mime", "[ \"$3\" = text/html ] && echo browser.desktop");
+        QVERIFY(OpenInDesktop(QUrl::fromLocalFile(manual)));
+        qputenv("PATH", path);
+        const auto recorded = [&opened]
+        {
+            QFile record(opened);
+            return record.open(QIODevice::ReadOnly) ? QUrl(QString::fromUtf8(record.readAll().trimmed()))
+                                                    : QUrl();
+        };
+        QTRY_COMPARE(recorded(), QUrl::fromLocalFile(manual));
     }
 
     void theHomePageIsOnlyAWebAddress_data()
@@ -373,6 +412,7 @@ private slots:
         QCOMPARE(bar.PaneText(0), QStringLiteral("Ready"));
     }
 
+    // The corners of the disc are the status bar's background, whatever the button face.
     void theLampCornersFollowThePalette()
     {
         CLamp lamp;
@@ -381,7 +421,8 @@ private slots:
         for (const QColor face : {QColor(10, 200, 30), QColor(250, 240, 5)})
         {
             QPalette palette = lamp.palette();
-            palette.setColor(QPalette::Button, face);
+            palette.setColor(QPalette::Window, face);
+            palette.setColor(QPalette::Button, QColor(90, 90, 90));
             lamp.setPalette(palette);
             for (const ELamp state : {ELamp::Idle, ELamp::Same, ELamp::Different, ELamp::Unfinished})
             {

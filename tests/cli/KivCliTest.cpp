@@ -1,5 +1,6 @@
 #include "KivVersion.h"
 #include "document/CComparisonState.h"
+#include "document/CountOfBytes.h"
 #include "document/GroupThousands.h"
 #include "reports/CXlsxReader.h"
 #include "reports/ReportFormat.h"
@@ -99,8 +100,9 @@ protected:
     }
 
     // Starts kiv-cli with args, its standard output and error going to files in the folder ("stdout",
-    // "stderr"), or to errorFd and stdoutFd when they are given. SIGINT, SIGTERM and SIGPIPE have their
-    // default actions, whatever the test runner does with them.
+    // "stderr"), or to errorFd and stdoutFd when they are given (kClosed: closed). SIGINT, SIGTERM and
+    // SIGPIPE have their default actions, whatever the test runner does with them.
+    static constexpr int kClosed = -2;
     pid_t Start(const std::vector<std::string>& args, int errorFd = -1, int stdoutFd = -1) const
     {
         std::vector<std::string> all = {KIV_CLI_PATH};
@@ -115,11 +117,15 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         if (stdoutFd >= 0)
             posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
+        else if (stdoutFd == kClosed)
+            posix_spawn_file_actions_addclose(&actions, 1);
         else
             posix_spawn_file_actions_addopen(&actions, 1, m_dir.Path("stdout").c_str(),
                                              O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (errorFd >= 0)
             posix_spawn_file_actions_adddup2(&actions, errorFd, 2);
+        else if (errorFd == kClosed)
+            posix_spawn_file_actions_addclose(&actions, 2);
         else
             posix_spawn_file_actions_addopen(&actions, 2, m_dir.Path("stderr").c_str(),
                                              O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -241,12 +247,13 @@ TEST_F(CKivCliTest, ExitStatusesAsCmp)
 
     const CResult missing = Run({m_dir.Path("a"), m_dir.Path("missing")});
     EXPECT_EQ(missing.nStatus, 2);
-    EXPECT_EQ(missing.strErr, "kiv-cli: Cannot open the file " + m_dir.Path("missing") + "\n");
+    EXPECT_EQ(missing.strErr,
+              "kiv-cli: Cannot open the file " + m_dir.Path("missing") + ": No such file or directory\n");
     EXPECT_EQ(missing.strOut, "");
 
     const CResult folder = Run({m_dir.Path(""), m_dir.Path("a")});
     EXPECT_EQ(folder.nStatus, 2);
-    EXPECT_EQ(folder.strErr, "kiv-cli: Cannot open the file " + m_dir.Path("") + "\n");
+    EXPECT_EQ(folder.strErr, "kiv-cli: Cannot open the file " + m_dir.Path("") + ": it is a folder\n");
 }
 
 TEST_F(CKivCliTest, CountModeSummaryGoesToStandardOutput)
@@ -613,11 +620,13 @@ TEST_F(CKivCliTest, ReportThatCannotBeWrittenIsTrouble)
     WritePair();
     const CResult full = Run({"-o", "/dev/full", m_dir.Path("a"), m_dir.Path("b")});
     EXPECT_EQ(full.nStatus, 2);
-    EXPECT_NE(full.strErr.find("kiv-cli: Cannot write the file /dev/full\n"), std::string::npos);
+    EXPECT_NE(full.strErr.find("kiv-cli: Cannot write the file /dev/full: No space left on device\n"),
+              std::string::npos);
 
     const CResult folder = Run({"-o", m_dir.Path("none/r.txt"), m_dir.Path("a"), m_dir.Path("b")});
     EXPECT_EQ(folder.nStatus, 2);
-    EXPECT_NE(folder.strErr.find("kiv-cli: Cannot write the file " + m_dir.Path("none/r.txt") + "\n"),
+    EXPECT_NE(folder.strErr.find("kiv-cli: Cannot write the file " + m_dir.Path("none/r.txt") +
+                                 ": No such file or directory\n"),
               std::string::npos);
 
     // Never over a compared file.
@@ -625,6 +634,18 @@ TEST_F(CKivCliTest, ReportThatCannotBeWrittenIsTrouble)
     const CResult over = Run({"-o", m_dir.Path("b"), m_dir.Path("a"), m_dir.Path("b")});
     EXPECT_EQ(over.nStatus, 2);
     EXPECT_EQ(Read(m_dir.Path("b")), before);
+}
+
+// A closed standard error loses the messages only: the report still goes to standard output, and the
+// status is the comparison's.
+TEST_F(CKivCliTest, ClosedStandardErrorKeepsTheReport)
+{
+    WritePair();
+    const CResult seen = Run({m_dir.Path("a"), m_dir.Path("b")});
+    const CResult unseen = Wait(Start({m_dir.Path("a"), m_dir.Path("b")}, kClosed));
+    EXPECT_EQ(unseen.nStatus, 1);
+    EXPECT_EQ(unseen.strOut, seen.strOut);
+    EXPECT_NE(seen.strOut.find("The number of discrepancies found: 3"), std::string::npos);
 }
 
 // The report goes into a pipe that nobody reads yet, so kiv-cli waits in its write: Ctrl+C then asks to
@@ -946,14 +967,17 @@ TEST_F(CKivCliTest, ProgressOnATerminalOnly)
 }
 
 // Where standard output goes: the fixture's file, a full disk, the end of the input "a" (">> a"), a
-// pipe whose reader is gone, or a pipe that nobody reads until the test has done its part.
+// pipe whose reader is gone, a pipe that nobody reads until the test has done its part, or nowhere
+// (">&-"); or standard error to the end of the input "a" ("2>> a"), standard output to the file.
 enum class EOutput
 {
     File,
     Full,
     AppendToInput,
     ReaderGone,
-    Stalled
+    Stalled,
+    Closed,
+    ErrorsToInput
 };
 
 // What the test does once kiv-cli is well into its work (reading the large files, or waiting on the
@@ -980,7 +1004,7 @@ TEST_F(CKivCliTest, BadInputsNeverPassForSuccess)
     const std::string found3 = "The comparison is completed.\nThe number of discrepancies found: 3\n";
     const std::string found20000 =
         "The comparison is completed.\nThe number of discrepancies found: 20 000\n";
-    const std::string lost = "kiv-cli: Cannot write the file standard output\n";
+    const std::string lost = "kiv-cli: Cannot write the file standard output: No space left on device\n";
     const std::string overInput =
         "kiv-cli: Cannot write the file standard output: it is one of the compared files\n";
     const struct
@@ -999,35 +1023,35 @@ TEST_F(CKivCliTest, BadInputsNeverPassForSuccess)
          EDuring::Nothing,
          2,
          0,
-         "kiv-cli: Cannot open the file {dir}/missing\n"},
+         "kiv-cli: Cannot open the file {dir}/missing: No such file or directory\n"},
         {"a folder",
          {"{dir}/folder", "{dir}/a"},
          EOutput::File,
          EDuring::Nothing,
          2,
          0,
-         "kiv-cli: Cannot open the file {dir}/folder\n"},
+         "kiv-cli: Cannot open the file {dir}/folder: it is a folder\n"},
         {"a FIFO",
          {"{dir}/a", "{dir}/fifo"},
          EOutput::File,
          EDuring::Nothing,
          2,
          0,
-         "kiv-cli: Cannot open the file {dir}/fifo\n"},
+         "kiv-cli: Cannot open the file {dir}/fifo: it is not a regular file\n"},
         {"a device",
          {"/dev/zero", "{dir}/a"},
          EOutput::File,
          EDuring::Nothing,
          2,
          0,
-         "kiv-cli: Cannot open the file /dev/zero\n"},
+         "kiv-cli: Cannot open the file /dev/zero: it is not a regular file\n"},
         {"pseudo-files of size 0 with content",
          {"/proc/self/status", "/proc/self/stat"},
          EOutput::File,
          EDuring::Nothing,
          2,
          0,
-         "kiv-cli: Cannot open the file /proc/self/status\n"},
+         "kiv-cli: Cannot open the file /proc/self/status: it is not a regular file\n"},
         {"a file truncated mid-run",
          {"-q", "{dir}/large1", "{dir}/large2"},
          EOutput::File,
@@ -1050,7 +1074,7 @@ TEST_F(CKivCliTest, BadInputsNeverPassForSuccess)
          EDuring::Nothing,
          2,
          0,
-         found3 + "kiv-cli: Cannot write the file /dev/full\n"},
+         found3 + "kiv-cli: Cannot write the file /dev/full: No space left on device\n"},
         {"-o onto an input by another name",
          {"-o", "{dir}/link", "{dir}/a", "{dir}/b"},
          EOutput::File,
@@ -1086,6 +1110,56 @@ TEST_F(CKivCliTest, BadInputsNeverPassForSuccess)
          2,
          0,
          overInput},
+        {"the report with standard output closed",
+         {"{dir}/a", "{dir}/b"},
+         EOutput::Closed,
+         EDuring::Nothing,
+         2,
+         0,
+         "kiv-cli: Cannot write the file standard output: it is closed\n"},
+        {"the count with standard output closed",
+         {"-m", "count", "{dir}/a", "{dir}/b"},
+         EOutput::Closed,
+         EDuring::Nothing,
+         2,
+         0,
+         "kiv-cli: Cannot write the file standard output: it is closed\n"},
+        {"nothing for standard output, which is closed",
+         {"-q", "{dir}/a", "{dir}/b"},
+         EOutput::Closed,
+         EDuring::Nothing,
+         1,
+         0,
+         found3},
+        // Standard error goes to the input: nothing can be said, and nothing is written.
+        {"the summary appended to an input",
+         {"-q", "{dir}/a", "{dir}/b"},
+         EOutput::ErrorsToInput,
+         EDuring::Nothing,
+         2,
+         0,
+         ""},
+        {"the shift's summary appended to an input",
+         {"--find-shift", "{dir}/b", "{dir}/a"},
+         EOutput::ErrorsToInput,
+         EDuring::Nothing,
+         2,
+         0,
+         ""},
+        {"the report's summary appended to an input",
+         {"-o", "{dir}/report", "{dir}/a", "{dir}/b"},
+         EOutput::ErrorsToInput,
+         EDuring::Nothing,
+         2,
+         0,
+         ""},
+        {"the other file's failure appended to an input",
+         {"{dir}/a", "{dir}/missing"},
+         EOutput::ErrorsToInput,
+         EDuring::Nothing,
+         2,
+         0,
+         ""},
         {"the report on a full disk",
          {"{dir}/a", "{dir}/b"},
          EOutput::Full,
@@ -1204,8 +1278,14 @@ TEST_F(CKivCliTest, BadInputsNeverPassForSuccess)
         for (const std::string& arg : c.args)
             args.push_back(expand(arg));
 
-        int stdoutFd = -1;
+        int stdoutFd = c.output == EOutput::Closed ? kClosed : -1;
+        int errorFd = -1;
         int reader = -1;
+        if (c.output == EOutput::ErrorsToInput)
+        {
+            errorFd = ::open(inputs.Path("a").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            m_dir.Write("stderr", {});
+        }
         if (c.output == EOutput::Full)
             stdoutFd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
         else if (c.output == EOutput::AppendToInput)
@@ -1224,9 +1304,10 @@ TEST_F(CKivCliTest, BadInputsNeverPassForSuccess)
         }
         std::map<std::string, std::string> before = Snapshot(folder);
         // kiv-cli's standard error (and output to a file) go to the fixture's folder, not among the inputs.
-        const pid_t pid = Start(args, -1, stdoutFd);
-        if (stdoutFd >= 0)
-            ::close(stdoutFd);
+        const pid_t pid = Start(args, errorFd, stdoutFd);
+        for (const int fd : {stdoutFd, errorFd})
+            if (fd >= 0)
+                ::close(fd);
         if (c.during != EDuring::Nothing)
         {
             const int capacity = reader >= 0 ? ::fcntl(reader, F_GETPIPE_SZ) : 0;
@@ -1399,6 +1480,112 @@ TEST_F(CKivCliTest, TheScriptOfAStoppedRunEndsWithItsStopLine)
         EXPECT_EQ(result.strErr.find("completed") == std::string::npos,
                   c.strOut.find('?') != std::string::npos)
             << result.strErr;
+    }
+}
+
+// A patch describes the whole files: a part of them, an edit or a comparison that Ctrl+C stopped gives
+// none, and says why.
+TEST_F(CKivCliTest, PatchOfPartOfTheFilesIsRefused)
+{
+    WritePair();
+    const std::vector<std::vector<std::string>> refused = {{"-s", "5"},
+                                                           {"-s", "first"},
+                                                           {"--bytes", "10"},
+                                                           {"--first-start", "forward:1"},
+                                                           {"--edit", "second"}};
+    for (const std::vector<std::string>& options : refused)
+    {
+        std::vector<std::string> args = {"-f", "patch", "-o", m_dir.Path("p")};
+        args.insert(args.end(), options.begin(), options.end());
+        args.insert(args.end(), {m_dir.Path("a"), m_dir.Path("b")});
+        const CResult result = Run(args);
+        EXPECT_EQ(result.nStatus, 2) << options[0];
+        EXPECT_NE(result.strErr.find("patch"), std::string::npos) << result.strErr;
+        EXPECT_FALSE(std::filesystem::exists(m_dir.Path("p")));
+    }
+
+    WriteLongPair();
+    const pid_t pid =
+        Start({"--threads", "1", "-f", "patch", "-o", m_dir.Path("p"), m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_TRUE(WaitUntil([&] { return BytesRead(std::to_string(pid)) > (16u << 20); }));
+    ::kill(pid, SIGINT);
+    const CResult result = Wait(pid);
+    EXPECT_EQ(result.nStatus, 130);
+    EXPECT_NE(result.strErr.find("; the rest was not compared; no patch was written\n"), std::string::npos)
+        << result.strErr;
+    EXPECT_FALSE(std::filesystem::exists(m_dir.Path("p")));
+}
+
+// Past the store's limit the patch goes on pass after pass; applied, it makes the second file, and
+// backwards the first; applied again, it is recognised; on a file that differs, the entries that do not
+// match are listed, the first 20 and a count, and nothing is written.
+TEST_F(CKivCliTest, PatchBeyondTheLimitAppliesBothWays)
+{
+    const auto [good, bad] = AllDifferentPair(1200000);
+    const std::string first = m_dir.Write("first", good);
+    const std::string second = m_dir.Write("second", bad);
+    const std::string patch = m_dir.Path("patch");
+    const CResult made = Run({"-f", "patch", "-o", patch, first, second});
+    EXPECT_EQ(made.nStatus, 1) << made.strErr;
+
+    const CResult applied = Run({"--apply", patch, first, "-o", m_dir.Path("out")});
+    EXPECT_EQ(applied.nStatus, 0) << applied.strErr;
+    EXPECT_EQ(applied.strErr, "kiv-cli: " + m_dir.Path("out") + ": 2 entries applied (" +
+                                  CountOfBytes(1200000) + "); its SHA-256 is the patch's target\n");
+    EXPECT_EQ(Read(m_dir.Path("out")), std::string(bad.begin(), bad.end()));
+
+    const CResult reversed = Run({"--apply", patch, "--reverse", second, "-o", m_dir.Path("back")});
+    EXPECT_EQ(reversed.nStatus, 0) << reversed.strErr;
+    EXPECT_EQ(Read(m_dir.Path("back")), std::string(good.begin(), good.end()));
+
+    const CResult again = Run({"--apply", patch, second, "-o", m_dir.Path("again")});
+    EXPECT_EQ(again.nStatus, 0);
+    EXPECT_EQ(again.strErr, "kiv-cli: " + second + ": the patch is already applied; nothing was written\n");
+    EXPECT_FALSE(std::filesystem::exists(m_dir.Path("again")));
+
+    // A patch of 30 single bytes, applied to a file that has neither their old nor their new bytes.
+    CBytes changed = good;
+    for (std::size_t i = 0; i < 30; ++i)
+        changed[i * 2] = static_cast<std::uint8_t>(~changed[i * 2]);
+    m_dir.Write("changed", changed);
+    ASSERT_EQ(Run({"-f", "patch", "-o", patch, first, m_dir.Path("changed")}).nStatus, 1);
+    const std::string other = m_dir.Write("other", CBytes(good.size(), 0x55));
+    const CResult conflicts = Run({"--apply", patch, other, "-o", m_dir.Path("x")});
+    EXPECT_EQ(conflicts.nStatus, 1);
+    EXPECT_EQ(conflicts.strErr.substr(0, conflicts.strErr.find("  at 2 ")),
+              "kiv-cli: " + other +
+                  ": 30 of 30 entries of the patch do not match; nothing was written\n"
+                  "  at 0 (line 6): expected 01, found 55\n")
+        << conflicts.strErr;
+    EXPECT_NE(conflicts.strErr.find("\n  and 10 more\n"), std::string::npos) << conflicts.strErr;
+    EXPECT_FALSE(std::filesystem::exists(m_dir.Path("x")));
+
+    m_dir.Write("bad-patch", CBytes{'k', 'i', 'v', '-', 'p', 'a', 't', 'c', 'h', ' ', '1', '\n', '!', '\n'});
+    const CResult refused = Run({"--apply", m_dir.Path("bad-patch"), first, "-o", m_dir.Path("x")});
+    EXPECT_EQ(refused.nStatus, 2);
+    EXPECT_NE(refused.strErr.find(": line 2: "), std::string::npos) << refused.strErr;
+}
+} // namespace
+
+namespace
+{
+// Long equal stretches are scanned by the threads in probes: one byte changed a few bytes into the second
+// probe is listed where it is, at any thread count.
+TEST_F(CKivCliTest, AlignFindsADifferenceInsideAProbe)
+{
+    CBytes first(20 << 20);
+    for (std::size_t i = 0; i < first.size(); ++i)
+        first[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
+    CBytes second = first;
+    second[0x1000005] ^= 0x40;
+    m_dir.Write("a", first);
+    m_dir.Write("b", second);
+    for (const char* threads : {"1", "4", "8"})
+    {
+        const CResult script =
+            Run({"--align", "--threads", threads, "-f", "script", m_dir.Path("a"), m_dir.Path("b")});
+        EXPECT_EQ(script.nStatus, 1) << threads << " threads";
+        EXPECT_EQ(script.strOut, "! 1000005 1000005 1\n") << threads << " threads";
     }
 }
 } // namespace

@@ -1,7 +1,13 @@
 #include "CCompareFixture.h"
 #include "platform/LocalTime.h"
 
+#include <algorithm>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -47,7 +53,27 @@ TEST_F(CComparisonStateTest, BadFilesAreRefusedWithTheOpeningError)
     const std::string good = m_dir.Write("good.bin", CBytes(3, 1));
     const std::string fifo = m_dir.Path("pipe");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& bad : {m_dir.Path("missing.bin"), m_dir.Path(""), fifo, std::string("/dev/null")})
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = m_dir.Path("socket");
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {m_dir.Path("missing.bin"), "No such file or directory"},
+        {m_dir.Path(""), "it is a folder"},
+        {fifo, "it is not a regular file"},
+        {socketPath, "it is not a regular file"},
+        {"/dev/null", "it is not a regular file"},
+    };
+    if (::geteuid() != 0)
+    {
+        const std::string locked = m_dir.Write("locked.bin", CBytes(3, 1));
+        ::chmod(locked.c_str(), 0);
+        cases.emplace_back(locked, "Permission denied");
+    }
+    for (const auto& [bad, why] : cases)
     {
         SCOPED_TRACE(bad);
         m_host.messages.clear();
@@ -56,16 +82,17 @@ TEST_F(CComparisonStateTest, BadFilesAreRefusedWithTheOpeningError)
         EXPECT_FALSE(opened);
         EXPECT_TRUE(m_host.messages.empty()); // the front end shows the failure
         ASSERT_TRUE(opened.failure);
-        EXPECT_EQ(opened.failure->strText, "Cannot open the file " + bad);
+        EXPECT_EQ(opened.failure->strText, "Cannot open the file " + bad + ": " + why);
         EXPECT_EQ(opened.failure->strCaption, "Error Opening File");
         EXPECT_EQ(opened.failure->buttons, EButtons::Ok);
         EXPECT_EQ(opened.failure->icon, EIcon::Stop);
-        EXPECT_FALSE(opened.strError.empty());
+        EXPECT_EQ(opened.strError, why);
         EXPECT_FALSE(m_state.Slot(kFirstSide).m_bOpen);
         EXPECT_FALSE(m_state.Slot(kFirstSide).m_hFile.IsOpen());
         EXPECT_EQ(m_state.Slot(kFirstSide).m_strPath, bad);
         EXPECT_EQ(m_host.strPath[kFirstSide], good);
     }
+    ::close(socket);
 }
 
 TEST_F(CComparisonStateTest, OpeningANewFileKeepsTheLastResults)

@@ -59,19 +59,22 @@ private slots:
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settingsFolder.path());
     }
 
-    // "Follow insertions and removals" makes Compare align, stays in the settings for the next start,
-    // and is disabled in the editing modes with a tooltip that says why.
-    void FollowInsertionsIsKeptAndDisabledInTheEditingModes()
+    // "Follow insertions and removals" stands on the General page beside "Enable additional options",
+    // makes Compare align with or without the additional options, is disabled in the editing modes with a
+    // tooltip that says why, and is not remembered: the next start shows it unticked.
+    void FollowInsertionsIsSeenAndNotKept()
     {
         {
             COptionsBar bar;
-            QCheckBox& follow = bar.AdditionalPage().FollowCheck();
+            QCheckBox& follow = bar.GeneralPage().FollowCheck();
             QCOMPARE(follow.text(), QString("&Follow insertions and removals"));
+            QCOMPARE(follow.parentWidget(), bar.GeneralPage().AdditionalCheck().parentWidget());
             QVERIFY(!follow.isChecked());
-            QVERIFY(follow.isEnabled()); // in force without the additional options
+            QVERIFY(follow.isEnabled());
             QVERIFY(!bar.Values().bAlign);
             follow.setChecked(true);
             QVERIFY(bar.Values().bAlign);
+            QVERIFY(!bar.Values().bAdditional);
             bar.GeneralPage().ModeList().setCurrentIndex(2);
             QVERIFY(!follow.isEnabled());
             QVERIFY(follow.toolTip().contains("editing modes"));
@@ -80,8 +83,8 @@ private slots:
             QVERIFY(follow.toolTip().isEmpty());
         }
         COptionsBar again;
-        QVERIFY(again.AdditionalPage().FollowCheck().isChecked());
-        again.AdditionalPage().FollowCheck().setChecked(false);
+        QVERIFY(!again.GeneralPage().FollowCheck().isChecked());
+        QVERIFY(!again.Values().bAlign);
     }
 
     void StartsWithTheDefaults()
@@ -148,11 +151,11 @@ private slots:
         CAdditionalPage& additional = bar.AdditionalPage();
         general.InterruptionList().setCurrentIndex(2);
         general.AdditionalCheck().click();
-        const std::vector<QWidget*> order{&general.ModeList(),           &general.InterruptionList(),
-                                          &general.CountField(),         &general.AdditionalCheck(),
-                                          &additional.FirstStartList(),  &additional.FirstStartField(),
-                                          &additional.SecondStartList(), &additional.SecondStartField(),
-                                          &additional.ByteCountList(),   &additional.ByteCountField()};
+        const std::vector<QWidget*> order{
+            &general.ModeList(),           &general.InterruptionList(),   &general.CountField(),
+            &general.AdditionalCheck(),    &general.FollowCheck(),        &additional.FirstStartList(),
+            &additional.FirstStartField(), &additional.SecondStartList(), &additional.SecondStartField(),
+            &additional.ByteCountList(),   &additional.ByteCountField()};
         std::vector<QWidget*> chain;
         for (QWidget* w = order.front(); chain.size() < order.size(); w = w->nextInFocusChain())
         {

@@ -2,6 +2,7 @@
 
 #include "CReportFixture.h"
 #include "compare/WorkerThread.h"
+#include "platform/ErrorReason.h"
 #include "platform/FileCalls.h"
 #include "reports/CFormatAhead.h"
 
@@ -348,14 +349,15 @@ TEST_F(CSaveReportTest, FilesThatCannotBeWrittenGiveTheWriteError)
             m_host.messages.clear();
             const CWriteResult result = ShowFailure(SaveReport(m_state, format, target));
             ASSERT_EQ(m_host.messages.size(), 1u);
-            EXPECT_EQ(m_host.messages[0].strText, "Cannot write the file " + target);
+            EXPECT_EQ(m_host.messages[0].strText,
+                      "Cannot write the file " + target + ": " + ErrorReason(error));
             EXPECT_EQ(m_host.messages[0].strCaption, "Error Writing File");
             EXPECT_EQ(m_host.messages[0].buttons, EButtons::Ok);
             EXPECT_EQ(m_host.messages[0].icon, EIcon::Stop);
             EXPECT_EQ(result.eOutcome, EWriteOutcome::Failed);
             ASSERT_TRUE(result.failure);
             EXPECT_EQ(result.failure->strText, m_host.messages[0].strText);
-            EXPECT_EQ(result.strError, std::strerror(error));
+            EXPECT_EQ(result.strError, ErrorReason(error));
             ExpectIdle();
         }
     }
@@ -388,8 +390,8 @@ TEST_F(CSaveReportTest, FailedCloseOrFlushGivesItsReason)
     EXPECT_EQ(piped.eOutcome, EWriteOutcome::Failed);
     EXPECT_EQ(piped.strError, std::strerror(EPIPE));
     ASSERT_EQ(m_host.messages.size(), 2u);
-    EXPECT_EQ(m_host.messages[0].strText, "Cannot write the file " + Path("c.csv"));
-    EXPECT_EQ(m_host.messages[1].strText, "Cannot write the file standard output");
+    EXPECT_EQ(m_host.messages[0].strText, "Cannot write the file " + Path("c.csv") + ": Input/output error");
+    EXPECT_EQ(m_host.messages[1].strText, "Cannot write the file standard output: Broken pipe");
     ExpectIdle();
 }
 
@@ -409,7 +411,8 @@ TEST_F(CSaveReportTest, AComparedFileIsNeverOverwritten)
         m_host.messages.clear();
         const CWriteResult result = ShowFailure(SaveReport(m_state, EReportFormat::Csv, target));
         ASSERT_EQ(m_host.messages.size(), 1u);
-        EXPECT_EQ(m_host.messages[0].strText, "Cannot write the file " + target);
+        EXPECT_EQ(m_host.messages[0].strText,
+                  "Cannot write the file " + target + ": it is one of the compared files");
         EXPECT_EQ(m_host.messages[0].strCaption, "Error Writing File");
         EXPECT_EQ(result.strError, "it is one of the compared files");
         EXPECT_EQ(Read(compared), "the compared bytes");
@@ -453,8 +456,8 @@ TEST_F(CSaveReportTest, FailedWriteKeepsTheCompletePiecesBefore)
     EXPECT_EQ(cutXml.substr(cutXml.size() - 8), "\t</Row>\n");
 
     ASSERT_EQ(m_host.messages.size(), 2u);
-    EXPECT_EQ(m_host.messages[0].strText, "Cannot write the file " + Path("cut.txt"));
-    EXPECT_EQ(m_host.messages[1].strText, "Cannot write the file " + Path("cut.xml"));
+    EXPECT_EQ(m_host.messages[0].strText, "Cannot write the file " + Path("cut.txt") + ": File too large");
+    EXPECT_EQ(m_host.messages[1].strText, "Cannot write the file " + Path("cut.xml") + ": File too large");
     ExpectIdle();
 }
 

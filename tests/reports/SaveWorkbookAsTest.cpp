@@ -40,7 +40,7 @@ TEST_F(CSaveWorkbookAsTest, MovesTheWorkbookOrKeepsIt)
         if (!c.strWhy.empty())
         {
             ASSERT_TRUE(saved.failure);
-            EXPECT_EQ(saved.failure->strText, "Cannot write the file " + c.strTarget);
+            EXPECT_EQ(saved.failure->strText, "Cannot write the file " + c.strTarget + ": " + saved.strError);
             EXPECT_NE(saved.strError.find(c.strWhy), std::string::npos) << saved.strError;
         }
     }

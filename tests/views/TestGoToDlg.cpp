@@ -3,6 +3,7 @@
 #include "widgets/CNumberEdit.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -114,9 +115,15 @@ private slots:
         f.pAddress->SetRadix(16);
         QTest::keyClicks(f.pAddress, "FFFFFFFFFFFFFFFF0");
         f.Button("OK")->click();
+        // A pasted address takes the same path as a typed one.
+        QApplication::clipboard()->setText("3d47");
+        f.pAddress->selectAll();
+        QTest::keyClick(f.pAddress, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f.pAddress->text(), QString("3D47"));
+        QTest::keyClick(f.pAddress, Qt::Key_Return);
 
         const std::vector<std::pair<int, std::uint64_t>> expected{
-            {1, 0x1A0}, {1, 0x1A0}, {2, 0xFFFFFFFFFFFFFFFFull}};
+            {1, 0x1A0}, {1, 0x1A0}, {2, 0xFFFFFFFFFFFFFFFFull}, {2, 0x3D47}};
         QVERIFY(f.target.searches == expected);
         QVERIFY(f.host.messages.empty());
         QVERIFY(f.dialog.isVisible());

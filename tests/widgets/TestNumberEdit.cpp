@@ -157,7 +157,7 @@ private slots:
         QTest::keyClick(w.pField, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(w.pField->text(), QString("1 234"));
 
-        QApplication::clipboard()->setText("9x9");
+        QApplication::clipboard()->setText("9 9");
         w.pField->setCursorPosition(5);
         QTest::keyClick(w.pField, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(w.pField->text(), QString("123 499"));
@@ -193,7 +193,7 @@ private slots:
         QCOMPARE(checkAll.count(), 1);
     }
 
-    void ContextMenuPasteIsFiltered()
+    void PasteTakesTheTypingPath()
     {
         CWindow w;
         QVERIFY(QTest::qWaitForWindowActive(&w.window));
@@ -211,7 +211,16 @@ private slots:
         QVERIFY((*paste)->isEnabled());
         (*paste)->trigger();
         menu->close();
-        QCOMPARE(w.pField->text(), QString("1234"));
+        QCOMPARE(w.pField->text(), QString("12 AB34"));
+
+        // A paste with anything but digits beeps and leaves the field as it was, selection included.
+        QSignalSpy refused(w.pField, &CNumberEdit::CharacterRefused);
+        w.pField->setSelection(0, 2);
+        QApplication::clipboard()->setText("ff-00");
+        QTest::keyClick(w.pField, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(w.pField->text(), QString("12 AB34"));
+        QCOMPARE(w.pField->selectedText(), QString("12"));
     }
 };
 

@@ -159,6 +159,8 @@ private slots:
         QCOMPARE(Marked(field), after);
     }
 
+    // A paste takes the path of typing: lower-case letters become upper-case, blanks go, and anything
+    // else refuses the whole paste ("refused": the field stays as it was).
     void Paste_data()
     {
         QTest::addColumn<QString>("before");
@@ -166,23 +168,35 @@ private slots:
         QTest::addColumn<int>("radix");
         QTest::addColumn<int>("maxLength");
         QTest::addColumn<QString>("after");
-        QTest::newRow("lower-case hex dropped") << "|"
-                                                << "12ab34" << 16 << 19 << "|1234";
-        QTest::newRow("upper-case hex kept") << "|"
-                                             << "12AB34" << 16 << 19 << "|12 AB34";
+        QTest::newRow("lower-case hex upper-cased") << "|"
+                                                    << "3d47" << 16 << 19 << "|3D47";
+        QTest::newRow("mixed case hex") << "|"
+                                        << "12aB34" << 16 << 19 << "|12 AB34";
         QTest::newRow("30 digits into 25 characters")
             << "|"
             << "123456789012345678901234567890" << 10 << 25 << "|1 234 567 890 123 456 789";
         QTest::newRow("over a selection keeps its indices") << "1[ 23]4"
                                                             << "9" << 10 << 9 << "1[94]";
-        QTest::newRow("nothing accepted removes the selection") << "1[ 23]4"
-                                                                << "x y" << 10 << 9 << "1[4]";
-        QTest::newRow("grouped digits, spaces and UTF-8 dropped") << "|"
-                                                                  << QString::fromUtf8("1 000\xc2\xa0"
-                                                                                       "000")
-                                                                  << 10 << 25 << "|1 000 000";
+        QTest::newRow("grouped digits, no-break spaces and a line end dropped")
+            << "|"
+            << QString::fromUtf8("1 000\xc2\xa0"
+                                 "000\xe2\x80\xaf"
+                                 "000\r\n")
+            << 10 << 25 << "|1 000 000 000";
+        QTest::newRow("blanks only remove the selection") << "1[ 23]4"
+                                                          << " \t" << 10 << 9 << "1[4]";
         QTest::newRow("cut to the maximum length") << "|12 345 678"
                                                    << "99" << 10 << 9 << "|9 912 345";
+        QTest::newRow("a letter refused in a decimal field") << "1[ 23]4"
+                                                             << "5a" << 10 << 9 << "refused";
+        QTest::newRow("a letter past F refused") << "|"
+                                                 << "ab12g" << 16 << 19 << "refused";
+        QTest::newRow("a hexadecimal prefix refused") << "|"
+                                                      << "0x1A0" << 16 << 19 << "refused";
+        QTest::newRow("punctuation refused") << "|"
+                                             << "1,000" << 10 << 25 << "refused";
+        QTest::newRow("other UTF-8 refused")
+            << "|" << QString::fromUtf8("12\xc3\xa9") << 16 << 19 << "refused";
     }
     void Paste()
     {
@@ -191,7 +205,8 @@ private slots:
         QFETCH(int, radix);
         QFETCH(int, maxLength);
         QFETCH(QString, after);
-        QCOMPARE(Marked(NumberText::Paste(Field(before), clipboard.toStdString(), radix, maxLength)), after);
+        const auto pasted = NumberText::Paste(Field(before), clipboard.toStdString(), radix, maxLength);
+        QCOMPARE(pasted ? Marked(*pasted) : QString("refused"), after);
     }
 
     void ParseNumber_data()
