@@ -232,6 +232,13 @@ bool ParseThreads(const std::string& value, CCommandLine& line, std::string& str
     return true;
 }
 
+// --replace-backup and --keep-backup answer the same question: the last one given counts.
+template <bool bReplace> bool SetExistingBackup(const std::string&, CCommandLine& line, std::string&)
+{
+    line.replaceBackup = bReplace;
+    return true;
+}
+
 bool SetAlign(const std::string&, CCommandLine& line, std::string&)
 {
     line.values.bAlign = true;
@@ -272,6 +279,8 @@ constexpr COption kOptions[] = {
     {0, "edit", true, ParseEdit},
     {0, "no-backup", false, SetFlag<&CCommandLine::bBackup, false>},
     {0, "yes", false, SetFlag<&CCommandLine::bYes>},
+    {0, "replace-backup", false, SetExistingBackup<true>},
+    {0, "keep-backup", false, SetExistingBackup<false>},
     {0, "stats", false, SetFlag<&CCommandLine::bStats>},
     {0, "find-shift", false, SetFlag<&CCommandLine::bFindShift>},
     {0, "align", false, SetAlign},
@@ -420,6 +429,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CCommandLine& line, 
         return Fail(strError, "--find-shift cannot be used with --edit");
     if (line.bFindShift && !line.strOutput.empty())
         return Fail(strError, "--find-shift writes no report: --output cannot be used with it");
+    if (line.replaceBackup && (!line.edited || !line.bBackup))
+        return Fail(strError, std::string(*line.replaceBackup ? "--replace-backup" : "--keep-backup") +
+                                  " needs --edit with a backup");
     if (line.values.bAlign && line.edited)
         return Fail(strError, "--align cannot be used with --edit");
     if (line.values.bAlign && line.bFindShift)
@@ -482,7 +494,13 @@ const char* HelpText()
            "                             is left (with --stop: repair only those found)\n"
            "      --no-backup            with --edit, make no backup (default: FILE.kivbak beside it)\n"
            "      --yes                  with --edit, answer Yes to every question; without it kiv-cli\n"
-           "                             asks on the terminal, and without a terminal it edits nothing\n"
+           "                             asks on the terminal, and without a terminal it edits nothing;\n"
+           "                             when the backup file exists already, --yes alone edits nothing:\n"
+           "                             it may hold the only copy of the file before an earlier edit\n"
+           "      --replace-backup       with --edit, replace an existing backup file with a backup of\n"
+           "                             the file as it is now\n"
+           "      --keep-backup          with --edit, keep an existing backup file as it is and make no\n"
+           "                             new one\n"
            "      --stats                after the summary, print the runs of consecutive discrepancies,\n"
            "                             the longest run and the discrepancies in one bit, one a line:\n"
            "                             \"Runs of discrepancies: N\", \"Longest run: N bytes\",\n"

@@ -22,6 +22,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -228,22 +229,23 @@ COptionValues RestOfRange(COptionValues values, const CRunEnd& end)
 
 // Writes the master's byte at every discrepancy found. The store holds at most 1 000 000 of them: without
 // --stop, the rest of the range is compared again and edited after each pass until it holds none, so
-// that success means the whole range was repaired; the backup is made once, before the first write. With
-// --stop, what was found is edited and what was not compared is said. A pass whose writes were
+// that success means the whole range was repaired. The passes are one repair: one lock, one backup made
+// before the first write, the files checked against the first comparison, and the counts of the whole.
+// With --stop, what was found is edited and what was not compared is said. A pass whose writes were
 // interrupted or failed ends the run with its status.
 int Edit(CComparisonState& state, CConsoleHost& host, const CCommandLine& line, COptionValues values,
          CRunEnd end)
 {
+    host.SetEditAnswers(line.bYes, line.bBackup, line.replaceBackup);
+    CMasterRepair repair(state, *line.edited, true);
     std::uint64_t nEdited = 0;
-    for (bool bFirstPass = true;; bFirstPass = false)
+    for (;;)
     {
         if (!state.m_arrDiscrepancies.empty())
         {
             state.m_arrDiscrepancies.SetChecked(0, state.m_arrDiscrepancies.size() - 1, true);
-            // The questions were answered for the whole repair at its first pass.
-            host.SetEditAnswers(line.bYes || !bFirstPass, line.bBackup && bFirstPass);
-            const CEditEnd edit = EditFromMaster(state, *line.edited, true);
-            nEdited += edit.nWritten;
+            const CEditEnd edit = repair.Pass();
+            nEdited = edit.nWritten;
             // Ctrl+C during the backup stops the edit before its first write.
             if (edit.eOutcome == EEditOutcome::Refused && host.WasInterrupted())
             {
@@ -260,20 +262,28 @@ int Edit(CComparisonState& state, CConsoleHost& host, const CCommandLine& line, 
                 return kTrouble;
         }
         if (!end.LimitReached())
-            return kSame;
+        {
+            repair.Complete();
+            return host.HadTrouble() ? kTrouble : kSame;
+        }
         if (line.values.eInterruption != EInterruption::Maximum)
         {
+            repair.Complete();
             WriteLine(stderr, "kiv-cli: the comparison stopped at the --stop limit; " +
                                   GroupThousands(nEdited) + " bytes were edited, and up to " +
                                   GroupThousands(end.nRemaining) +
                                   " discrepancies may remain in the bytes not compared, from address " +
                                   FormatXmlAddress(end.nFirstNext) + " of the first file on");
-            return kDifferent;
+            return host.HadTrouble() ? kTrouble : kDifferent;
         }
         values = RestOfRange(values, end);
         end = state.Compare(values);
         if (host.HadTrouble())
+        {
+            WriteLine(stderr, "kiv-cli: the rest was not edited; " + GroupThousands(nEdited) +
+                                  " bytes were edited before");
             return kTrouble;
+        }
         if (end.Interrupted())
         {
             WriteLine(stderr, ComparisonNote(end, true) + "; " + GroupThousands(nEdited) +
@@ -413,5 +423,16 @@ int main(int argc, char** argv)
 {
     ReserveClosedStandardStreams();
     ReportFileSizeLimitAsError();
-    return CloseStandardStreams(Main(std::vector<std::string>(argv + 1, argv + argc)));
+    int status = kTrouble;
+    // The core ends a run that finds no memory with its message; whatever else runs short of it ends
+    // kiv-cli the same way, never with an abort.
+    try
+    {
+        status = Main(std::vector<std::string>(argv + 1, argv + argc));
+    }
+    catch (const std::bad_alloc&)
+    {
+        WriteLine(stderr, "kiv-cli: " + MakeMessage(EMessage::NoMemoryToCompare).strText);
+    }
+    return CloseStandardStreams(status);
 }

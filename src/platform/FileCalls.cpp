@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <mutex>
 #include <new>
@@ -138,6 +139,16 @@ int Fsync(int fd)
 int Rename(const char* from, const char* to)
 {
     return Apply(EFileCall::Rename, [=] { return ::rename(from, to); });
+}
+
+int RenameWith(const char* from, const char* to, unsigned flags)
+{
+    return Apply(EFileCall::Rename, [=] { return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags); });
+}
+
+int Link(const char* from, const char* to)
+{
+    return Apply(EFileCall::Rename, [=] { return ::link(from, to); });
 }
 
 int Unlink(const char* path)

@@ -43,6 +43,8 @@ CWriteResult Write(CComparisonState& state, EReportFormat format, CReportFile& f
     const std::unique_ptr<CReportSink> sink = MakeSink(state, format, file);
     const CWriteResult result = WriteRecords(state.m_arrDiscrepancies, LookOf(state), *sink, operation);
     const bool bClosed = file.Close();
+    if (result.failure)
+        return result;
     if (result.eOutcome == EWriteOutcome::Failed)
         return CannotWriteReport(name, result.strError);
     if (!bClosed)

@@ -501,6 +501,8 @@ TEST_F(CKivCliTest, BadUsageGivesAReasonAndThePointerToHelp)
         {"--find-shift", "--edit", "first"},
         {"--find-shift", "-o", "report.txt"},
         {"--align", "--edit", "second"},
+        {"--keep-backup"},
+        {"--edit", "second", "--no-backup", "--replace-backup"},
         {"--align", "--find-shift"},
         {"--align", "--window", "0"},
         {"--threads", "65"},
@@ -801,6 +803,56 @@ TEST_F(CKivCliTest, EditRepairsTheFileFromTheMaster)
     EXPECT_EQ(Run({"-m", "count", "--edit", "first", first, second}).nStatus, 2);
 }
 
+// A backup that exists already may hold the only copy of the file before an earlier edit (an interrupted
+// repair run again is the natural next step): --yes alone replaces it with nothing and edits nothing;
+// --replace-backup replaces it, --keep-backup keeps it and says so.
+TEST_F(CKivCliTest, AnExistingBackupIsReplacedOnlyWhenAsked)
+{
+    const std::string good(1000, 'g');
+    std::string bad = good;
+    bad[10] = bad[500] = 'b';
+    const struct
+    {
+        std::vector<std::string> options;
+        int nStatus;
+        bool bEdited;
+        bool bBackupReplaced;
+        const char* pszNote;
+    } cases[] = {
+        {{},
+         2,
+         false,
+         false,
+         "kiv-cli: the backup file {backup} exists already and may hold the only copy of the file as it was; "
+         "nothing was edited: give --replace-backup to replace it, or --keep-backup to keep it and edit "
+         "without a new backup\n"},
+        {{"--replace-backup"}, 0, true, true, "bytes have been substituted by master file data"},
+        {{"--keep-backup"},
+         0,
+         true,
+         false,
+         "kiv-cli: the backup file {backup} is kept as it is; no new backup is made\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::PrintToString(c.options));
+        const std::string master = m_dir.Write("master.bin", CBytes(good.begin(), good.end()));
+        const std::string edited = m_dir.Write("t.bin", CBytes(bad.begin(), bad.end()));
+        const std::string backup = m_dir.Write("t.kivbak", {'o', 'l', 'd'});
+        std::vector<std::string> args = {"-q", "--edit", "second", "--yes"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.insert(args.end(), {master, edited});
+        const CResult result = Run(args);
+        EXPECT_EQ(result.nStatus, c.nStatus) << result.strErr;
+        std::string note = c.pszNote;
+        if (const std::size_t at = note.find("{backup}"); at != std::string::npos)
+            note.replace(at, 8, backup);
+        EXPECT_NE(result.strErr.find(note), std::string::npos) << result.strErr;
+        EXPECT_EQ(Read(edited), c.bEdited ? good : bad);
+        EXPECT_EQ(Read(backup), c.bBackupReplaced ? bad : "old");
+    }
+}
+
 // A good file of size bytes and a damaged copy that differs from it at every byte: more discrepancies
 // than one comparison keeps.
 std::pair<CBytes, CBytes> AllDifferentPair(std::size_t size)
@@ -843,7 +895,11 @@ TEST_F(CKivCliTest, EditRepairsBeyondTheLimit)
 // and the exit status is that of an interrupted run.
 TEST_F(CKivCliTest, CtrlCWhileEditing)
 {
-    const auto [good, bad] = AllDifferentPair(1200000);
+    // Every other byte differs: no two discrepancies are adjacent, so that each is a write of its own and
+    // the writes last long enough to be interrupted.
+    auto [good, bad] = AllDifferentPair(2400000);
+    for (std::size_t i = 1; i < bad.size(); i += 2)
+        bad[i] = good[i];
     const std::string first = m_dir.Write("good.bin", good);
     const std::string second = m_dir.Write("bad.bin", bad);
     const pid_t pid = Start({"-q", "--edit", "second", "--yes", "--no-backup", first, second});
