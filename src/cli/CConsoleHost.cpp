@@ -137,9 +137,3 @@ void CConsoleHost::PostEscape()
 {
     m_bEscapePosted = true;
 }
-
-void CConsoleHost::PrepareForMode(ECompareMode, bool bResetCountField)
-{
-    if (bResetCountField)
-        PrintLine(stderr, "kiv-cli: --stop takes 1 to 1000000; stopping after 1 000 000 discrepancies");
-}

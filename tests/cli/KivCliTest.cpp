@@ -364,10 +364,11 @@ TEST_F(CKivCliTest, LimitsAndByteCount)
     EXPECT_EQ(two.strErr, "The comparison is completed.\nThe number of discrepancies found: 2\n");
     const CResult bytes = Run({"-q", "-n", "10", m_dir.Path("a"), m_dir.Path("b")});
     EXPECT_EQ(bytes.strErr, "The comparison is completed.\nThe number of discrepancies found: 1\n");
-    // The count field's own correction, said on standard error.
-    const CResult zero = Run({"-q", "-s", "0", m_dir.Path("a"), m_dir.Path("b")});
-    EXPECT_EQ(zero.nStatus, 1);
-    EXPECT_NE(zero.strErr.find("kiv-cli: --stop takes 1 to 1000000"), std::string::npos);
+    // Leading zeros are allowed in every number, beyond the digits the value may have.
+    const CResult zeros =
+        Run({"-q", "-s", "000000002", "--threads", "064", "--first-start", "forward:00000000000000000000000",
+             "-n", "00000000000000000000010", m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_EQ(zeros.strErr, "The comparison is completed.\nThe number of discrepancies found: 1\n");
 }
 
 // --bytes end compares till the end of the file that ends first, as the Additional page's "till the end":
@@ -467,6 +468,12 @@ TEST_F(CKivCliTest, BadUsageGivesAReasonAndThePointerToHelp)
         {"-m", "edit"},
         {"-s", "abc"},
         {"-s", "12345678"},
+        {"-s", "0"},
+        {"-s", ""},
+        {"-s", "1000001"},
+        {"-s", "9999999"},
+        {"-m", "count", "-s", "5"},
+        {"--threads", "065"},
         {"-f", "pdf"},
         {"--oem=yes"},
         {"--first-start", "forward:1x"},
