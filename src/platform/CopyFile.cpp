@@ -3,13 +3,13 @@
 #include "platform/CAlignedBuffer.h"
 #include "platform/CReadFile.h"
 #include "platform/FileCalls.h"
+#include "platform/TemporaryBeside.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -164,60 +164,6 @@ private:
     CAlignedBuffer m_buffer;
 };
 
-std::string RandomSuffix()
-{
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    thread_local std::mt19937 generator(std::random_device{}());
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
-    std::string suffix(6, ' ');
-    for (char& letter : suffix)
-        letter = kLetters[pick(generator)];
-    return suffix;
-}
-
-// A new temporary file beside target, open for writing and locked; -1 with errno set when none can be
-// made.
-int CreateTemporary(const std::string& target, std::string& path)
-{
-    for (int attempt = 0; attempt < 100; ++attempt)
-    {
-        path = target + kIncompleteCopySuffix + RandomSuffix();
-        const int fd = FileCall::Open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0 && errno == EEXIST)
-            continue;
-        if (fd < 0)
-            return -1;
-        if (FileCall::Flock(fd, LOCK_EX | LOCK_NB) == 0)
-            return fd;
-        const int error = errno;
-        FileCall::Unlink(path.c_str());
-        FileCall::Close(fd);
-        errno = error;
-        return -1;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-std::string FolderOf(const std::string& path)
-{
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    return folder.empty() ? "." : folder;
-}
-
-// The rename is on the device only once the folder that holds it is.
-bool SyncFolder(const std::string& path)
-{
-    const int fd = FileCall::Open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = FileCall::Fsync(fd) == 0;
-    const int error = errno;
-    FileCall::Close(fd);
-    errno = error;
-    return ok;
-}
-
 // The copy at fd, complete and of the source as it was when the copy began, put on the device.
 CCopyResult Finish(const CReadFile& source, const CFileIdentity& before, int fd, unsigned mode)
 {
@@ -250,7 +196,7 @@ CCopyResult CopyFileReplacing(const CReadFile& source, const std::string& target
     if (!before || FileCall::Fstat(source.Descriptor(), &info) != 0)
         return Failure("Cannot look at the file");
     std::string temporary;
-    const int to = CreateTemporary(target, temporary);
+    const int to = CreateTemporaryBeside(target + kIncompleteCopySuffix, 0600, temporary);
     if (to < 0)
         return Failure("Cannot create a file beside " + target);
     CDataCopy copy(source.Descriptor(), to, before->nSize, progress);
@@ -258,7 +204,7 @@ CCopyResult CopyFileReplacing(const CReadFile& source, const std::string& target
     const bool bRenamed = result.bOk && FileCall::Rename(temporary.c_str(), target.c_str()) == 0;
     if (result.bOk && !bRenamed)
         result = Failure("Cannot rename the copy to " + target);
-    else if (bRenamed && !SyncFolder(target))
+    else if (bRenamed && !SyncFolderOf(target))
         // The copy is complete under its name, but the rename may not survive a crash.
         result = Failure("Cannot put the folder of " + target + " on the disk");
     if (!bRenamed)

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <mutex>
 #include <new>
@@ -138,6 +139,12 @@ int Fsync(int fd)
 int Rename(const char* from, const char* to)
 {
     return Apply(EFileCall::Rename, [=] { return ::rename(from, to); });
+}
+
+int RenameExchange(const char* from, const char* to)
+{
+    return Apply(EFileCall::Rename,
+                 [=] { return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE); });
 }
 
 int Unlink(const char* path)

@@ -25,8 +25,10 @@ CWriteResult Write(CComparisonState& state, std::uint64_t nContext, CReportFile&
                             state.m_settings.m_bAlign ? &state.m_arrDiscrepancies : nullptr);
     CHexReport sink(file, layout, bytes, nContext);
     const CWriteResult result = WriteRecords(state.m_arrDiscrepancies, LookOf(state), sink, operation);
-    const bool bClosed = file.Close();
-    if (const std::optional<ESide> unread = sink.FailedRead())
+    const std::optional<ESide> unread = sink.FailedRead();
+    // A report that failed is not put in place: the file goes with its temporary file.
+    const bool bClosed = !unread && result.eOutcome != EWriteOutcome::Failed && file.Close();
+    if (unread)
         return WriteFailure(MakeMessage(EMessage::CannotReadFile, state.Slot(*unread).m_strPath),
                             result.strError);
     if (result.eOutcome == EWriteOutcome::Failed)
