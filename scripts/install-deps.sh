@@ -13,7 +13,10 @@ packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-s
           fonts-liberation2 poppler-utils
           # The spreadsheet export, and a spreadsheet program that its tests read the workbooks back with;
           # xdg-utils, through which the window finds the desktop's application for workbooks.
-          libxlsxwriter-dev zlib1g-dev libreoffice-calc-nogui xdg-utils)
+          libxlsxwriter-dev zlib1g-dev libreoffice-calc-nogui xdg-utils
+          # The SHA-256 of patches (OpenSSL's libcrypto), and xdelta3, the peer that the tests check the
+          # VCDIFF patches against.
+          libssl-dev xdelta3)
 # clang's libFuzzer for the fuzz targets (scripts/run-fuzz.sh); clang-format for test.sh's format check.
 packages+=(clang libclang-rt-14-dev clang-format)
 

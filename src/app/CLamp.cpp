@@ -46,7 +46,7 @@ void CLamp::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QRect disc(QPoint((width() - kDiscSize) / 2, (height() - kDiscSize) / 2),
                      QSize(kDiscSize, kDiscSize));
-    painter.fillRect(disc, palette().color(QPalette::Button));
+    painter.fillRect(disc, palette().color(backgroundRole()));
     QSvgRenderer renderer(QString::fromLatin1(DiscFile(m_nLampState)));
     renderer.render(&painter, disc);
 }

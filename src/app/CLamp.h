@@ -5,8 +5,9 @@
 #include <QWidget>
 
 // The status lamp in pane 2: a 16 by 16 disc, grey (idle), green (no discrepancies) or red
-// (discrepancies found), centred in its pane. The square around the disc takes the button-face
-// colour of the current palette, so it follows a palette change.
+// (discrepancies found), centred in its pane. The square around the disc takes the background colour
+// of the current palette, the status bar's own, so that it follows a palette change and never stands
+// out from the bar.
 class CLamp : public QWidget
 {
     Q_OBJECT

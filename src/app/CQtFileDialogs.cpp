@@ -1,12 +1,36 @@
 #include "app/CQtFileDialogs.h"
 
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <algorithm>
+
+namespace
+{
+// Qt's own dialog (where the desktop offers none) gives its detail columns fixed widths that cut a size
+// or a date short: those columns take the width of what they show, the name the rest.
+void FitColumns(QFileDialog& dialog)
+{
+    auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!details)
+        return;
+    QHeaderView* header = details->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+}
+} // namespace
+
+void CQtFileDialogs::Prepare(QFileDialog& dialog)
+{
+    dialog.setIconProvider(&m_iconProvider);
+    FitColumns(dialog);
+}
 
 std::optional<QString> CQtFileDialogs::GetOpenFileName(QWidget* parent, const QString& title)
 {
     QFileDialog dialog(parent, title);
-    dialog.setIconProvider(&m_iconProvider);
+    Prepare(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // A typed name that does not exist is accepted here and refused when the file is opened, with the
     // message that names it.
@@ -25,7 +49,7 @@ std::optional<IFileDialogs::CSaveChoice> CQtFileDialogs::GetSaveFileName(QWidget
                                                                          const QString& name)
 {
     QFileDialog dialog(parent, title);
-    dialog.setIconProvider(&m_iconProvider);
+    Prepare(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(filters);

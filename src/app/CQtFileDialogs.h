@@ -3,7 +3,10 @@
 #include "app/CNameOnlyIconProvider.h"
 #include "app/IFileDialogs.h"
 
-// The file dialogs of the desktop, through QFileDialog. Their icons never read a file's content.
+class QFileDialog;
+
+// The file dialogs of the desktop, through QFileDialog. Their icons never read a file's content; in Qt's
+// own dialog the size, type and date columns are as wide as what they show.
 class CQtFileDialogs : public IFileDialogs
 {
 public:
@@ -12,5 +15,7 @@ public:
                                                const QStringList& filters, const QString& name) override;
 
 private:
+    void Prepare(QFileDialog& dialog);
+
     CNameOnlyIconProvider m_iconProvider;
 };

@@ -3,6 +3,7 @@
 #include "app/CCommandTable.h"
 #include "app/CMainFrame.h"
 #include "app/CRecentFileList.h"
+#include "document/GroupThousands.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,7 +31,7 @@ void OpenFileArguments(CMainFrame& frame, const QStringList& names)
     }
     if (names.size() > 2)
     {
-        frame.Host().MessageBox(MakeMessage(EMessage::TwoFilesOnly, std::to_string(names.size())));
+        frame.Host().MessageBox(MakeMessage(EMessage::TwoFilesOnly, GroupThousands(names.size())));
         return;
     }
     if (names.size() == 2)

@@ -2,6 +2,7 @@
 
 #include "compare/CompareThreads.h"
 #include "document/FindShift.h"
+#include "patch/SavePatch.h"
 #include "reports/CHexReport.h"
 
 #include <cctype>
@@ -170,6 +171,7 @@ bool ParseFormat(const std::string& value, CCommandLine& line, std::string& strE
 {
     line.bWorkbook = value == "xlsx";
     line.bHex = value == "hex";
+    line.bPatch = value == "patch";
     if (value == "text")
         line.format = EReportFormat::Text;
     else if (value == "csv")
@@ -178,8 +180,8 @@ bool ParseFormat(const std::string& value, CCommandLine& line, std::string& strE
         line.format = EReportFormat::Xml;
     else if (value == "script")
         line.format = EReportFormat::Script;
-    else if (!line.bWorkbook && !line.bHex)
-        return Expected(strError, "--format", value, "text, csv, xml, script, xlsx or hex");
+    else if (!line.bWorkbook && !line.bHex && !line.bPatch)
+        return Expected(strError, "--format", value, "text, csv, xml, script, patch, xlsx or hex");
     return true;
 }
 
@@ -196,6 +198,14 @@ bool ParseEdit(const std::string& value, CCommandLine& line, std::string& strErr
     if (value != "first" && value != "second")
         return Expected(strError, "--edit", value, "first or second");
     line.edited = value == "first" ? kFirstSide : kSecondSide;
+    return true;
+}
+
+bool ParseApply(const std::string& value, CCommandLine& line, std::string& strError)
+{
+    if (value.empty())
+        return Fail(strError, "the patch file name is empty");
+    line.strApply = value;
     return true;
 }
 
@@ -219,6 +229,13 @@ bool ParseThreads(const std::string& value, CCommandLine& line, std::string& str
     if (!ParseBounded("--threads", value, 0, kMaxCompareThreads, threads, strError))
         return false;
     line.nThreads = static_cast<unsigned>(threads);
+    return true;
+}
+
+// --replace-backup and --keep-backup answer the same question: the last one given counts.
+template <bool bReplace> bool SetExistingBackup(const std::string&, CCommandLine& line, std::string&)
+{
+    line.replaceBackup = bReplace;
     return true;
 }
 
@@ -262,12 +279,16 @@ constexpr COption kOptions[] = {
     {0, "edit", true, ParseEdit},
     {0, "no-backup", false, SetFlag<&CCommandLine::bBackup, false>},
     {0, "yes", false, SetFlag<&CCommandLine::bYes>},
+    {0, "replace-backup", false, SetExistingBackup<true>},
+    {0, "keep-backup", false, SetExistingBackup<false>},
     {0, "stats", false, SetFlag<&CCommandLine::bStats>},
     {0, "find-shift", false, SetFlag<&CCommandLine::bFindShift>},
     {0, "align", false, SetAlign},
     {0, "window", true, ParseWindow},
     {0, "threads", true, ParseThreads},
     {0, "context", true, ParseContext},
+    {0, "apply", true, ParseApply},
+    {0, "reverse", false, SetFlag<&CCommandLine::bReverse>},
 };
 
 const COption* FindLong(const std::string& name)
@@ -345,6 +366,22 @@ bool ParseShort(const std::vector<std::string>& args, std::size_t& i, CCommandLi
     }
     return true;
 }
+// --apply PATCH FILE: one operand, and none of the options of a comparison.
+bool CheckApply(const std::vector<std::string>& operands, CCommandLine& line, std::string& strError)
+{
+    if (operands.empty())
+        return Fail(strError, "missing operand FILE after --apply PATCH");
+    if (operands.size() > 1)
+        return Fail(strError, "extra operand '" + operands[1] + "'");
+    const COptionValues defaults;
+    const COptionValues& v = line.values;
+    if (line.edited || line.bFindShift || v.bAlign || v.bAdditional || v.eMode != defaults.eMode)
+        return Fail(strError, "--apply cannot be used with the options of a comparison");
+    if (line.strOutput.empty())
+        return Fail(strError, "--apply needs -o OUT: the result is written to a new file");
+    line.strFirst = operands[0];
+    return true;
+}
 } // namespace
 
 bool ParseCommandLine(const std::vector<std::string>& args, CCommandLine& line, std::string& strError)
@@ -371,6 +408,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CCommandLine& line, 
     }
     if (line.bHelp || line.bVersion)
         return true;
+    if (!line.strApply.empty())
+        return CheckApply(operands, line, strError);
+    if (line.bReverse)
+        return Fail(strError, "--reverse needs --apply");
     if (operands.size() < 2)
         return Fail(strError, operands.empty() ? "missing operands FIRST SECOND" : "missing operand SECOND");
     if (operands.size() > 2)
@@ -388,10 +429,17 @@ bool ParseCommandLine(const std::vector<std::string>& args, CCommandLine& line, 
         return Fail(strError, "--find-shift cannot be used with --edit");
     if (line.bFindShift && !line.strOutput.empty())
         return Fail(strError, "--find-shift writes no report: --output cannot be used with it");
+    if (line.replaceBackup && (!line.edited || !line.bBackup))
+        return Fail(strError, std::string(*line.replaceBackup ? "--replace-backup" : "--keep-backup") +
+                                  " needs --edit with a backup");
     if (line.values.bAlign && line.edited)
         return Fail(strError, "--align cannot be used with --edit");
     if (line.values.bAlign && line.bFindShift)
         return Fail(strError, "--align cannot be used with --find-shift");
+    if (line.bPatch && line.edited)
+        return Fail(strError, "-f patch cannot be used with --edit");
+    if (const std::optional<std::string> why = line.bPatch ? WhyNoPatch(line.values, {}) : std::nullopt)
+        return Fail(strError, *why);
     if (line.nContext && !line.bHex)
         return Fail(strError, "--context needs -f hex");
     if (line.nWindow != 0 && !line.bFindShift && !line.values.bAlign)
@@ -404,7 +452,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CCommandLine& line, 
 const char* HelpText()
 {
     return "Usage: kiv-cli [OPTIONS] FIRST SECOND\n"
-           "Compare two files byte by byte and list every position where they differ.\n"
+           "  or:  kiv-cli --apply PATCH FILE -o OUT [--reverse]\n"
+           "Compare two files byte by byte and list every position where they differ, or apply a\n"
+           "patch.\n"
            "\n"
            "  -m, --mode display|count   display (default) lists the discrepancies; count only counts them\n"
            "  -s, --stop first|max|N     stop after the first, after 1 000 000 (max, the default),\n"
@@ -417,7 +467,7 @@ const char* HelpText()
            "                             that ends first)\n"
            "  -r, --radix 2|8|10|16      radix of the codes (default 10)\n"
            "      --oem                  decode characters in the OEM code page\n"
-           "  -f, --format text|csv|xml|script|xlsx|hex\n"
+           "  -f, --format text|csv|xml|script|patch|xlsx|hex\n"
            "                             report format (default text); xlsx writes a spreadsheet\n"
            "                             workbook of at most 65530 discrepancies and needs -o; hex\n"
            "                             writes the bytes around the discrepancies (see below);\n"
@@ -429,7 +479,8 @@ const char* HelpText()
            "                             N bytes of the second file from Y that the first lacks, the\n"
            "                             first going on at X (X, Y upper-case hexadecimal without\n"
            "                             leading zeros, N decimal); equal stretches of equal length lie\n"
-           "                             between the entries and after the last\n"
+           "                             between the entries and after the last; patch writes Kiv's\n"
+           "                             patch of the whole files (see below)\n"
            "      --context N            with -f hex, N lines before and after each line that holds\n"
            "                             a discrepancy (0 to 1000000, default 0)\n"
            "  -o, --output FILE          write the report to FILE (default: standard output)\n"
@@ -440,7 +491,13 @@ const char* HelpText()
            "                             is left (with --stop: repair only those found)\n"
            "      --no-backup            with --edit, make no backup (default: FILE.kivbak beside it)\n"
            "      --yes                  with --edit, answer Yes to every question; without it kiv-cli\n"
-           "                             asks on the terminal, and without a terminal it edits nothing\n"
+           "                             asks on the terminal, and without a terminal it edits nothing;\n"
+           "                             when the backup file exists already, --yes alone edits nothing:\n"
+           "                             it may hold the only copy of the file before an earlier edit\n"
+           "      --replace-backup       with --edit, replace an existing backup file with a backup of\n"
+           "                             the file as it is now\n"
+           "      --keep-backup          with --edit, keep an existing backup file as it is and make no\n"
+           "                             new one\n"
            "      --stats                after the summary, print the runs of consecutive discrepancies,\n"
            "                             the longest run and the discrepancies in one bit, one a line:\n"
            "                             \"Runs of discrepancies: N\", \"Longest run: N bytes\",\n"
@@ -462,6 +519,10 @@ const char* HelpText()
            "      --threads N            read and scan with N threads, and search with them with\n"
            "                             --find-shift (0, the default: one for each processor, at\n"
            "                             most 64; 1 reads and scans in turn)\n"
+           "      --apply PATCH          apply PATCH (Kiv's patch) to FILE and write the result to\n"
+           "                             OUT (see below)\n"
+           "      --reverse              with --apply, apply the patch backwards: it makes the source\n"
+           "                             of the target\n"
            "  -h, --help                 show this help and exit\n"
            "      --version              show the version and exit\n"
            "\n"
@@ -476,12 +537,35 @@ const char* HelpText()
            "then two blanks and the bytes as characters (control codes as '.'). Groups of lines that\n"
            "do not touch are separated by a line \"--\". With --align the lines follow the gaps: a\n"
            "gap's bytes face only the address where the other file goes on.\n"
+           "-f patch writes a text patch that makes the second file of the first, one line each:\n"
+           "\"kiv-patch 1\"; \"source SIZE SHA256\" and \"target SIZE SHA256\" (the first and the second\n"
+           "file: size in decimal, SHA-256 in lower-case hexadecimal); then the entries in address\n"
+           "order: \"! X Y OLD NEW\" the bytes OLD at X of the source are NEW at Y of the target (equal\n"
+           "lengths; a run longer than 1 MiB goes on on the next line), \"- X Y OLD\" OLD at X of the\n"
+           "source is removed, the target going on at Y, \"+ X Y NEW\" NEW is inserted at Y of the\n"
+           "target, the source going on at X (X, Y upper-case hexadecimal without leading zeros, bytes\n"
+           "as upper-case hexadecimal pairs); equal bytes lie between the entries and after the last.\n"
+           "Lines that begin with \"#\" (Kiv writes the file names there) and blank lines are comments.\n"
+           "Files of different sizes end with a \"-\" or \"+\" entry of the longer file's tail; --align\n"
+           "gives the gaps. The patch holds every discrepancy (past 1 000 000 the rest is compared\n"
+           "again); it is refused with --stop, --first-start, --second-start, --bytes and --edit, and\n"
+           "an interrupted comparison writes none (with -o, FILE is replaced only by a whole patch).\n"
+           "--apply recognises the kind of patch from its content. It checks every entry first: the\n"
+           "OLD bytes of each \"!\" and \"-\" must be in FILE at X. If some are not, it lists them on\n"
+           "standard error (address, line, expected and found bytes; the first 20 and a count) and\n"
+           "writes nothing; if none is but FILE is the target already, it says that the patch is\n"
+           "already applied and writes nothing. Otherwise the result goes to OUT through a temporary\n"
+           "file renamed over it, with FILE's permissions; FILE is never changed, and OUT may be\n"
+           "neither FILE nor PATCH. When FILE's SHA-256 is the source's, the result's must be the\n"
+           "target's; when it is not, a note says so and the result's SHA-256 is not claimed. A\n"
+           "malformed, truncated or contradictory patch is refused with the line at fault.\n"
            "The summary goes to standard error, in the count mode to standard output.\n"
            "Exit status: 0 no discrepancies, 1 discrepancies found or sizes different, 2 trouble,\n"
            "130 interrupted; with --edit 0 when every discrepancy was repaired, 1 when --stop left\n"
            "some uncompared, 2 otherwise; with --find-shift 0 when the files realign or do not differ,\n"
            "1 when they do not realign within the window; with --align 0 when the ranges are\n"
-           "identical, 1 when they are not.\n"
+           "identical, 1 when they are not; with --apply 0 when the result was written or the patch is\n"
+           "already applied, 1 when entries do not match, 2 for a bad patch or trouble.\n"
            "Ctrl+C ends the comparison (or the writing of the report) and reports what was found, with\n"
            "a note on standard error of what was not done; nothing is edited then. During the writes\n"
            "of --edit it stops them once what was written is on the disk, and says how much was. A\n"

@@ -20,15 +20,20 @@ struct CCommandLine
     EReportFormat format = EReportFormat::Text;
     bool bWorkbook = false;                // -f xlsx: a spreadsheet workbook in place of a report
     bool bHex = false;                     // -f hex: the lines of both files around each discrepancy
+    bool bPatch = false;                   // -f patch: Kiv's patch of the whole files
     std::optional<std::uint64_t> nContext; // --context: lines before and after each line of the hex report
     std::string strOutput;                 // empty: standard output
     bool bQuiet = false;
     std::optional<ESide> edited; // --edit: the file that takes the master's bytes
     bool bBackup = true;         // not --no-backup
     bool bYes = false;           // --yes: every question of the edit answered Yes
-    bool bStats = false;         // --stats: the runs, the longest run and the one-bit count after the summary
-    bool bFindShift = false;     // --find-shift: search for a realignment from the first discrepancy
-    std::uint64_t nWindow = 0;   // --window: the bytes searched (--find-shift, --align); 0 when not given
+    // --replace-backup (true) or --keep-backup (false): the answer to an existing backup
+    std::optional<bool> replaceBackup;
+    bool bStats = false;       // --stats: the runs, the longest run and the one-bit count after the summary
+    bool bFindShift = false;   // --find-shift: search for a realignment from the first discrepancy
+    std::uint64_t nWindow = 0; // --window: the bytes searched (--find-shift, --align); 0 when not given
+    std::string strApply;      // --apply: the patch applied to the one operand, FILE
+    bool bReverse = false;     // --reverse: the patch applied backwards
     bool bHelp = false;
     bool bVersion = false;
     unsigned nThreads = 0; // threads of the comparison; 0 is the default

@@ -79,10 +79,11 @@ EAnswer CConsoleHost::MessageBox(const CMessage& message)
         return EAnswer::Ok;
     case EMessage::ConfirmBackup:
         return m_bBackup ? EAnswer::Yes : EAnswer::No;
+    case EMessage::ConfirmReplacement:
+        return AnswerReplacement(message);
     case EMessage::ConfirmEditing:
     case EMessage::ReadOnlyFile:
     case EMessage::HiddenFile:
-    case EMessage::ConfirmReplacement:
         return AskPerson(message);
     default:
         break;
@@ -91,6 +92,27 @@ EAnswer CConsoleHost::MessageBox(const CMessage& message)
         return EAnswer::Yes;
     ShowError(message.strText);
     return EAnswer::Ok;
+}
+
+// The backup path is the one line of the question between its first and its last paragraph.
+EAnswer CConsoleHost::AnswerReplacement(const CMessage& question)
+{
+    const std::string& text = question.strText;
+    const std::size_t start = text.find("\n\n") + 2;
+    const std::string backup = text.substr(start, text.rfind("\n\n") - start);
+    if (m_replaceBackup)
+    {
+        if (!*m_replaceBackup)
+            PrintLine(stderr,
+                      "kiv-cli: the backup file " + backup + " is kept as it is; no new backup is made");
+        return *m_replaceBackup ? EAnswer::Yes : EAnswer::No;
+    }
+    if (!m_bYes)
+        return AskPerson(question);
+    ShowError("the backup file " + backup +
+              " exists already and may hold the only copy of the file as it was; nothing was edited: give "
+              "--replace-backup to replace it, or --keep-backup to keep it and edit without a new backup");
+    return EAnswer::Cancel;
 }
 
 EAnswer CConsoleHost::AskPerson(const CMessage& question)

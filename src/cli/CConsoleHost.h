@@ -5,6 +5,7 @@
 #include "document/CWindowlessHost.h"
 
 #include <cstdio>
+#include <optional>
 
 // The host on a terminal. Messages go to standard error as "kiv-cli: " and their text, and any error
 // message counts as trouble; the summary of a comparison goes, without the prefix, to the summary
@@ -30,10 +31,14 @@ public:
     void ShowError(const std::string& text);
     // How an edit's questions are answered: bYes answers all of them Yes; otherwise they are asked on
     // the terminal, and without one refused (as trouble). bBackup answers the backup question.
-    void SetEditAnswers(bool bYes, bool bBackup)
+    // replaceBackup answers "Confirm Replacement" (false: the old backup is kept, and that is said);
+    // without it, bYes does not: the edit is refused (Cancel, as trouble), since the old backup may hold
+    // the only copy of the file as it was before an earlier edit.
+    void SetEditAnswers(bool bYes, bool bBackup, std::optional<bool> replaceBackup)
     {
         m_bYes = bYes;
         m_bBackup = bBackup;
+        m_replaceBackup = replaceBackup;
     }
 
     EAnswer MessageBox(const CMessage& message) override;
@@ -58,6 +63,8 @@ private:
     bool m_bEscapePosted = false;
     bool m_bYes = false;
     bool m_bBackup = true;
+    std::optional<bool> m_replaceBackup;
 
     EAnswer AskPerson(const CMessage& question);
+    EAnswer AnswerReplacement(const CMessage& question);
 };

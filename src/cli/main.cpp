@@ -9,6 +9,8 @@
 #include "document/FindShift.h"
 #include "document/GroupThousands.h"
 #include "edit/EditFromMaster.h"
+#include "patch/CPatchApplier.h"
+#include "patch/SavePatch.h"
 #include "platform/CFileIdentity.h"
 #include "platform/FileCalls.h"
 #include "reports/CXlsxApplication.h"
@@ -20,6 +22,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -156,6 +159,23 @@ bool NoteInterruption(const CRunEnd& end, const CWriteResult& report, std::uint6
     return true;
 }
 
+// Kiv's patch of the whole files, to the output; a failure is said on standard error, with why.
+CWriteResult WritePatch(CComparisonState& state, CConsoleHost& host, const CCommandLine& line,
+                        const COptionValues& values, const CRunEnd& end)
+{
+    const CWriteResult result = line.strOutput.empty()
+                                    ? SavePatchTo(state, values, end, STDOUT_FILENO, "standard output")
+                                    : SavePatch(state, values, end, line.strOutput);
+    if (result.failure)
+        host.ShowError(result.failure->strText + (result.strError.empty() ? "" : ": " + result.strError));
+    if (result.eOutcome == EWriteOutcome::Interrupted)
+        WriteLine(stderr,
+                  line.strOutput.empty()
+                      ? "kiv-cli: interrupted; the patch on standard output is incomplete: do not apply it"
+                      : "kiv-cli: interrupted; no patch was written");
+    return result;
+}
+
 // The stats of the run after its summary, on the summary's stream, in the form --help gives.
 bool PrintStats(const CComparisonState& state, std::FILE* stream)
 {
@@ -209,22 +229,23 @@ COptionValues RestOfRange(COptionValues values, const CRunEnd& end)
 
 // Writes the master's byte at every discrepancy found. The store holds at most 1 000 000 of them: without
 // --stop, the rest of the range is compared again and edited after each pass until it holds none, so
-// that success means the whole range was repaired; the backup is made once, before the first write. With
-// --stop, what was found is edited and what was not compared is said. A pass whose writes were
+// that success means the whole range was repaired. The passes are one repair: one lock, one backup made
+// before the first write, the files checked against the first comparison, and the counts of the whole.
+// With --stop, what was found is edited and what was not compared is said. A pass whose writes were
 // interrupted or failed ends the run with its status.
 int Edit(CComparisonState& state, CConsoleHost& host, const CCommandLine& line, COptionValues values,
          CRunEnd end)
 {
+    host.SetEditAnswers(line.bYes, line.bBackup, line.replaceBackup);
+    CMasterRepair repair(state, *line.edited, true);
     std::uint64_t nEdited = 0;
-    for (bool bFirstPass = true;; bFirstPass = false)
+    for (;;)
     {
         if (!state.m_arrDiscrepancies.empty())
         {
             state.m_arrDiscrepancies.SetChecked(0, state.m_arrDiscrepancies.size() - 1, true);
-            // The questions were answered for the whole repair at its first pass.
-            host.SetEditAnswers(line.bYes || !bFirstPass, line.bBackup && bFirstPass);
-            const CEditEnd edit = EditFromMaster(state, *line.edited, true);
-            nEdited += edit.nWritten;
+            const CEditEnd edit = repair.Pass();
+            nEdited = edit.nWritten;
             // Ctrl+C during the backup stops the edit before its first write.
             if (edit.eOutcome == EEditOutcome::Refused && host.WasInterrupted())
             {
@@ -241,20 +262,28 @@ int Edit(CComparisonState& state, CConsoleHost& host, const CCommandLine& line, 
                 return kTrouble;
         }
         if (!end.bLimitReached)
-            return kSame;
+        {
+            repair.Complete();
+            return host.HadTrouble() ? kTrouble : kSame;
+        }
         if (line.values.eInterruption != EInterruption::Maximum)
         {
+            repair.Complete();
             WriteLine(stderr, "kiv-cli: the comparison stopped at the --stop limit; " +
                                   GroupThousands(nEdited) + " bytes were edited, and up to " +
                                   GroupThousands(end.nRemaining) +
                                   " discrepancies may remain in the bytes not compared, from address " +
                                   FormatXmlAddress(end.nFirstNext) + " of the first file on");
-            return kDifferent;
+            return host.HadTrouble() ? kTrouble : kDifferent;
         }
         values = RestOfRange(values, end);
         end = state.Compare(values);
         if (host.HadTrouble())
+        {
+            WriteLine(stderr, "kiv-cli: the rest was not edited; " + GroupThousands(nEdited) +
+                                  " bytes were edited before");
             return kTrouble;
+        }
         if (end.bInterrupted)
         {
             WriteLine(stderr, ComparisonNote(end, true) + "; " + GroupThousands(nEdited) +
@@ -295,7 +324,19 @@ int Run(const CCommandLine& line)
     if (line.bStats && !PrintStats(state, bCount ? stdout : stderr))
         return kTrouble;
     CWriteResult report;
-    if (bReport)
+    if (bReport && line.bPatch)
+    {
+        // A patch of what was found so far would pass for the whole files.
+        if (end.bInterrupted)
+        {
+            WriteLine(stderr, ComparisonNote(end, line.values.bAlign) + "; no patch was written");
+            return kInterrupted;
+        }
+        report = WritePatch(state, host, line, values, end);
+        if (report.eOutcome == EWriteOutcome::Interrupted)
+            return kInterrupted;
+    }
+    else if (bReport)
         report = WriteReport(state, line);
     if (report.eOutcome == EWriteOutcome::Failed)
         return kTrouble;
@@ -313,6 +354,57 @@ int Run(const CCommandLine& line)
     return status;
 }
 
+// The entries of a patch that do not match FILE, the first ones listed.
+void ListConflicts(const std::string& file, const CPatchCheck& check)
+{
+    WriteLine(stderr, "kiv-cli: " + file + ": " + GroupThousands(check.nConflicts) + " of " +
+                          GroupThousands(check.nEntries) +
+                          " entries of the patch do not match; nothing was written");
+    for (const CPatchConflict& conflict : check.conflicts)
+        WriteLine(stderr, "  at " + Hex(conflict.nAddress) + " (line " + std::to_string(conflict.nLine) +
+                              "): expected " + conflict.strExpected + ", found " +
+                              (conflict.strFound.empty() ? "the end of the file" : conflict.strFound));
+    if (check.nConflicts > check.conflicts.size())
+        WriteLine(stderr, "  and " + GroupThousands(check.nConflicts - check.conflicts.size()) + " more");
+}
+
+// --apply PATCH FILE -o OUT.
+int Apply(const CCommandLine& line)
+{
+    CPatchApplier applier;
+    CApplyEnd end = applier.Check(line.strApply, line.strFirst, line.bReverse);
+    if (end.eOutcome == EApplyOutcome::Applies)
+        end = applier.WriteTo(line.strOutput);
+    const CPatchCheck& check = end.check;
+    switch (end.eOutcome)
+    {
+    case EApplyOutcome::Applies:
+        WriteLine(stderr, "kiv-cli: " + line.strOutput + ": " + GroupThousands(check.nEntries) +
+                              " entries applied (" + CountOfBytes(check.nChangedBytes) + ")" +
+                              (end.bTargetHashChecked ? "; its SHA-256 is the patch's target" : ""));
+        if (!check.SourceHashMatches())
+            WriteLine(stderr, "kiv-cli: note: the SHA-256 of " + line.strFirst +
+                                  " is not the patch's source, though every entry matches: the result's "
+                                  "SHA-256 is not claimed");
+        return kSame;
+    case EApplyOutcome::AlreadyApplied:
+        WriteLine(stderr,
+                  "kiv-cli: " + line.strFirst + ": the patch is already applied; nothing was written");
+        return kSame;
+    case EApplyOutcome::Conflicts:
+        ListConflicts(line.strFirst, check);
+        return kDifferent;
+    case EApplyOutcome::BadPatch:
+        WriteLine(stderr, "kiv-cli: " + line.strApply + ": " + end.error->strWhere + ": " +
+                              end.error->strText + "; nothing was written");
+        return kTrouble;
+    case EApplyOutcome::Failed:
+        break;
+    }
+    WriteLine(stderr, "kiv-cli: " + end.strFailure);
+    return kTrouble;
+}
+
 int Main(const std::vector<std::string>& args)
 {
     CCommandLine line;
@@ -323,7 +415,7 @@ int Main(const std::vector<std::string>& args)
     {
         return WriteText(stdout, line.bHelp ? HelpText() : "kiv-cli " KIV_VERSION "\n") ? kSame : kTrouble;
     }
-    return Run(line);
+    return line.strApply.empty() ? Run(line) : Apply(line);
 }
 } // namespace
 
@@ -331,5 +423,16 @@ int main(int argc, char** argv)
 {
     ReserveClosedStandardStreams();
     ReportFileSizeLimitAsError();
-    return CloseStandardStreams(Main(std::vector<std::string>(argv + 1, argv + argc)));
+    int status = kTrouble;
+    // The core ends a run that finds no memory with its message; whatever else runs short of it ends
+    // kiv-cli the same way, never with an abort.
+    try
+    {
+        status = Main(std::vector<std::string>(argv + 1, argv + argc));
+    }
+    catch (const std::bad_alloc&)
+    {
+        WriteLine(stderr, "kiv-cli: " + MakeMessage(EMessage::NoMemoryToCompare).strText);
+    }
+    return CloseStandardStreams(status);
 }

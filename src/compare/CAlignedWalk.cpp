@@ -2,6 +2,7 @@
 
 #include "compare/ByteScan.h"
 #include "compare/CScanPool.h"
+#include "compare/GapPlace.h"
 
 #include <algorithm>
 
@@ -122,9 +123,11 @@ bool CAlignedWalk::SearchHere(std::size_t from)
         if (!Load(want))
             return false;
         const CAlignSpan a{m_first.At(m_nFirst),
-                           static_cast<std::size_t>(std::min<std::uint64_t>(rest1, want)), rest1 <= want};
+                           static_cast<std::size_t>(std::min<std::uint64_t>(rest1, want)), rest1 <= want,
+                           rest1};
         const CAlignSpan b{m_second.At(m_nSecond),
-                           static_cast<std::size_t>(std::min<std::uint64_t>(rest2, want)), rest2 <= want};
+                           static_cast<std::size_t>(std::min<std::uint64_t>(rest2, want)), rest2 <= want,
+                           rest2};
         const CNearestRealignment::CResult result = m_search.Find(a, b, window, from);
         const bool bWhole = a.bEnds && b.bEnds && window >= std::max(rest1, rest2);
         if ((result.found && !result.bUncertain) || window >= m_source.nWindow || bWhole)
@@ -136,35 +139,16 @@ bool CAlignedWalk::SearchHere(std::size_t from)
     }
 }
 
-// Of the places p (0 to min(a, b)) for the gap, the one with the fewest discrepancies: those of the pairs
-// before it on the old diagonal and after it on the new one.
+// The gap where it leaves the fewest discrepancies (see PlaceGap).
 void CAlignedWalk::PlaceGap(const CRealignment& found)
 {
-    const std::uint64_t a = found.nFirst, b = found.nSecond;
-    const std::size_t paired = static_cast<std::size_t>(std::min(a, b));
-    const std::size_t gap = static_cast<std::size_t>(std::max(a, b) - paired);
-    const std::uint8_t* x = m_first.At(m_nFirst);
-    const std::uint8_t* y = m_second.At(m_nSecond);
-    // The new diagonal pairs x[k + dx] with y[k + dy].
-    const std::size_t dx = a > b ? gap : 0, dy = b > a ? gap : 0;
-    std::int64_t cost = 0;
-    for (std::size_t k = 0; k < paired; ++k)
-        cost += x[k + dx] != y[k + dy];
-    std::int64_t best = cost;
-    std::size_t place = 0;
-    for (std::size_t p = 1; p <= paired && gap != 0; ++p)
-    {
-        cost += int{x[p - 1] != y[p - 1]} - int{x[p - 1 + dx] != y[p - 1 + dy]};
-        if (cost < best)
-        {
-            best = cost;
-            place = p;
-        }
-    }
-    m_region.nOld = gap == 0 ? paired : place;
+    const std::size_t a = static_cast<std::size_t>(found.nFirst), b = static_cast<std::size_t>(found.nSecond);
+    const std::size_t paired = std::min(a, b), gap = std::max(a, b) - paired;
+    const std::size_t place = ::PlaceGap(m_first.At(m_nFirst), m_second.At(m_nSecond), a, b).nPlace;
+    m_region.nOld = place;
     m_region.eGap = gap == 0 ? EGap::None : a > b ? EGap::InFirst : EGap::InSecond;
     m_region.nGap = gap;
-    m_region.nNew = gap == 0 ? 0 : paired - place;
+    m_region.nNew = paired - place;
 }
 
 // Pairs on the current diagonal, each difference a discrepancy, until none is left or out is full. The

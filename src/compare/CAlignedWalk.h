@@ -55,7 +55,8 @@ enum class EWalkStep
 //
 // Time linear in the ranges' lengths (each search walks at most window offsets and is made once per
 // difference it settles, or once per window of positions compared one by one); memory about
-// 2 x (window + 2 MiB) for the bytes plus 24 bytes for every 32 of the window for the search. Equal
+// 2 x (window + 2 MiB) for the bytes plus 56 bytes for every 32 of the window for the search's two tables
+// (about 3.75 times the window and 4 MiB in all). Equal
 // stretches longer than 8 MiB are scanned by a CScanPool of nThreads in probes as long as the stretch so
 // far (at most 256 MiB), so that what is read past a difference stays below what was equal before it.
 // One thread: the caller's; the pool's workers only read and scan, and are joined inside Step.
@@ -75,6 +76,8 @@ public:
     std::uint64_t SecondDone() const { return m_nSecond; }
     std::optional<ESide> FailedSide() const { return m_failedSide; }
     bool NoMemory() const { return m_bNoMemory; }
+    // The bytes the realignment searches looked at so far (see CNearestRealignment::Looked).
+    std::uint64_t Searched() const { return m_search.Looked(); }
 
 private:
     // The way from a difference to its realignment: nOld pairs on the old diagonal, the gap, nNew pairs

@@ -1,6 +1,7 @@
 #include "compare/CNearestRealignment.h"
 
 #include "compare/ByteScan.h"
+#include "compare/GapPlace.h"
 
 #include <algorithm>
 #include <bit>
@@ -96,14 +97,23 @@ CNearestRealignment::CNearestRealignment(std::size_t maxWindow)
 {
 }
 
-// Of candidates as near as each other, the one that runs equal longer; then the nearer, the smaller gap,
-// and a gap in the second before one in the first.
+// Of candidates as near as each other, the one that runs equal longer; then the one that can end the
+// comparison at the least cost, the nearer, the smaller gap, and a gap in the second before one in the
+// first.
 bool CNearestRealignment::Better(const CCandidate& x, const CCandidate& than)
 {
     const auto gap = [](const CCandidate& c) { return c.Max() - std::min(c.nFirst, c.nSecond); };
     const auto rank = [&gap](const CCandidate& c)
-    { return std::tuple(~c.nRun, c.Max(), gap(c), c.nSecond > c.nFirst ? 0 : 1); };
+    { return std::tuple(~c.nRun, c.nLeast, c.Max(), gap(c), c.nSecond > c.nFirst ? 0 : 1); };
     return rank(x) < rank(than);
+}
+
+std::uint64_t CNearestRealignment::Least(const CCandidate& c) const
+{
+    const std::int64_t skew =
+        static_cast<std::int64_t>(c.nSecond) - static_cast<std::int64_t>(c.nFirst) - m_nSkew;
+    return PlaceGap(m_a.pData, m_b.pData, c.nFirst, c.nSecond).nCost +
+           static_cast<std::uint64_t>(skew < 0 ? -skew : skew);
 }
 
 std::size_t CNearestRealignment::Nearest() const
@@ -119,6 +129,7 @@ std::size_t CNearestRealignment::Nearest() const
 // slack of the nearest.
 void CNearestRealignment::Offer(std::size_t a, std::size_t b)
 {
+    m_nLooked += kHashed;
     if (std::memcmp(m_a.pData + a, m_b.pData + b, kHashed) != 0)
         return;
     for (std::size_t k = 0; k < kStep && a > 0 && b > 0 && m_a.pData[a - 1] == m_b.pData[b - 1]; ++k)
@@ -137,6 +148,7 @@ void CNearestRealignment::Offer(std::size_t a, std::size_t b)
         return;
     const std::size_t room = std::min(m_a.nSize - a, m_b.nSize - b);
     c.nRun = FindDifference(m_a.pData + a, m_b.pData + b, room);
+    m_nLooked += c.nRun;
     const bool bToBothEnds = m_a.bEnds && m_b.bEnds && a + c.nRun == m_a.nSize && b + c.nRun == m_b.nSize;
     if (c.nRun < kAlignMatch && !bToBothEnds)
         return;
@@ -152,6 +164,7 @@ CNearestRealignment::CResult CNearestRealignment::Find(const CAlignSpan& first, 
 {
     m_a = first;
     m_b = second;
+    m_nSkew = static_cast<std::int64_t>(second.nRest) - static_cast<std::int64_t>(first.nRest);
     m_arrCandidates.clear();
     m_first.Clear();
     m_second.Clear();
@@ -165,6 +178,7 @@ CNearestRealignment::CResult CNearestRealignment::Find(const CAlignSpan& first, 
         while (t < first.nSize && t < second.nSize &&
                first.pData[first.nSize - 1 - t] == second.pData[second.nSize - 1 - t])
             ++t;
+        m_nLooked += t;
         const CCandidate ends{first.nSize - t, second.nSize - t, t, false};
         if (ends.Max() <= window)
             m_arrCandidates.push_back(ends);
@@ -195,6 +209,7 @@ CNearestRealignment::CResult CNearestRealignment::Find(const CAlignSpan& first, 
                 Offer(*a, s);
         if (!m_arrCandidates.empty())
             last = std::min(last, Nearest() + kSlack + kStep - 1);
+        ++m_nLooked;
         if (bA && hashA.Has(s + 1))
             hashA.Roll(s);
         if (bB && hashB.Has(s + 1))
@@ -207,10 +222,20 @@ CNearestRealignment::CResult CNearestRealignment::Find(const CAlignSpan& first, 
     if (m_arrCandidates.empty())
         return result;
     const std::size_t nearest = Nearest();
-    const CCandidate* best = nullptr;
+    std::size_t longest = 0;
     for (const CCandidate& c : m_arrCandidates)
-        if (c.Max() <= nearest + kSlack && (!best || Better(c, *best)))
-            best = &c;
+        if (c.Max() <= nearest + kSlack)
+            longest = std::max(longest, c.nRun);
+    // Only the longest runs compete by their cost, which takes a walk over their way.
+    const CCandidate* best = nullptr;
+    for (CCandidate& c : m_arrCandidates)
+        if (c.Max() <= nearest + kSlack && c.nRun == longest)
+        {
+            c.nLeast = Least(c);
+            m_nLooked += c.Max();
+            if (!best || Better(c, *best))
+                best = &c;
+        }
     // Two runs cut by the end of the bytes given do not say which is longer.
     for (const CCandidate& c : m_arrCandidates)
         if (&c != best && c.Max() <= nearest + kSlack && c.bCut && best->bCut)

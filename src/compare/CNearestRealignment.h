@@ -11,12 +11,13 @@
 inline constexpr std::size_t kAlignMatch = 64;
 
 // The bytes of one file from a difference on, as far as they are in memory; bEnds: they reach the end of
-// the compared range.
+// the compared range; nRest: the bytes from pData to the end of the compared range (at least nSize).
 struct CAlignSpan
 {
     const std::uint8_t* pData = nullptr;
     std::size_t nSize = 0;
     bool bEnds = false;
+    std::uint64_t nRest = 0;
 };
 
 // Where two stretches that differ at their first bytes run together again, for an aligned comparison. A
@@ -24,7 +25,10 @@ struct CAlignSpan
 // or from which both run equal to the ends of their ranges; reaching it costs at most max(a, b)
 // discrepancies and gap bytes. The one found is the nearest: of those whose max(a, b) lies within 32 of
 // the smallest, the one with the longest equal run from there (so that an edit inside runs of repeated
-// bytes takes the diagonal that goes on past them); then the smallest max(a, b), the smallest gap
+// bytes takes the diagonal that goes on past them); then the least cost that the whole comparison can
+// come to from there, max(a, b) + |(b - a) - (rest2 - rest1)| (a diagonal that leaves the ranges' rests
+// of unequal length must pay for that with a gap later on: in repeated bytes, where several diagonals run
+// equally far, the one that matches the lengths wins); then the smallest max(a, b), the smallest gap
 // |b - a| (a substitution before a gap), and a gap in the second file before one in the first.
 //
 // Each file's 32-byte stretches at every 32nd offset from from are kept by rolling hash in a table
@@ -52,13 +56,18 @@ public:
     // for the tables.
     CResult Find(const CAlignSpan& first, const CAlignSpan& second, std::size_t window, std::size_t from = 0);
 
+    // The bytes all searches so far looked at: the offsets walked and the bytes compared at hits, so that
+    // a test can bound the work of a walk without timing it.
+    std::uint64_t Looked() const { return m_nLooked; }
+
 private:
     struct CCandidate
     {
         std::size_t nFirst = 0;
         std::size_t nSecond = 0;
-        std::size_t nRun = 0; // equal bytes from the offsets on, within the spans
-        bool bCut = false;    // the run reached the end of a span that is not the end of its range
+        std::size_t nRun = 0;     // equal bytes from the offsets on, within the spans
+        bool bCut = false;        // the run reached the end of a span that is not the end of its range
+        std::uint64_t nLeast = 0; // the least cost of the comparison from here (see Better)
 
         std::size_t Max() const { return nFirst > nSecond ? nFirst : nSecond; }
     };
@@ -82,6 +91,8 @@ private:
 
     void Offer(std::size_t a, std::size_t b);
     static bool Better(const CCandidate& x, const CCandidate& than);
+    // The cost of reaching c (see PlaceGap) and of the gap that its diagonal owes the ranges' ends.
+    std::uint64_t Least(const CCandidate& c) const;
     // The smallest max(a, b) of the candidates (there is one).
     std::size_t Nearest() const;
 
@@ -89,5 +100,7 @@ private:
     CTable m_second;
     CAlignSpan m_a;
     CAlignSpan m_b;
+    std::int64_t m_nSkew = 0;                // rest2 - rest1: the diagonal on which both ranges end together
     std::vector<CCandidate> m_arrCandidates; // one a diagonal, within the slack of the nearest
+    std::uint64_t m_nLooked = 0;
 };

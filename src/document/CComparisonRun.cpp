@@ -103,11 +103,20 @@ bool CComparisonRun::PositionFile(EStart nStartMode, std::uint64_t nValue, const
     return true;
 }
 
-// A read that failed or came short, or a block without memory for its records, ends the run and resets
-// Kiv.
+// A read that failed or came short, or a block or the store without memory for its records, ends the run
+// and resets Kiv.
 bool CComparisonRun::CompareBlocks(CLongOperation& operation)
 {
-    return Completed(operation, MergeBlocks(operation));
+    std::optional<CMessage> failure;
+    try
+    {
+        failure = MergeBlocks(operation);
+    }
+    catch (const std::bad_alloc&)
+    {
+        failure = MakeMessage(EMessage::NoMemoryToCompare);
+    }
+    return Completed(operation, failure);
 }
 
 bool CComparisonRun::Completed(CLongOperation& operation, const std::optional<CMessage>& failure)

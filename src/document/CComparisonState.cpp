@@ -67,11 +67,15 @@ CResult CComparisonState::OpenFile(ESide side, const std::string& path)
     return {};
 }
 
+std::string FileDescription(std::uint64_t size, std::time_t modified)
+{
+    return "Size: " + GroupThousands(size) + " bytes,\r\nModified: " + FormatLocalTime(modified);
+}
+
 void CComparisonState::Describe(ESide side, std::time_t modified)
 {
     CFileSlot& slot = Slot(side);
-    slot.m_strInfo =
-        "Size: " + GroupThousands(slot.m_nSize) + " bytes,\r\nModified: " + FormatLocalTime(modified);
+    slot.m_strInfo = FileDescription(slot.m_nSize, modified);
     m_pObserver->SetPathTip(side, slot.m_strInfo);
 }
 

@@ -14,6 +14,9 @@
 #include <ctime>
 #include <string>
 
+// "Size: %s bytes,\r\nModified: %s": how a file of size bytes, last modified at modified, is described.
+std::string FileDescription(std::uint64_t size, std::time_t modified);
+
 // The whole state of a comparison: the two file slots, the resolved settings, the run flags, the display
 // settings that the lists and reports read, and the store of discrepancy records. The main frame owns one;
 // kiv-cli and the tests own theirs. What it asks or tells goes through the host; what it does to file

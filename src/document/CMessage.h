@@ -25,7 +25,8 @@ enum class EAnswer
 {
     Ok,
     Yes,
-    No
+    No,
+    Cancel // the question is not answered and what asked it stops (kiv-cli, when no option answers it)
 };
 
 enum class EMessage
@@ -91,6 +92,10 @@ enum class EMessage
     AttributesNotRestored, // the edited path, why
     ConfirmReplacement,    // the backup path
     InterruptBackup,
+    BackupChanged,      // the backup path: something appeared or changed there after the question
+    BackupNotSynced,    // the backup path, why: made, but the folder is not on the disk
+    ChangedWhileEdited, // the edited path, the counts written and ticked, the backup
+    RemovedWhileEdited, // the edited path, the counts written and ticked, the backup
 
     // Find Shift
     InterruptShiftSearch,

@@ -1,6 +1,8 @@
 #include "document/CountOfBytes.h"
 
+#include "document/GroupThousands.h"
+
 std::string CountOfBytes(std::uint64_t count)
 {
-    return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+    return GroupThousands(count) + (count == 1 ? " byte" : " bytes");
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 namespace
@@ -44,13 +45,13 @@ ERead ReadWindow(const CFileSlot& slot, std::uint64_t from, std::size_t want, CA
     }
     return ERead::Done;
 }
-} // namespace
 
-CShiftResult FindShift(CComparisonState& state, std::uint64_t firstFrom, std::uint64_t secondFrom,
-                       std::uint64_t window)
+// The search of FindShift inside its operation; throws std::bad_alloc when the bytes or the tables cannot
+// be had.
+CShiftResult Search(CComparisonState& state, CLongOperation& operation, std::uint64_t firstFrom,
+                    std::uint64_t secondFrom, std::uint64_t window)
 {
     CShiftResult result;
-    CLongOperation operation(state.Host(), state.m_busy, "Press Esc key to interrupt a process");
     const std::size_t want = static_cast<std::size_t>(window) + kShiftMatchLength;
     // The reading is the first half of the bar, the search the second.
     const std::uint64_t readTotal = 2 * want;
@@ -86,6 +87,22 @@ CShiftResult FindShift(CComparisonState& state, std::uint64_t firstFrom, std::ui
         result.nSecondAddress = secondFrom + search.found->nSecond;
     }
     return result;
+}
+} // namespace
+
+CShiftResult FindShift(CComparisonState& state, std::uint64_t firstFrom, std::uint64_t secondFrom,
+                       std::uint64_t window)
+{
+    CLongOperation operation(state.Host(), state.m_busy, "Press Esc key to interrupt a process");
+    try
+    {
+        return Search(state, operation, firstFrom, secondFrom, window);
+    }
+    catch (const std::bad_alloc&)
+    {
+        operation.Fail(MakeMessage(EMessage::NoMemoryToCompare));
+        return {EShiftOutcome::Failed};
+    }
 }
 
 CMessage RealignmentMessage(const CShiftResult& result)

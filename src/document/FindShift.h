@@ -32,7 +32,8 @@ struct CShiftResult
 // file from firstFrom and secondFrom (a discrepancy's two addresses) through the read handles, and looks
 // for the earliest realignment at most window bytes past them (see FindRealignment). Shows progress,
 // asks "Interrupt search for a shift?" on Esc, and reports a read error ("Cannot read the file %s",
-// "Error Reading File"). window is 1 to kMaxShiftWindow.
+// "Error Reading File") or a want of memory for the bytes or the tables ("Not enough memory to compare
+// the files"), both Failed. window is 1 to kMaxShiftWindow.
 CShiftResult FindShift(CComparisonState& state, std::uint64_t firstFrom, std::uint64_t secondFrom,
                        std::uint64_t window);
 

@@ -42,27 +42,54 @@ std::string BackupPath(const std::string& path)
     return path.substr(0, dot) + ".kivbak";
 }
 
-CBackupResult BackupFile(CHost& host, CBusyState& busy, const CReadFile& source, const std::string& backup,
+CBackupResult BackupFile(CHost& host, CBusyState& busy, const CReadFile& source,
+                         const CFileIdentity& expected, const std::string& backup,
                          const std::vector<CFileIdentity>& compared)
 {
+    CCopyTerms terms{expected, ETargetRule::Nothing, {}};
     struct stat found = {};
     if (FileCall::Lstat(backup.c_str(), &found) == 0)
     {
         if (const std::optional<std::string> refusal = RefusalOf(backup, found, compared))
             return {EBackup::Failed, *refusal};
-        if (host.MessageBox(MakeMessage(EMessage::ConfirmReplacement, backup)) != EAnswer::Yes)
+        switch (host.MessageBox(MakeMessage(EMessage::ConfirmReplacement, backup)))
+        {
+        case EAnswer::Yes:
+            break;
+        case EAnswer::Cancel:
+            return {EBackup::Refused, {}};
+        default:
             return {EBackup::Kept, {}};
+        }
+        terms.eTarget = ETargetRule::Agreed;
+        terms.agreed = IdentityOfStat(found);
     }
     else if (errno != ENOENT)
         return {EBackup::Failed, "Cannot look at " + backup + ": " + ErrorText(errno)};
     CWaitCursor wait(host);
     CLongOperation operation(host, busy, "Creating backup file... Press Esc key to interrupt a process");
     RemoveIncompleteCopies(backup, compared);
-    const CCopyResult copy = CopyFileReplacing(source, backup,
-                                               [&operation](std::uint64_t done, std::uint64_t total)
-                                               {
-                                                   operation.SetProgress(done, total);
-                                                   return !operation.AskToStop(EMessage::InterruptBackup);
-                                               });
-    return {copy.bOk ? EBackup::Made : EBackup::Failed, copy.strReason};
+    const CCopyResult copy = CopyFileReplacing(
+        source, backup,
+        [&operation](std::uint64_t done, std::uint64_t total)
+        {
+            operation.SetProgress(done, total);
+            return !operation.AskToStop(EMessage::InterruptBackup);
+        },
+        terms);
+    switch (copy.eEnd)
+    {
+    case ECopyEnd::Copied:
+        return {EBackup::Made, {}};
+    case ECopyEnd::SourceChanged:
+        return {EBackup::SourceChanged, copy.strReason};
+    case ECopyEnd::TargetChanged:
+        return {EBackup::BackupChanged, copy.strReason};
+    case ECopyEnd::NotSynced:
+        return {EBackup::NotSynced, ErrorText(copy.nError)};
+    case ECopyEnd::Cancelled:
+    case ECopyEnd::Failed:
+        break;
+    }
+    return {EBackup::Failed, copy.strReason};
 }

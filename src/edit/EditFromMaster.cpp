@@ -3,29 +3,24 @@
 #include "compare/CRowRanges.h"
 #include "document/CComparisonState.h"
 #include "document/CLongOperation.h"
-#include "edit/BackupFile.h"
-#include "platform/CAlignedBuffer.h"
-#include "platform/CWriteFile.h"
-#include "platform/CopyFile.h"
-#include "platform/FileAttributes.h"
+#include "document/GroupThousands.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <optional>
-#include <utility>
 #include <vector>
 
 namespace
 {
 // The rows are walked in at most this many steps; after each, the written rows leave the store and the
-// lists together (with Fast Refresh: show unticked) and the events are drained, so the lists never show
-// a written row as it was when the person can look at them. Each step costs a repaint of both lists
-// (and without Fast Refresh a pass over the store), so their cost is bounded for any row count, while a
-// step of a million rows is still short enough for Esc to be answered at once.
+// lists together (with Fast Refresh: show unticked), the file's size and name are looked at and the
+// events are drained, so the lists never show a written row as it was when the person can look at them.
+// Each step costs a repaint of both lists (and without Fast Refresh a pass over the store), so their
+// cost is bounded for any row count, while a step of a million rows is still short enough for Esc to be
+// answered at once.
 constexpr std::uint64_t kSteps = 32;
 
-// The written bytes are read back through windows of at most this many bytes, one read each.
-constexpr std::uint64_t kReadBackWindow = 64 * 1024;
+// A run of adjacent ticked bytes is written in one call of at most this many bytes.
+constexpr std::size_t kLongestWrite = 1024 * 1024;
 
 std::string OneLine(std::string description)
 {
@@ -40,221 +35,82 @@ ESide Other(ESide side)
     return side == kFirstSide ? kSecondSide : kFirstSide;
 }
 
-// The lock of the edited file, held through its read handle until the run ends.
-class CEditLock
+// The file as it is now, described as the slots describe it; the slot's description when it cannot be
+// looked at.
+std::string DescriptionNow(const CFileSlot& slot)
+{
+    const std::optional<CFileIdentity> now = slot.m_hFile.Identity();
+    if (!now)
+        return OneLine(slot.m_strInfo);
+    return OneLine(FileDescription(now->nSize, static_cast<std::time_t>(now->nModifiedSeconds)));
+}
+} // namespace
+
+// One pass of the repair: the rows ticked now written, with the progress bar and Esc.
+class CMasterRepair::CPass
 {
 public:
-    explicit CEditLock(CReadFile& file) : m_file(file) {}
-    ~CEditLock()
-    {
-        if (m_bHeld)
-            m_file.Unlock();
-    }
-    CEditLock(const CEditLock&) = delete;
-    CEditLock& operator=(const CEditLock&) = delete;
-
-    bool Take() { return m_bHeld = m_file.TryLock(); }
-
-private:
-    CReadFile& m_file;
-    bool m_bHeld = false;
-};
-
-// One editing run: the roles, the identity the edited file must have, the backup, the attributes as
-// found, the write handle and the bytes written.
-class CEditRun
-{
-public:
-    CEditRun(CComparisonState& state, ESide edited, bool bFastRefresh)
-        : m_state(state), m_host(state.Host()), m_edited(edited), m_master(Other(edited)),
-          m_slot(state.Slot(edited)), m_bFastRefresh(bFastRefresh), m_lock(m_slot.m_hFile)
+    explicit CPass(CMasterRepair& repair)
+        : m_repair(repair), m_state(repair.m_state), m_host(repair.m_state.Host()), m_edit(*repair.m_edit),
+          m_bFirstEdited(repair.m_edited == kFirstSide), m_operation(m_host, m_state.m_busy)
     {
     }
 
-    CEditEnd Run();
+    EEditOutcome Run();
 
 private:
-    bool Prepare();
-    bool Unchanged(ESide side);
-    bool Refuse(EMessage message, const std::string& argument);
-    bool Backup();
-    bool ClearAttributes();
-    bool OpenForWriting(CLongOperation& operation);
-    // Rows nFrom to nEnd of the store as it was when the run began, which held nRows; nLeft of them have
+    // Rows nFrom to nEnd of the store as it was when the pass began, which held nRows; nLeft of them have
     // left it since.
     struct CStep
     {
         std::uint64_t nFrom, nEnd, nRows, nLeft;
     };
-    bool WriteTicked(CLongOperation& operation);
-    bool WriteStep(CLongOperation& operation, const CStep& step, CRowRanges& rows);
+    bool WriteTicked();
+    bool WriteStep(const CStep& step, CRowRanges& rows);
+    bool Flush();
     void ShowUnticked(const CRowRanges& step, CRowRanges& written);
-    bool WriteOne(const CDiscrepancy& record);
-    bool Verify();
-    void Finish(CLongOperation& operation);
-    void RestoreAttributes();
-    std::string BackupNote() const;
-    void Fail(CLongOperation& operation, const std::string& what);
+    EEditOutcome Fail();
 
+    CMasterRepair& m_repair;
     CComparisonState& m_state;
     CHost& m_host;
-    const ESide m_edited;
-    const ESide m_master;
-    CFileSlot& m_slot;
-    const bool m_bFastRefresh;
-    CEditLock m_lock;
-    CEditEnd m_end;
+    CFileEdit& m_edit;
+    const bool m_bFirstEdited;
+    CLongOperation m_operation;
     bool m_bInterrupted = false;
-    std::optional<CFileIdentity> m_expected; // what the edited file must be: as compared, or as Kiv left it
-    std::optional<EBackup> m_backup;         // made or kept, when the person asked for one
-    std::optional<CFileAttributes> m_attributes; // set when they were changed for the edit
-    CWriteFile m_file;
-    std::vector<std::pair<std::uint64_t, std::uint8_t>> m_written; // address and byte, ascending
+    std::uint64_t m_nRunStart = 0;    // where the run of adjacent ticked bytes in m_run starts
+    std::vector<std::uint8_t> m_run;  // the master's bytes of the run not written yet
+    std::uint64_t m_nPassWritten = 0; // rows written in this pass
+    std::uint64_t m_nPassTicked = 0;
 };
 
-CEditEnd CEditRun::Run()
+EEditOutcome CMasterRepair::CPass::Run()
 {
-    if (!Prepare())
-    {
-        RestoreAttributes();
-        return m_end;
-    }
-    CLongOperation operation(m_host, m_state.m_busy);
-    if (!OpenForWriting(operation))
-        return m_end;
-    CWaitCursor wait(m_host);
-    operation.Begin("Editing file... Press Esc key to interrupt a process");
-    if (!WriteTicked(operation))
-        return m_end;
-    if (!m_file.Sync())
-    {
-        Fail(operation, ", but putting them on the disk failed: " + ErrorText(errno));
-        return m_end;
-    }
-    if (!Verify())
-    {
-        Fail(operation, ", but reading them back did not find the master's bytes: " + ErrorText(errno));
-        return m_end;
-    }
-    Finish(operation);
-    return m_end;
-}
-
-// Everything before the first write: the questions, the lock, the checks and the backup. False when
-// the run ends here, nothing written.
-bool CEditRun::Prepare()
-{
-    if (!m_state.ResultsEditable())
-        return Refuse(EMessage::NotCompared, {});
     for (const CDiscrepancy& record : m_state.m_arrDiscrepancies)
-        m_end.nTicked += record.m_bChecked ? 1 : 0;
-    m_expected = m_slot.m_compared;
-    const CFileSlot& master = m_state.Slot(m_master);
-    if (m_host.MessageBox(MakeMessage(EMessage::ConfirmEditing,
-                                      {m_slot.m_strPath, OneLine(m_slot.m_strInfo), master.m_strPath,
-                                       OneLine(master.m_strInfo)})) != EAnswer::Yes)
-        return false;
-    if (!m_lock.Take())
-        return Refuse(errno == EWOULDBLOCK ? EMessage::FileBeingEdited : EMessage::CannotEditFile,
-                      m_slot.m_strPath);
-    if (!Unchanged(m_edited) || !Unchanged(m_master) || !Backup())
-        return false;
-    const std::optional<CFileAttributes> found =
-        ReadAttributes(m_slot.m_hFile.Descriptor(), m_slot.m_strPath);
-    if (!found || (!found->bReadOnly && !found->bHidden))
-        return true;
-    const EMessage question = found->bReadOnly ? EMessage::ReadOnlyFile : EMessage::HiddenFile;
-    if (m_host.MessageBox(MakeMessage(question, m_slot.m_strPath)) != EAnswer::Yes)
-        return false;
-    if (!found->bReadOnly)
-        return true;
-    // The question waited for the person: the file is checked again just before its mode changes.
-    if (!Unchanged(m_edited))
-        return false;
-    m_attributes = found;
-    return ClearAttributes();
-}
-
-// The file that side's path names and its read handle are both still as the comparison found them (the
-// edited file: as this run expects it). Otherwise says so, and the results may no longer be edited.
-bool CEditRun::Unchanged(ESide side)
-{
-    const CFileSlot& slot = m_state.Slot(side);
-    const std::optional<CFileIdentity>& expected = side == m_edited ? m_expected : slot.m_compared;
-    const std::optional<CFileIdentity> byPath = IdentityOfPath(slot.m_strPath);
-    const std::optional<CFileIdentity> byHandle = slot.m_hFile.Identity();
-    if (expected && byPath && byHandle && *byPath == *expected && *byHandle == *expected)
-        return true;
-    m_state.ForgetComparedFiles();
-    return Refuse(EMessage::FileChanged, slot.m_strPath);
-}
-
-bool CEditRun::Refuse(EMessage message, const std::string& argument)
-{
-    m_host.MessageBox(MakeMessage(message, argument));
-    return false;
-}
-
-bool CEditRun::Backup()
-{
-    const std::string backup = BackupPath(m_slot.m_strPath);
-    if (m_host.MessageBox(MakeMessage(EMessage::ConfirmBackup, {m_slot.m_strPath, backup})) != EAnswer::Yes)
-        return true;
-    const CBackupResult result = BackupFile(m_host, m_state.m_busy, m_slot.m_hFile, backup,
-                                            {*m_slot.m_compared, *m_state.Slot(m_master).m_compared});
-    if (result.eOutcome == EBackup::Failed)
-        return Refuse(EMessage::BackupNotCreated, result.strReason);
-    m_backup = result.eOutcome;
-    return true;
-}
-
-// Kiv's own change of the mode moves the change time: the file must be otherwise as expected, and what
-// it is now becomes what the write handle must find.
-bool CEditRun::ClearAttributes()
-{
-    const int fd = m_slot.m_hFile.Descriptor();
-    if (!ClearReadOnly(fd, *m_attributes))
-    {
-        m_attributes.reset();
-        return Refuse(EMessage::CannotEditFile, m_slot.m_strPath);
-    }
-    const std::optional<CFileIdentity> now = m_slot.m_hFile.Identity();
-    if (!now || !now->IsSameContent(*m_expected))
-    {
-        m_state.ForgetComparedFiles();
-        return Refuse(EMessage::FileChanged, m_slot.m_strPath);
-    }
-    m_expected = now;
-    return true;
-}
-
-// The descriptor that writes must name the file that was checked, in the state it was checked in: a
-// file put under the name since then is never written. The master is checked once more too.
-bool CEditRun::OpenForWriting(CLongOperation& operation)
-{
-    if (!m_file.Open(m_slot.m_strPath))
-    {
-        Fail(operation, {});
-        return false;
-    }
-    const std::optional<CFileIdentity> opened = m_file.Identity();
-    if (opened && *opened == *m_expected && Unchanged(m_master))
-        return true;
-    m_file.Close();
-    if (!opened)
-        Refuse(EMessage::CannotEditFile, m_slot.m_strPath);
-    else if (*opened != *m_expected)
-    {
-        m_state.ForgetComparedFiles();
-        Refuse(EMessage::FileChanged, m_slot.m_strPath);
-    }
-    RestoreAttributes();
-    return false;
+        m_nPassTicked += record.m_bChecked ? 1 : 0;
+    m_edit.AddTicked(m_nPassTicked);
+    if (!m_edit.Open())
+        return m_edit.Failed() ? Fail() : EEditOutcome::Refused;
+    CWaitCursor wait(m_host);
+    m_operation.Begin("Editing file... Press Esc key to interrupt a process");
+    if (!WriteTicked() || !m_edit.Commit())
+        return Fail();
+    // The bytes written no longer differ: the histogram counts the discrepancies that are left.
+    m_state.m_arrDiscrepancies.RecountHistogram();
+    if (!m_bInterrupted)
+        return EEditOutcome::Completed;
+    const CFileSlot& slot = m_state.Slot(m_repair.m_edited);
+    m_host.MessageBox(
+        MakeMessage(EMessage::EditInterrupted,
+                    {slot.m_strPath, GroupThousands(m_edit.Written()), GroupThousands(m_edit.Ticked()),
+                     m_state.Slot(Other(m_repair.m_edited)).m_strPath, m_edit.BackupNote()}));
+    m_operation.End();
+    return EEditOutcome::Interrupted;
 }
 
 // Walks the rows in at most kSteps steps. After each, the rows written in it leave the store (with Fast
-// Refresh: are unticked, and leave together at the end), and Esc is looked at.
-bool CEditRun::WriteTicked(CLongOperation& operation)
+// Refresh: are unticked, and leave together at the end), the file is looked at, and Esc is looked at.
+bool CMasterRepair::CPass::WriteTicked()
 {
     CDiscrepancyStore& store = m_state.m_arrDiscrepancies;
     const std::uint64_t n = store.size();
@@ -264,26 +120,23 @@ bool CEditRun::WriteTicked(CLongOperation& operation)
     for (std::uint64_t from = 0; from < n; from += nStep)
     {
         CRowRanges step;
-        if (!WriteStep(operation, {from, std::min(n, from + nStep), n, nLeft}, step))
-        {
-            Fail(operation, " before the error: " + ErrorText(errno));
+        if (!WriteStep({from, std::min(n, from + nStep), n, nLeft}, step) || !m_edit.Watch())
             return false;
-        }
-        if (m_bFastRefresh)
+        if (m_repair.m_bFastRefresh)
             ShowUnticked(step, written);
         else
         {
             nLeft += step.RowCount();
             store.Remove(step);
         }
-        if (operation.AskToStop(EMessage::InterruptEditing))
+        if (m_operation.AskToStop(EMessage::InterruptEditing))
         {
-            m_bInterrupted = m_written.size() < m_end.nTicked;
+            m_bInterrupted = m_nPassWritten < m_nPassTicked;
             break;
         }
     }
     // With Fast Refresh the written rows were only unticked; they leave together now.
-    if (m_bFastRefresh)
+    if (m_repair.m_bFastRefresh)
     {
         m_host.ShowProgress();
         m_host.SetStatusText(0, "Clearing lists... Wait...");
@@ -292,27 +145,47 @@ bool CEditRun::WriteTicked(CLongOperation& operation)
     return true;
 }
 
-// Writes the ticked rows of the step and adds their store positions of now to rows; false (errno set)
-// when a write failed.
-bool CEditRun::WriteStep(CLongOperation& operation, const CStep& step, CRowRanges& rows)
+// Writes the ticked rows of the step, each run of adjacent addresses in one write, and adds their store
+// positions of now to rows; false when a write failed.
+bool CMasterRepair::CPass::WriteStep(const CStep& step, CRowRanges& rows)
 {
     const CDiscrepancyStore& store = m_state.m_arrDiscrepancies;
     for (std::uint64_t i = step.nFrom; i < step.nEnd; ++i)
     {
         const std::uint64_t k = i - step.nLeft;
-        if (store[k].m_bChecked)
+        const CDiscrepancy& record = store[k];
+        if (record.m_bChecked)
         {
-            if (!WriteOne(store[k]))
-                return false;
+            const std::uint64_t address = m_bFirstEdited ? record.m_nFirstAddress : record.m_nSecondAddress;
+            const std::uint8_t byte = m_bFirstEdited ? record.m_nSecondByte : record.m_nFirstByte;
+            const bool bAdjacent =
+                !m_run.empty() && address == m_nRunStart + m_run.size() && m_run.size() < kLongestWrite;
+            if (!bAdjacent)
+            {
+                if (!Flush())
+                    return false;
+                m_nRunStart = address;
+            }
+            m_run.push_back(byte);
             rows.Add(k);
+            ++m_nPassWritten;
         }
-        operation.SetProgress(i, step.nRows - 1);
+        m_operation.SetProgress(i, step.nRows - 1);
     }
-    return true;
+    return Flush();
+}
+
+bool CMasterRepair::CPass::Flush()
+{
+    if (m_run.empty())
+        return true;
+    const bool bWritten = m_edit.Write(m_nRunStart, m_run.data(), m_run.size());
+    m_run.clear();
+    return bWritten;
 }
 
 // The rows written in a step are shown unticked, the last of them in view, and join those written before.
-void CEditRun::ShowUnticked(const CRowRanges& step, CRowRanges& written)
+void CMasterRepair::CPass::ShowUnticked(const CRowRanges& step, CRowRanges& written)
 {
     if (step.IsEmpty())
         return;
@@ -323,112 +196,21 @@ void CEditRun::ShowUnticked(const CRowRanges& step, CRowRanges& written)
         written.Add(run.m_nFirst, run.m_nCount);
 }
 
-// Writes the master's byte of the record; false with errno set when it could not be written. An address
-// beyond the end of the file is never written: the file would grow.
-bool CEditRun::WriteOne(const CDiscrepancy& record)
+// The failure of a pass that may have written part of its bytes: the error with what the whole repair
+// wrote, the attributes put back, and the comparison reset.
+EEditOutcome CMasterRepair::CPass::Fail()
 {
-    const bool bFirstEdited = m_edited == kFirstSide;
-    const std::uint64_t address = bFirstEdited ? record.m_nFirstAddress : record.m_nSecondAddress;
-    const std::uint8_t byte = bFirstEdited ? record.m_nSecondByte : record.m_nFirstByte;
-    if (address >= m_expected->nSize)
-    {
-        errno = EFBIG;
-        return false;
-    }
-    if (!m_file.Write(address, &byte, 1))
-        return false;
-    m_written.emplace_back(address, byte);
-    return true;
+    m_edit.Abandon();
+    m_operation.Fail(m_edit.FailureMessage());
+    m_repair.Reset();
+    return EEditOutcome::Failed;
 }
 
-// What was written is read back through the descriptor that wrote it: a byte that is not the master's
-// is a failed edit, never a success.
-bool CEditRun::Verify()
+// After a failure once writing began: the attributes put back and the comparison reset (an edit of the
+// first file closes both files, one of the second file the second only).
+void CMasterRepair::Reset()
 {
-    CAlignedBuffer window;
-    for (std::size_t i = 0; i < m_written.size();)
-    {
-        // The bytes written from this address on that fall within one window.
-        const std::uint64_t start = m_written[i].first;
-        std::size_t end = i + 1;
-        while (end < m_written.size() && m_written[end].first >= m_written[end - 1].first &&
-               m_written[end].first - start < kReadBackWindow)
-            ++end;
-        window.Resize(m_written[end - 1].first - start + 1);
-        if (!m_file.Read(start, window.Data(), window.Size()))
-            return false;
-        for (; i < end; ++i)
-            if (window.Data()[m_written[i].first - start] != m_written[i].second)
-            {
-                errno = EIO;
-                return false;
-            }
-    }
-    return true;
-}
-
-// Every byte written is on the disk and was read back: the closing message, the attributes put back, and
-// the file as it is now becomes the one the rest of the results describe.
-void CEditRun::Finish(CLongOperation& operation)
-{
-    m_end.nWritten = m_written.size();
-    m_end.eOutcome = m_bInterrupted ? EEditOutcome::Interrupted : EEditOutcome::Completed;
-    // The bytes written no longer differ: the histogram counts the discrepancies that are left.
-    m_state.m_arrDiscrepancies.RecountHistogram();
-    const std::string& masterPath = m_state.Slot(m_master).m_strPath;
-    const std::string count = std::to_string(m_end.nWritten);
-    m_host.MessageBox(
-        m_bInterrupted
-            ? MakeMessage(EMessage::EditInterrupted,
-                          {m_slot.m_strPath, count, std::to_string(m_end.nTicked), masterPath, BackupNote()})
-            : MakeMessage(EMessage::EditCompleted, {m_slot.m_strPath, count, masterPath}));
-    operation.End();
-    RestoreAttributes();
-    m_slot.m_compared = m_file.Identity();
-    if (m_slot.m_compared)
-        m_state.Describe(m_edited, static_cast<std::time_t>(m_slot.m_compared->nModifiedSeconds));
-    // What close could report was already asked of fsync and the read-back.
-    m_file.Close();
-}
-
-void CEditRun::RestoreAttributes()
-{
-    if (!m_attributes)
-        return;
-    if (!::RestoreAttributes(m_slot.m_hFile.Descriptor(), *m_attributes))
-        m_host.MessageBox(MakeMessage(EMessage::AttributesNotRestored, {m_slot.m_strPath, ErrorText(errno)}));
-    m_attributes.reset();
-}
-
-std::string CEditRun::BackupNote() const
-{
-    const std::string backup = BackupPath(m_slot.m_strPath);
-    if (m_backup == EBackup::Made)
-        return "The backup file " + backup + " holds the file as it was before editing.";
-    if (m_backup == EBackup::Kept)
-        return "The backup file " + backup + " was kept as it was; it was not made from the file now edited.";
-    return "No backup was made.";
-}
-
-// The failure of an edit that may have written part of its bytes: the error with what was written (what,
-// after the count of bytes written, or nothing when the file could not be opened for writing), the
-// attributes put back, and the comparison reset (an edit of the first file closes both files, one of the
-// second file the second only).
-void CEditRun::Fail(CLongOperation& operation, const std::string& what)
-{
-    m_end.eOutcome = EEditOutcome::Failed;
-    m_end.nWritten = m_written.size();
-    const int error = errno;
-    operation.Fail(what.empty()
-                       ? MakeMessage(EMessage::CannotEditFile, m_slot.m_strPath)
-                       : MakeMessage(EMessage::EditFailed,
-                                     {m_slot.m_strPath,
-                                      std::to_string(m_end.nWritten) + " of the " +
-                                          std::to_string(m_end.nTicked) + " ticked bytes were written" + what,
-                                      BackupNote()}));
-    errno = error;
-    m_file.Close();
-    RestoreAttributes();
+    m_edit->End();
     m_state.ClearLists();
     m_state.DeleteDiscrepancies();
     m_state.ForgetComparedFiles();
@@ -447,10 +229,103 @@ void CEditRun::Fail(CLongOperation& operation, const std::string& what)
     for (const ESide side : closed)
         views.DisablePathTip(side);
 }
-} // namespace
+
+CMasterRepair::CMasterRepair(CComparisonState& state, ESide edited, bool bFastRefresh)
+    : m_state(state), m_edited(edited), m_bFastRefresh(bFastRefresh)
+{
+}
+
+CMasterRepair::~CMasterRepair() = default;
+
+CEditEnd CMasterRepair::Pass()
+{
+    if (m_bEnded)
+        return {EEditOutcome::Refused, m_end.nWritten, m_end.nTicked};
+    const CBusyState::CGuard busy(m_state.m_busy);
+    CHost& host = m_state.Host();
+    m_end.eOutcome = EEditOutcome::Refused;
+    m_bCompleted = false;
+    const bool bFirst = !m_edit;
+    if (bFirst && !m_state.ResultsEditable())
+    {
+        m_bEnded = true;
+        host.MessageBox(MakeMessage(EMessage::NotCompared));
+        return m_end;
+    }
+    CFileSlot& slot = m_state.Slot(m_edited);
+    const CFileSlot& master = m_state.Slot(Other(m_edited));
+    if (bFirst)
+    {
+        m_edit = std::make_unique<CFileEdit>(
+            host, m_state.m_busy, slot.m_strPath, slot.m_hFile, *slot.m_compared,
+            std::vector<CKeptFile>{{master.m_strPath, &master.m_hFile, *master.m_compared}});
+        // Checked before the question, so that what it shows is what would be edited.
+        const bool bAsked =
+            m_edit->Unchanged() &&
+            host.MessageBox(
+                MakeMessage(EMessage::ConfirmEditing, {slot.m_strPath, DescriptionNow(slot), master.m_strPath,
+                                                       DescriptionNow(master)})) == EAnswer::Yes;
+        if (!bAsked || !m_edit->Begin())
+        {
+            m_bEnded = true;
+            if (m_edit->Changed())
+                m_state.ForgetComparedFiles();
+            return m_end;
+        }
+    }
+    // The comparison of the rest must have found both files as the repair left them, and they must still
+    // be so: otherwise nothing more is written.
+    else if (!m_edit->Unchanged() || (!m_state.ResultsEditable() && !m_edit->RefuseChanged(slot.m_strPath)))
+    {
+        m_bEnded = true;
+        m_state.ForgetComparedFiles();
+        if (!m_edit->Failed())
+        {
+            m_edit->End();
+            return m_end;
+        }
+        CLongOperation operation(host, m_state.m_busy);
+        operation.Fail(m_edit->FailureMessage());
+        Reset();
+        m_end.eOutcome = EEditOutcome::Failed;
+        return m_end;
+    }
+    m_end.eOutcome = CPass(*this).Run();
+    m_end.nWritten = m_edit->Written();
+    m_end.nTicked = m_edit->Ticked();
+    m_bCompleted = m_end.eOutcome == EEditOutcome::Completed;
+    if (m_bCompleted)
+        return m_end;
+    m_bEnded = true;
+    if (m_end.eOutcome == EEditOutcome::Refused && m_edit->Changed())
+        m_state.ForgetComparedFiles();
+    if (m_end.eOutcome == EEditOutcome::Interrupted)
+    {
+        slot.m_compared = m_edit->End();
+        if (slot.m_compared)
+            m_state.Describe(m_edited, static_cast<std::time_t>(slot.m_compared->nModifiedSeconds));
+    }
+    return m_end;
+}
+
+void CMasterRepair::Complete()
+{
+    if (!m_bCompleted)
+        return;
+    m_bCompleted = false;
+    CFileSlot& slot = m_state.Slot(m_edited);
+    m_state.Host().MessageBox(
+        MakeMessage(EMessage::EditCompleted, {slot.m_strPath, GroupThousands(m_end.nWritten),
+                                              m_state.Slot(Other(m_edited)).m_strPath}));
+    slot.m_compared = m_edit->End();
+    if (slot.m_compared)
+        m_state.Describe(m_edited, static_cast<std::time_t>(slot.m_compared->nModifiedSeconds));
+}
 
 CEditEnd EditFromMaster(CComparisonState& state, ESide edited, bool bFastRefresh)
 {
-    const CBusyState::CGuard busy(state.m_busy);
-    return CEditRun(state, edited, bFastRefresh).Run();
+    CMasterRepair repair(state, edited, bFastRefresh);
+    const CEditEnd end = repair.Pass();
+    repair.Complete();
+    return end;
 }

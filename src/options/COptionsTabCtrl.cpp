@@ -1,5 +1,7 @@
 #include "options/COptionsTabCtrl.h"
 
+#include "widgets/Contrast.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -95,7 +97,7 @@ COptionsTabCtrl::CColours COptionsTabCtrl::Colours() const
             Darken(face, 0.75),
             colours.color(QPalette::Shadow),
             colours.color(QPalette::WindowText),
-            Darken(face, 0.5)};
+            Subdued(colours.color(QPalette::ButtonText), face, 0.5)};
 }
 
 QColor COptionsTabCtrl::Brighten(const QColor& colour, double factor)

@@ -13,7 +13,9 @@ class COptionsTabCtrl : public QWidget
     Q_OBJECT
 
 public:
-    // The colours of one paint, from the widget's palette.
+    // The colours of one paint, from the widget's palette: the unselected tabs' text is the button text
+    // halfway to the face, or nearer the text as far as it must be to stay readable on the face (a dark
+    // palette's face darkened would be dark on dark).
     struct CColours
     {
         QColor face, light, dark, shadow, selectedText, unselectedText;

@@ -175,7 +175,7 @@ bool CReportFile::Commit()
     const char* target = m_strTarget.c_str();
     // The exchange keeps the old report under the temporary name until the folder holds the new one. A
     // file system that cannot exchange, or an old report that went meanwhile, takes a plain rename.
-    bool bExchanged = m_bReplacing && FileCall::RenameExchange(temporary, target) == 0;
+    bool bExchanged = m_bReplacing && FileCall::RenameWith(temporary, target, RENAME_EXCHANGE) == 0;
     if (!bExchanged && m_bReplacing && errno != ENOENT && errno != EINVAL && errno != ENOSYS)
         return false;
     if (!bExchanged && FileCall::Rename(temporary, target) != 0)
@@ -193,7 +193,7 @@ bool CReportFile::Commit()
     // the exchange back fail, the new report stays complete in its place and the old one goes.
     const int error = errno;
     if (bExchanged)
-        FileCall::RenameExchange(temporary, target);
+        FileCall::RenameWith(temporary, target, RENAME_EXCHANGE);
     else if (!m_bReplacing)
         FileCall::Rename(target, temporary);
     errno = error;

@@ -56,11 +56,16 @@ bool CWriteFile::Open(const std::string& path)
     if (fd < 0)
         return false;
     struct stat info = {};
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (FileCall::Fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    int error = 0;
+    if (FileCall::Fstat(fd, &info) != 0)
+        error = errno;
+    else if (!S_ISREG(info.st_mode))
+        error = EINVAL;
+    else if (const int flags = ::fcntl(fd, F_GETFL);
+             flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        error = errno;
+    if (error != 0)
     {
-        const int error = S_ISREG(info.st_mode) ? errno : EINVAL;
         FileCall::Close(fd);
         errno = error;
         return false;

@@ -21,11 +21,12 @@ public:
     CWriteFile(const CWriteFile&) = delete;
     CWriteFile& operator=(const CWriteFile&) = delete;
 
-    // Opens path for reading and writing; false (and closed) when it cannot be opened or is not a regular
-    // file.
+    // Opens path for reading and writing; false (and closed) when it cannot be opened or looked at (errno
+    // from the call that failed) or is not a regular file (EINVAL).
     bool Open(const std::string& path);
     bool IsOpen() const { return m_fd >= 0; }
     std::optional<CFileIdentity> Identity() const { return IdentityOfDescriptor(m_fd); }
+    int Descriptor() const { return m_fd; }
 
     // Writes count bytes at offset; false unless all of them were written.
     bool Write(std::uint64_t offset, const void* data, std::size_t count);

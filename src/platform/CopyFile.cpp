@@ -22,7 +22,7 @@ constexpr std::size_t kChunk = 8 * 1024 * 1024;
 // Why a step failed, with errno as the step left it.
 CCopyResult Failure(const std::string& what)
 {
-    return {false, false, what + ": " + ErrorText(errno)};
+    return {false, ECopyEnd::Failed, what + ": " + ErrorText(errno), errno};
 }
 
 // One chunk through a buffer, at the same offset in both files.
@@ -115,7 +115,7 @@ private:
                 return Stop(Failure("Cannot write the copy"));
             // The source ended early: it changed while it was copied.
             if (copied == 0)
-                return Stop({false, false, "The file became shorter while it was copied"});
+                return Stop({false, ECopyEnd::SourceChanged, "The file became shorter while it was copied"});
             FlushBehind(m_to, m_nPrevious, at, at + static_cast<std::uint64_t>(copied));
             m_nPrevious = at;
             at += static_cast<std::uint64_t>(copied);
@@ -146,7 +146,7 @@ private:
     {
         if (!m_progress || m_progress(done, m_nTotal))
             return true;
-        return Stop({false, true, "The copy was interrupted"});
+        return Stop({false, ECopyEnd::Cancelled, "The copy was interrupted"});
     }
 
     bool Stop(CCopyResult result)
@@ -164,10 +164,10 @@ private:
     CAlignedBuffer m_buffer;
 };
 
-// The copy at fd, complete and of the source as it was when the copy began, put on the device.
-CCopyResult Finish(const CReadFile& source, const CFileIdentity& before, int fd, unsigned mode)
+// The copy at fd, complete and of the source in the state expected, put on the device.
+CCopyResult Finish(const CReadFile& source, const CFileIdentity& expected, int fd, unsigned mode)
 {
-    if (FileCall::Ftruncate(fd, static_cast<off_t>(before.nSize)) != 0)
+    if (FileCall::Ftruncate(fd, static_cast<off_t>(expected.nSize)) != 0)
         return Failure("Cannot set the size of the copy");
     if (FileCall::Fchmod(fd, static_cast<mode_t>(mode)) != 0)
         return Failure("Cannot set the permissions of the copy");
@@ -177,9 +177,101 @@ CCopyResult Finish(const CReadFile& source, const CFileIdentity& before, int fd,
     const std::optional<CFileIdentity> now = source.Identity();
     if (!copied || !now)
         return Failure("Cannot look at the copy");
-    if (copied->nSize != before.nSize || *now != before)
-        return {false, false, "The file changed while it was copied"};
-    return {true, false, {}};
+    if (copied->nSize != expected.nSize || *now != expected)
+        return {false, ECopyEnd::SourceChanged, "The file changed while it was copied"};
+    return {true, ECopyEnd::Copied, {}};
+}
+
+CCopyResult TargetChanged(const std::string& target)
+{
+    return {false, ECopyEnd::TargetChanged,
+            target + " changed while the copy was made; it was left as it is"};
+}
+
+// The system or the file system knows no such rename: the plain calls serve, with the check just before.
+bool RenameUnsupported(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+// Puts the copy at temporary under target, where nothing may be.
+CCopyResult PlaceWhereNothingIs(const std::string& temporary, const std::string& target)
+{
+    int done = FileCall::RenameWith(temporary.c_str(), target.c_str(), RENAME_NOREPLACE);
+    if (done != 0 && RenameUnsupported(errno))
+    {
+        // A link fails as well when the name is taken; the temporary name is removed by the caller.
+        done = FileCall::Link(temporary.c_str(), target.c_str());
+        if (done == 0)
+            FileCall::Unlink(temporary.c_str());
+    }
+    if (done == 0)
+        return {true, ECopyEnd::Copied, {}};
+    if (errno == EEXIST)
+        return TargetChanged(target);
+    return Failure("Cannot rename the copy to " + target);
+}
+
+bool IsAgreed(const std::string& path, const CFileIdentity& agreed)
+{
+    struct stat info = {};
+    return FileCall::Lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           IdentityOfStat(info).IsSameContent(agreed);
+}
+
+// Puts the copy at temporary under target in place of the agreed file: the two are exchanged, and what
+// came out is checked; another file is put back. The agreed file, now under the temporary name, is
+// removed.
+CCopyResult PlaceOverAgreed(const std::string& temporary, const std::string& target,
+                            const CFileIdentity& agreed)
+{
+    if (FileCall::RenameWith(temporary.c_str(), target.c_str(), RENAME_EXCHANGE) != 0)
+    {
+        if (errno == ENOENT)
+            return TargetChanged(target);
+        if (!RenameUnsupported(errno))
+            return Failure("Cannot rename the copy to " + target);
+        if (!IsAgreed(target, agreed))
+            return TargetChanged(target);
+        if (FileCall::Rename(temporary.c_str(), target.c_str()) != 0)
+            return Failure("Cannot rename the copy to " + target);
+        return {true, ECopyEnd::Copied, {}};
+    }
+    if (IsAgreed(temporary, agreed))
+    {
+        FileCall::Unlink(temporary.c_str());
+        return {true, ECopyEnd::Copied, {}};
+    }
+    if (FileCall::RenameWith(temporary.c_str(), target.c_str(), RENAME_EXCHANGE) != 0)
+        return {false, ECopyEnd::Failed,
+                "The file found at " + target + " instead of the one agreed to could not be put back from " +
+                    temporary + ": " + ErrorText(errno)};
+    return TargetChanged(target);
+}
+
+// path still names the file open at fd (an exchange that could not be undone leaves another file there).
+bool Names(const std::string& path, int fd)
+{
+    struct stat info = {};
+    const std::optional<CFileIdentity> open = IdentityOfDescriptor(fd);
+    return open && FileCall::Lstat(path.c_str(), &info) == 0 && IdentityOfStat(info).IsSameFile(*open);
+}
+
+// Puts the complete copy under target as terms allow; the temporary name is gone when it succeeded.
+CCopyResult Place(const std::string& temporary, const std::string& target, const CCopyTerms& terms)
+{
+    switch (terms.eTarget)
+    {
+    case ETargetRule::Nothing:
+        return PlaceWhereNothingIs(temporary, target);
+    case ETargetRule::Agreed:
+        return PlaceOverAgreed(temporary, target, terms.agreed);
+    case ETargetRule::Any:
+        break;
+    }
+    if (FileCall::Rename(temporary.c_str(), target.c_str()) != 0)
+        return Failure("Cannot rename the copy to " + target);
+    return {true, ECopyEnd::Copied, {}};
 }
 } // namespace
 
@@ -189,25 +281,30 @@ std::string ErrorText(int error)
 }
 
 CCopyResult CopyFileReplacing(const CReadFile& source, const std::string& target,
-                              const FCopyProgress& progress)
+                              const FCopyProgress& progress, const CCopyTerms& terms)
 {
     struct stat info = {};
     const std::optional<CFileIdentity> before = source.Identity();
     if (!before || FileCall::Fstat(source.Descriptor(), &info) != 0)
         return Failure("Cannot look at the file");
+    const CFileIdentity expected = terms.source.value_or(*before);
+    if (*before != expected)
+        return {false, ECopyEnd::SourceChanged, "The file changed before it was copied"};
     std::string temporary;
     const int to = CreateTemporaryBeside(target + kIncompleteCopySuffix, 0600, temporary);
     if (to < 0)
         return Failure("Cannot create a file beside " + target);
-    CDataCopy copy(source.Descriptor(), to, before->nSize, progress);
-    CCopyResult result = copy.CopyAll() ? Finish(source, *before, to, info.st_mode & 07777) : copy.m_result;
-    const bool bRenamed = result.bOk && FileCall::Rename(temporary.c_str(), target.c_str()) == 0;
-    if (result.bOk && !bRenamed)
-        result = Failure("Cannot rename the copy to " + target);
-    else if (bRenamed && !SyncFolderOf(target))
+    CDataCopy copy(source.Descriptor(), to, expected.nSize, progress);
+    CCopyResult result = copy.CopyAll() ? Finish(source, expected, to, info.st_mode & 07777) : copy.m_result;
+    if (result.bOk)
+        result = Place(temporary, target, terms);
+    if (result.bOk && !SyncFolderOf(target))
+    {
         // The copy is complete under its name, but the rename may not survive a crash.
         result = Failure("Cannot put the folder of " + target + " on the disk");
-    if (!bRenamed)
+        result.eEnd = ECopyEnd::NotSynced;
+    }
+    if (result.eEnd != ECopyEnd::Copied && result.eEnd != ECopyEnd::NotSynced && Names(temporary, to))
         FileCall::Unlink(temporary.c_str());
     // Closing releases the lock; what close could report was already asked of fsync.
     FileCall::Close(to);

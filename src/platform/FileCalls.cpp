@@ -141,10 +141,14 @@ int Rename(const char* from, const char* to)
     return Apply(EFileCall::Rename, [=] { return ::rename(from, to); });
 }
 
-int RenameExchange(const char* from, const char* to)
+int RenameWith(const char* from, const char* to, unsigned flags)
 {
-    return Apply(EFileCall::Rename,
-                 [=] { return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE); });
+    return Apply(EFileCall::Rename, [=] { return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags); });
+}
+
+int Link(const char* from, const char* to)
+{
+    return Apply(EFileCall::Rename, [=] { return ::link(from, to); });
 }
 
 int Unlink(const char* path)

@@ -43,8 +43,10 @@ ssize_t Pwrite(int fd, const void* data, std::size_t count, off_t offset);
 ssize_t Write(int fd, const void* data, std::size_t count);
 int Fsync(int fd);
 int Rename(const char* from, const char* to);
-// renameat2 with RENAME_EXCHANGE: the two names swap their files at once. Counted as a Rename.
-int RenameExchange(const char* from, const char* to);
+// renameat2 of two paths (RENAME_NOREPLACE, RENAME_EXCHANGE). Counted as a Rename.
+int RenameWith(const char* from, const char* to, unsigned flags);
+// A second name for a file (link). Counted as a Rename: it puts a file under a name.
+int Link(const char* from, const char* to);
 int Unlink(const char* path);
 int Fchmod(int fd, mode_t mode);
 ssize_t CopyRange(int from, off_t* fromOffset, int to, off_t* toOffset, std::size_t count);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -82,7 +83,9 @@ bool CHexReport::WriteLine(std::uint64_t line)
 {
     const CHexLine cells = MakeHexLine(m_layout, line, m_bytes);
     for (const ESide side : {kFirstSide, kSecondSide})
-        if (cells.Side(side).eFetch != CPageCache::EFetch::Ready)
+        if (cells.Side(side).eFetch == CPageCache::EFetch::NoMemory)
+            throw std::bad_alloc(); // the writing fails for want of memory, not of a file
+        else if (cells.Side(side).eFetch != CPageCache::EFetch::Ready)
         {
             m_failedRead = side;
             m_nErrno = errno;

@@ -44,6 +44,8 @@ CWriteResult Write(CComparisonState& state, EReportFormat format, CReportFile& f
     const CWriteResult result = WriteRecords(state.m_arrDiscrepancies, LookOf(state), *sink, operation);
     // A report that failed is not put in place: the file goes with its temporary file.
     const bool bClosed = result.eOutcome != EWriteOutcome::Failed && file.Close();
+    if (result.failure)
+        return result;
     if (result.eOutcome == EWriteOutcome::Failed)
         return CannotWriteReport(name, result.strError);
     if (!bClosed)

@@ -2,6 +2,7 @@
 
 #include "compare/CRowRanges.h"
 #include "document/CComparisonState.h"
+#include "document/CountOfBytes.h"
 #include "views/ListFormat.h"
 
 #include <algorithm>
@@ -31,7 +32,7 @@ QVariant CDiscrepancyModel::GapText(const CDiscrepancy& record, int column) cons
     if (column != kCodeColumn)
         return QString();
     const bool bHolder = (record.m_eGap == EGap::InFirst) == (m_nSide == kFirstSide);
-    return bHolder ? QString::number(record.GapLength()) + QStringLiteral(" bytes") : QStringLiteral("gap");
+    return bHolder ? QString::fromStdString(CountOfBytes(record.GapLength())) : QStringLiteral("gap");
 }
 
 bool CDiscrepancyModel::IsShown(const QModelIndex& index) const

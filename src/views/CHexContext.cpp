@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QSplitter>
 #include <algorithm>
+#include <new>
 
 namespace
 {
@@ -204,8 +205,17 @@ void CHexContext::Rebuild()
             width = std::min(width, pane->FittingWidth());
     const std::int64_t top = m_layout.LineAddress(m_nTopLine, kFirstSide);
     m_key = KeyNow();
-    m_layout = CHexLayout(m_key.range, m_key.arrSizes[0], m_key.arrSizes[1], width,
-                          m_key.bAligned ? &m_state.m_arrDiscrepancies : nullptr);
+    try
+    {
+        m_layout = CHexLayout(m_key.range, m_key.arrSizes[0], m_key.arrSizes[1], width,
+                              m_key.bAligned ? &m_state.m_arrDiscrepancies : nullptr);
+        m_bNoMemory = false;
+    }
+    catch (const std::bad_alloc&)
+    {
+        m_layout = CHexLayout();
+        m_bNoMemory = true;
+    }
     SetTopLine(top > 0 ? m_layout.LineOf(kFirstSide, static_cast<std::uint64_t>(top)) : 0);
 }
 

@@ -38,8 +38,10 @@ public:
     bool IsShown() const { return m_bShown; }
 
     CComparisonState& State() { return m_state; }
-    // The layout of the files as they are open now and of the last comparison's range.
+    // The layout of the files as they are open now and of the last comparison's range; without lines when
+    // there was no memory for it (NoMemory).
     const CHexLayout& Layout();
+    bool NoMemory() const { return m_bNoMemory; }
     // Line of the layout with its bytes as far as they can be had now; a fetch that is pending brings a
     // repaint of both panes shortly.
     CHexLine Line(std::uint64_t line);
@@ -94,6 +96,7 @@ private:
     CSlotBytes m_bytes;
     CHexLayout m_layout;
     CLayoutKey m_key; // of m_layout
+    bool m_bNoMemory = false;
     std::uint64_t m_nTopLine = 0;
     int m_nRow = -1;
     bool m_bShown = true;

@@ -2,6 +2,7 @@
 
 #include "compare/FindRow.h"
 #include "document/CComparisonState.h"
+#include "document/CMessage.h"
 #include "document/CScrollScale.h"
 #include "views/CHexContext.h"
 
@@ -136,6 +137,8 @@ void CHexPane::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
     const CHexLayout& layout = m_context.Layout();
+    if (m_context.NoMemory())
+        return PaintNotice(painter, MakeMessage(EMessage::NoMemoryToCompare).strText);
     const int height = LineHeight();
     const int current = m_context.CurrentRow();
     std::int64_t currentAddress = -1;
@@ -153,16 +156,21 @@ void CHexPane::paintEvent(QPaintEvent*)
             break;
         const CHexSide side = m_context.Line(line).Side(m_nSide);
         if (side.eFetch == CPageCache::EFetch::Failed)
-        {
-            painter.eraseRect(viewport()->rect());
-            painter.setPen(palette().color(QPalette::Text));
-            painter.drawText(viewport()->rect(), Qt::AlignCenter, QStringLiteral("Cannot read the file"));
-            return;
-        }
+            return PaintNotice(painter, "Cannot read the file");
+        if (side.eFetch == CPageCache::EFetch::NoMemory)
+            return PaintNotice(painter, MakeMessage(EMessage::NoMemoryToCompare).strText);
         PaintLine(painter, side, i * height,
                   currentAddress >= side.nAddress && currentAddress < side.nAddress + layout.Width(),
                   currentAddress);
     }
+}
+
+// In place of the lines: why they cannot be shown.
+void CHexPane::PaintNotice(QPainter& painter, const std::string& text) const
+{
+    painter.eraseRect(viewport()->rect());
+    painter.setPen(palette().color(QPalette::Text));
+    painter.drawText(viewport()->rect(), Qt::AlignCenter, QString::fromStdString(text));
 }
 
 void CHexPane::PaintLine(QPainter& painter, const CHexSide& side, int y, bool bCurrentLine,

@@ -7,6 +7,7 @@
 #include <QAbstractScrollArea>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 class CHexContext;
 class CScrollScale;
@@ -68,6 +69,7 @@ private:
     int CharWidth() const { return m_nCharWidth; }
     int LineHeight() const { return m_nLineHeight; }
     int HexCellLeft(unsigned cell) const;
+    void PaintNotice(class QPainter& painter, const std::string& text) const;
     void PaintLine(class QPainter& painter, const CHexSide& side, int y, bool bCurrentLine,
                    std::int64_t currentAddress) const;
     void MoveCursor(std::int64_t address, bool bSelect);

@@ -1,5 +1,6 @@
 #include "views/CPrintPreviewDlg.h"
 
+#include "document/GroupThousands.h"
 #include "views/CPrintJob.h"
 
 #include <QAction>
@@ -164,7 +165,8 @@ void CPrintPreviewDlg::SetUpPageField()
 {
     m_pPageField->setRange(1, std::max(PageCount(), 1));
     m_pPageField->setKeyboardTracking(false);
-    m_pPageCount->setText(QStringLiteral(" of %1 ").arg(PageCount()));
+    m_pPageCount->setText(QStringLiteral(" of %1 ").arg(
+        QString::fromStdString(GroupThousands(static_cast<std::uint64_t>(PageCount())))));
     connect(m_pPageField, &QSpinBox::valueChanged, this, &CPrintPreviewDlg::SetCurrentPage);
     // The page keys turn pages: they belong to the sheets, and the field hands the focus back.
     m_pPageField->setFocusPolicy(Qt::ClickFocus);

@@ -7,6 +7,7 @@
 #include "views/CDiscrepancyList.h"
 #include "views/CFileView.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QTest>
 #include <memory>
@@ -166,6 +167,39 @@ private slots:
         QVERIFY(!Frame().StatusBar().IsProgressVisible());
         QVERIFY(Frame().StatusBar().PaneText(0).isEmpty());
         QVERIFY(Frame().State().Slot(edited).m_hFile.IsOpen());
+    }
+
+    // The window writes every count with its thousands grouped: the summary, the status pane, the gap
+    // of an aligned comparison's list and the edit's closing message.
+    void countsAreGroupedInThousands()
+    {
+        QByteArray damaged(5000, 'A');
+        for (int at = 0; at < 1234; ++at)
+            damaged[at * 4] = 'z';
+        const QStringList paths = m_pFixture->OpenPair(QStringLiteral("first"), QByteArray(5000, 'A'),
+                                                       QStringLiteral("second"), damaged);
+        SetMode(kFirstMasterMode);
+        m_pFixture->Choose(kCmdCompare);
+        QCOMPARE(m_pFixture->boxes.Texts().last(),
+                 QStringLiteral("The comparison is completed.\nThe number of discrepancies found: 1 234"));
+        QCOMPARE(Frame().StatusBar().PaneText(1), QStringLiteral("The number of discrepancies found: 1 234"));
+        m_pFixture->Choose(kCmdCheckAll);
+        m_pFixture->boxes.answers = {QMessageBox::Yes, QMessageBox::No}; // the substitution; no backup
+        m_pFixture->Choose(kCmdEditSecondFile);
+        QCOMPARE(m_pFixture->boxes.Texts().last(),
+                 QStringLiteral("Completed editing file\n\n%1\n\n1 234 bytes have been substituted by master "
+                                "file data\n\n%2")
+                     .arg(paths[1], paths[0]));
+
+        SetMode(kDisplayMode);
+        Frame().OptionsBar().GeneralPage().FollowCheck().setChecked(true);
+        QByteArray longer(5000, 'A');
+        longer.insert(100, QByteArray(4280, 'B'));
+        m_pFixture->OpenPair(QStringLiteral("first"), QByteArray(5000, 'A'), QStringLiteral("second"),
+                             longer);
+        m_pFixture->Choose(kCmdCompare);
+        QCOMPARE(List(kSecondSide).model()->index(0, 1).data().toString(), QStringLiteral("4 280 bytes"));
+        QVERIFY(m_pFixture->boxes.Texts().last().endsWith(QStringLiteral("gaps: 1 (4 280 bytes)")));
     }
 };
 

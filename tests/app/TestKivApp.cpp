@@ -412,6 +412,7 @@ private slots:
         QCOMPARE(bar.PaneText(0), QStringLiteral("Ready"));
     }
 
+    // The corners of the disc are the status bar's background, whatever the button face.
     void theLampCornersFollowThePalette()
     {
         CLamp lamp;
@@ -420,7 +421,8 @@ private slots:
         for (const QColor face : {QColor(10, 200, 30), QColor(250, 240, 5)})
         {
             QPalette palette = lamp.palette();
-            palette.setColor(QPalette::Button, face);
+            palette.setColor(QPalette::Window, face);
+            palette.setColor(QPalette::Button, QColor(90, 90, 90));
             lamp.setPalette(palette);
             for (const ELamp state : {ELamp::Idle, ELamp::Same, ELamp::Different})
             {

@@ -33,7 +33,7 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong)
         {{"-n", "12345678901234567890"},
          "invalid value '12345678901234567890' for --bytes (a number of bytes or end expected)"},
         {{"-r", "3"}, "invalid value '3' for --radix (2, 8, 10 or 16 expected)"},
-        {{"-fpdf"}, "invalid value 'pdf' for --format (text, csv, xml, script, xlsx or hex expected)"},
+        {{"-fpdf"}, "invalid value 'pdf' for --format (text, csv, xml, script, patch, xlsx or hex expected)"},
         {{"--find-shift", "--window", "0"}, "invalid value '0' for --window (1 to 16777216 expected)"},
         {{"--edit", "both"}, "invalid value 'both' for --edit (first or second expected)"},
         {{"--threads", "65"}, "invalid value '65' for --threads (0 to 64 expected)"},
@@ -52,6 +52,13 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong)
         {{"--align", "--edit", "first"}, "--align cannot be used with --edit"},
         {{"--align", "--find-shift"}, "--align cannot be used with --find-shift"},
         {{"--context", "2"}, "--context needs -f hex"},
+        {{"-f", "patch", "-s", "10"}, "a patch describes every discrepancy: it cannot be made with --stop"},
+        {{"-f", "patch", "--bytes", "end"},
+         "a patch describes the whole files: it cannot be made of a range (--first-start, --second-start, "
+         "--bytes)"},
+        {{"-f", "patch", "--edit", "first"}, "-f patch cannot be used with --edit"},
+        {{"--reverse"}, "--reverse needs --apply"},
+        {{"--apply", "p", "-o", "out"}, "extra operand 'b'"},
         {{"-f", "hex", "--context", "1000001"},
          "invalid value '1000001' for --context (0 to 1000000 expected)"},
     };
@@ -68,6 +75,10 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong)
         {{"a"}, "missing operand SECOND"},
         {{"a", "b", "c"}, "extra operand 'c'"},
         {{"-o"}, "option '-o' requires a value"},
+        {{"--apply", "p"}, "missing operand FILE after --apply PATCH"},
+        {{"--apply", "p", "a"}, "--apply needs -o OUT: the result is written to a new file"},
+        {{"--apply", "p", "--align", "-o", "o", "a"},
+         "--apply cannot be used with the options of a comparison"},
     };
     for (const auto& [args, expected] : operands)
     {

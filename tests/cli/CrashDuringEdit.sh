@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Kills `kiv-cli --edit second --yes` with SIGKILL at random moments and checks that no data is lost:
+# Kills `kiv-cli --edit second --yes --replace-backup` with SIGKILL at random moments and checks that no data is lost:
 # after every kill the backup is either the old one, untouched (or still absent), or a complete copy of
 # the target as it was before the run, never a part of one; every byte of the target is its own old byte
 # or the master's; the target keeps its size. Runs that end before the kill, and a few uninterrupted
@@ -28,7 +28,7 @@ old=$work/old-backup.bin
 mkdir "$work/edit"
 target=$work/edit/target.bin
 backup=$work/edit/target.kivbak
-edit=("$cli" -q --edit second --yes "$master" "$target")
+edit=("$cli" -q --edit second --yes --replace-backup "$master" "$target")
 shopt -s nullglob
 
 # 4 MiB of random bytes; the damaged copy differs at every third byte: 1 398 102 discrepancies, more

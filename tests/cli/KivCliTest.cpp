@@ -1,5 +1,6 @@
 #include "KivVersion.h"
 #include "document/CComparisonState.h"
+#include "document/CountOfBytes.h"
 #include "document/GroupThousands.h"
 #include "reports/CXlsxReader.h"
 #include "reports/SaveHexReport.h"
@@ -485,6 +486,8 @@ TEST_F(CKivCliTest, BadUsageGivesAReasonAndThePointerToHelp)
         {"--find-shift", "--edit", "first"},
         {"--find-shift", "-o", "report.txt"},
         {"--align", "--edit", "second"},
+        {"--keep-backup"},
+        {"--edit", "second", "--no-backup", "--replace-backup"},
         {"--align", "--find-shift"},
         {"--align", "--window", "0"},
         {"--threads", "65"},
@@ -795,6 +798,56 @@ TEST_F(CKivCliTest, EditRepairsTheFileFromTheMaster)
     EXPECT_EQ(Run({"-m", "count", "--edit", "first", first, second}).nStatus, 2);
 }
 
+// A backup that exists already may hold the only copy of the file before an earlier edit (an interrupted
+// repair run again is the natural next step): --yes alone replaces it with nothing and edits nothing;
+// --replace-backup replaces it, --keep-backup keeps it and says so.
+TEST_F(CKivCliTest, AnExistingBackupIsReplacedOnlyWhenAsked)
+{
+    const std::string good(1000, 'g');
+    std::string bad = good;
+    bad[10] = bad[500] = 'b';
+    const struct
+    {
+        std::vector<std::string> options;
+        int nStatus;
+        bool bEdited;
+        bool bBackupReplaced;
+        const char* pszNote;
+    } cases[] = {
+        {{},
+         2,
+         false,
+         false,
+         "kiv-cli: the backup file {backup} exists already and may hold the only copy of the file as it was; "
+         "nothing was edited: give --replace-backup to replace it, or --keep-backup to keep it and edit "
+         "without a new backup\n"},
+        {{"--replace-backup"}, 0, true, true, "bytes have been substituted by master file data"},
+        {{"--keep-backup"},
+         0,
+         true,
+         false,
+         "kiv-cli: the backup file {backup} is kept as it is; no new backup is made\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::PrintToString(c.options));
+        const std::string master = m_dir.Write("master.bin", CBytes(good.begin(), good.end()));
+        const std::string edited = m_dir.Write("t.bin", CBytes(bad.begin(), bad.end()));
+        const std::string backup = m_dir.Write("t.kivbak", {'o', 'l', 'd'});
+        std::vector<std::string> args = {"-q", "--edit", "second", "--yes"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.insert(args.end(), {master, edited});
+        const CResult result = Run(args);
+        EXPECT_EQ(result.nStatus, c.nStatus) << result.strErr;
+        std::string note = c.pszNote;
+        if (const std::size_t at = note.find("{backup}"); at != std::string::npos)
+            note.replace(at, 8, backup);
+        EXPECT_NE(result.strErr.find(note), std::string::npos) << result.strErr;
+        EXPECT_EQ(Read(edited), c.bEdited ? good : bad);
+        EXPECT_EQ(Read(backup), c.bBackupReplaced ? bad : "old");
+    }
+}
+
 // A good file of size bytes and a damaged copy that differs from it at every byte: more discrepancies
 // than one comparison keeps.
 std::pair<CBytes, CBytes> AllDifferentPair(std::size_t size)
@@ -837,7 +890,11 @@ TEST_F(CKivCliTest, EditRepairsBeyondTheLimit)
 // and the exit status is that of an interrupted run.
 TEST_F(CKivCliTest, CtrlCWhileEditing)
 {
-    const auto [good, bad] = AllDifferentPair(1200000);
+    // Every other byte differs: no two discrepancies are adjacent, so that each is a write of its own and
+    // the writes last long enough to be interrupted.
+    auto [good, bad] = AllDifferentPair(2400000);
+    for (std::size_t i = 1; i < bad.size(); i += 2)
+        bad[i] = good[i];
     const std::string first = m_dir.Write("good.bin", good);
     const std::string second = m_dir.Write("bad.bin", bad);
     const pid_t pid = Start({"-q", "--edit", "second", "--yes", "--no-backup", first, second});
@@ -1423,5 +1480,111 @@ TEST_F(CKivCliTest, AlignWritesTheEditScript)
     const CResult same = Run({"--align", "-f", "script", m_dir.Path("a"), m_dir.Path("a")});
     EXPECT_EQ(same.nStatus, 0);
     EXPECT_EQ(same.strOut, "");
+}
+
+// A patch describes the whole files: a part of them, an edit or a comparison that Ctrl+C stopped gives
+// none, and says why.
+TEST_F(CKivCliTest, PatchOfPartOfTheFilesIsRefused)
+{
+    WritePair();
+    const std::vector<std::vector<std::string>> refused = {{"-s", "5"},
+                                                           {"-s", "first"},
+                                                           {"--bytes", "10"},
+                                                           {"--first-start", "forward:1"},
+                                                           {"--edit", "second"}};
+    for (const std::vector<std::string>& options : refused)
+    {
+        std::vector<std::string> args = {"-f", "patch", "-o", m_dir.Path("p")};
+        args.insert(args.end(), options.begin(), options.end());
+        args.insert(args.end(), {m_dir.Path("a"), m_dir.Path("b")});
+        const CResult result = Run(args);
+        EXPECT_EQ(result.nStatus, 2) << options[0];
+        EXPECT_NE(result.strErr.find("patch"), std::string::npos) << result.strErr;
+        EXPECT_FALSE(std::filesystem::exists(m_dir.Path("p")));
+    }
+
+    WriteLongPair();
+    const pid_t pid =
+        Start({"--threads", "1", "-f", "patch", "-o", m_dir.Path("p"), m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_TRUE(WaitUntil([&] { return BytesRead(std::to_string(pid)) > (16u << 20); }));
+    ::kill(pid, SIGINT);
+    const CResult result = Wait(pid);
+    EXPECT_EQ(result.nStatus, 130);
+    EXPECT_NE(result.strErr.find("; the rest was not compared; no patch was written\n"), std::string::npos)
+        << result.strErr;
+    EXPECT_FALSE(std::filesystem::exists(m_dir.Path("p")));
+}
+
+// Past the store's limit the patch goes on pass after pass; applied, it makes the second file, and
+// backwards the first; applied again, it is recognised; on a file that differs, the entries that do not
+// match are listed, the first 20 and a count, and nothing is written.
+TEST_F(CKivCliTest, PatchBeyondTheLimitAppliesBothWays)
+{
+    const auto [good, bad] = AllDifferentPair(1200000);
+    const std::string first = m_dir.Write("first", good);
+    const std::string second = m_dir.Write("second", bad);
+    const std::string patch = m_dir.Path("patch");
+    const CResult made = Run({"-f", "patch", "-o", patch, first, second});
+    EXPECT_EQ(made.nStatus, 1) << made.strErr;
+
+    const CResult applied = Run({"--apply", patch, first, "-o", m_dir.Path("out")});
+    EXPECT_EQ(applied.nStatus, 0) << applied.strErr;
+    EXPECT_EQ(applied.strErr, "kiv-cli: " + m_dir.Path("out") + ": 2 entries applied (" +
+                                  CountOfBytes(1200000) + "); its SHA-256 is the patch's target\n");
+    EXPECT_EQ(Read(m_dir.Path("out")), std::string(bad.begin(), bad.end()));
+
+    const CResult reversed = Run({"--apply", patch, "--reverse", second, "-o", m_dir.Path("back")});
+    EXPECT_EQ(reversed.nStatus, 0) << reversed.strErr;
+    EXPECT_EQ(Read(m_dir.Path("back")), std::string(good.begin(), good.end()));
+
+    const CResult again = Run({"--apply", patch, second, "-o", m_dir.Path("again")});
+    EXPECT_EQ(again.nStatus, 0);
+    EXPECT_EQ(again.strErr, "kiv-cli: " + second + ": the patch is already applied; nothing was written\n");
+    EXPECT_FALSE(std::filesystem::exists(m_dir.Path("again")));
+
+    // A patch of 30 single bytes, applied to a file that has neither their old nor their new bytes.
+    CBytes changed = good;
+    for (std::size_t i = 0; i < 30; ++i)
+        changed[i * 2] = static_cast<std::uint8_t>(~changed[i * 2]);
+    m_dir.Write("changed", changed);
+    ASSERT_EQ(Run({"-f", "patch", "-o", patch, first, m_dir.Path("changed")}).nStatus, 1);
+    const std::string other = m_dir.Write("other", CBytes(good.size(), 0x55));
+    const CResult conflicts = Run({"--apply", patch, other, "-o", m_dir.Path("x")});
+    EXPECT_EQ(conflicts.nStatus, 1);
+    EXPECT_EQ(conflicts.strErr.substr(0, conflicts.strErr.find("  at 2 ")),
+              "kiv-cli: " + other +
+                  ": 30 of 30 entries of the patch do not match; nothing was written\n"
+                  "  at 0 (line 6): expected 01, found 55\n")
+        << conflicts.strErr;
+    EXPECT_NE(conflicts.strErr.find("\n  and 10 more\n"), std::string::npos) << conflicts.strErr;
+    EXPECT_FALSE(std::filesystem::exists(m_dir.Path("x")));
+
+    m_dir.Write("bad-patch", CBytes{'k', 'i', 'v', '-', 'p', 'a', 't', 'c', 'h', ' ', '1', '\n', '!', '\n'});
+    const CResult refused = Run({"--apply", m_dir.Path("bad-patch"), first, "-o", m_dir.Path("x")});
+    EXPECT_EQ(refused.nStatus, 2);
+    EXPECT_NE(refused.strErr.find(": line 2: "), std::string::npos) << refused.strErr;
+}
+} // namespace
+
+namespace
+{
+// Long equal stretches are scanned by the threads in probes: one byte changed a few bytes into the second
+// probe is listed where it is, at any thread count.
+TEST_F(CKivCliTest, AlignFindsADifferenceInsideAProbe)
+{
+    CBytes first(20 << 20);
+    for (std::size_t i = 0; i < first.size(); ++i)
+        first[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
+    CBytes second = first;
+    second[0x1000005] ^= 0x40;
+    m_dir.Write("a", first);
+    m_dir.Write("b", second);
+    for (const char* threads : {"1", "4", "8"})
+    {
+        const CResult script =
+            Run({"--align", "--threads", threads, "-f", "script", m_dir.Path("a"), m_dir.Path("b")});
+        EXPECT_EQ(script.nStatus, 1) << threads << " threads";
+        EXPECT_EQ(script.strOut, "! 1000005 1000005 1\n") << threads << " threads";
+    }
 }
 } // namespace

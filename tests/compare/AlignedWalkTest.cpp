@@ -26,6 +26,7 @@ struct CWalked
 {
     std::vector<CDiscrepancy> entries;
     EWalkStep end = EWalkStep::Going;
+    std::uint64_t nSearched = 0; // the bytes the realignment searches looked at
 };
 
 CWalked Walk(const CBytes& first, const CBytes& second, std::size_t window = 1 << 20, unsigned threads = 1,
@@ -45,6 +46,7 @@ CWalked Walk(const CBytes& first, const CBytes& second, std::size_t window = 1 <
         ;
     EXPECT_EQ(walk.FirstDone(), first.size() - start1);
     EXPECT_EQ(walk.SecondDone(), second.size() - start2);
+    walked.nSearched = walk.Searched();
     return walked;
 }
 
@@ -313,6 +315,191 @@ TEST(AlignedWalkTest, NoRealignmentWithinTheWindow)
     {
         const CWalked walked = Walk(first, second, window, 1, 100, 50);
         CheckedCost(first, second, walked.entries, 100, 50);
+    }
+}
+} // namespace
+
+namespace
+{
+std::string Hex(std::uint64_t value)
+{
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%llX", static_cast<unsigned long long>(value));
+    return digits;
+}
+
+// The entries as kiv-cli's edit script writes them: "! X Y N" for N consecutive discrepancies, "- X Y N"
+// and "+ X Y N" for the bytes only the first or only the second file holds.
+std::vector<std::string> ScriptLines(const std::vector<CDiscrepancy>& entries)
+{
+    std::vector<std::string> lines;
+    std::uint64_t run = 0;
+    const CDiscrepancy* start = nullptr;
+    auto endRun = [&]
+    {
+        if (run != 0)
+            lines.push_back("! " + Hex(start->m_nFirstAddress) + " " + Hex(start->m_nSecondAddress) + " " +
+                            std::to_string(run));
+        run = 0;
+    };
+    for (const CDiscrepancy& e : entries)
+    {
+        const bool bFollows = run != 0 && e.m_nFirstAddress == start->m_nFirstAddress + run &&
+                              e.m_nSecondAddress == start->m_nSecondAddress + run;
+        if (e.IsGap() || !bFollows)
+            endRun();
+        if (e.IsGap())
+        {
+            lines.push_back(std::string(e.m_eGap == EGap::InFirst ? "- " : "+ ") + Hex(e.m_nFirstAddress) +
+                            " " + Hex(e.m_nSecondAddress) + " " + std::to_string(e.GapLength()));
+            continue;
+        }
+        if (run == 0)
+            start = &e;
+        ++run;
+    }
+    endRun();
+    return lines;
+}
+
+CBytes Join(std::initializer_list<CBytes> parts)
+{
+    CBytes out;
+    for (const CBytes& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+CBytes Seeded(std::uint64_t seed, std::size_t size)
+{
+    std::mt19937_64 random(seed);
+    return Random(random, size);
+}
+
+CBytes Part(const CBytes& bytes, std::size_t from, std::size_t to)
+{
+    return CBytes(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(to));
+}
+
+CBytes Repeated(const CBytes& pattern, std::size_t count)
+{
+    CBytes out;
+    for (std::size_t k = 0; k < count; ++k)
+        out.insert(out.end(), pattern.begin(), pattern.end());
+    return out;
+}
+
+struct CRuleCase
+{
+    const char* szRule;
+    CBytes first;
+    CBytes second;
+    std::vector<std::string> script;
+    std::size_t nWindow = 1 << 20;
+};
+
+// One pair for each choice the walk and its search make, with the script it must give.
+std::vector<CRuleCase> RuleCases()
+{
+    const CBytes r = Seeded(1, 400), s = Seeded(2, 400), t = Seeded(3, 400), u = Seeded(4, 200);
+    const CBytes zeros(300, 0);
+    const CBytes p = Repeated({0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                               16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31},
+                              20);
+    CBytes flipped = r;
+    for (std::size_t k = 100; k < 105; ++k)
+        flipped[k] ^= 0xFF;
+    return {
+        {"equal files", r, r, {}},
+        {"a substitution stays discrepancies", r, flipped, {"! 64 64 5"}},
+        {"an insertion is one gap",
+         r,
+         Join({Part(r, 0, 100), Part(s, 0, 7), Part(r, 100, 400)}),
+         {"+ 64 64 7"}},
+        {"a removal is one gap", r, Join({Part(r, 0, 100), Part(r, 107, 400)}), {"- 64 64 7"}},
+        {"the rest of the longer range is a gap", r, Part(r, 0, 380), {"- 17C 17C 20"}},
+        {"a gap into a run of equal bytes stands 32 bytes before the run's end",
+         Join({Part(r, 0, 200), Part(zeros, 0, 100), Part(s, 0, 200)}),
+         Join({Part(r, 0, 200), Part(zeros, 0, 105), Part(s, 0, 200)}),
+         {"+ 10C 10C 5"}},
+        {"a gap after earlier equal bytes than 32",
+         Join({Part(r, 0, 200), Part(zeros, 0, 20), Part(s, 0, 200)}),
+         Join({Part(r, 0, 200), Part(zeros, 0, 26), Part(s, 0, 200)}),
+         {"+ C8 C8 6"}},
+        {"63 equal bytes do not realign",
+         Join({Part(r, 0, 100), Part(s, 0, 63), Part(t, 0, 100), u}),
+         Join({Part(r, 0, 100), Part(r, 0, 5), Part(s, 0, 63), Part(t, 200, 295), u}),
+         {"! 64 64 6", "! 6B 6B 156"}},
+        {"64 equal bytes realign",
+         Join({Part(r, 0, 100), Part(s, 0, 64), Part(t, 0, 100), u}),
+         Join({Part(r, 0, 100), Part(r, 0, 5), Part(s, 0, 64), Part(t, 200, 295), u}),
+         {"+ 64 64 5", "- A4 A9 5", "! A9 A9 95"}},
+        {"unequal ends realign where their common ends begin",
+         Join({Part(r, 0, 100), Part(s, 0, 10)}),
+         Join({Part(r, 0, 100), Part(t, 0, 15)}),
+         {"+ 64 64 5", "! 64 69 10"}},
+        {"nothing within the window: compared position by position",
+         r,
+         Join({Part(r, 0, 100), Part(s, 0, 100), Part(r, 100, 400)}),
+         {"! 64 64 300", "+ 190 190 100"},
+         64},
+        {"a gap in the second file before one in the first",
+         Join({Part(r, 0, 100), Repeated({0xA, 0xB}, 50), u}),
+         Join({Part(r, 0, 100), Repeated({0xB, 0xA}, 50), u}),
+         {"+ 64 64 1", "- C7 C8 1"}},
+        {"a removal from a periodic run", p, Join({Part(p, 0, 100), Part(p, 105, 640)}), {"- 64 64 5"}},
+        {"an insertion into zeros and another one",
+         CBytes(1000, 0),
+         Join({CBytes(100, 0), {1}, CBytes(200, 0), {2}, CBytes(700, 0)}),
+         {"+ 64 64 1", "+ 12C 12D 1"}},
+    };
+}
+
+void PrintTo(const CRuleCase& c, std::ostream* out)
+{
+    *out << c.szRule;
+}
+
+class AlignedWalkRuleTest : public ::testing::TestWithParam<CRuleCase>
+{
+};
+
+TEST_P(AlignedWalkRuleTest, WritesTheScript)
+{
+    const CRuleCase& c = GetParam();
+    for (const unsigned threads : {1u, 4u})
+    {
+        const CWalked walked = Walk(c.first, c.second, c.nWindow, threads);
+        CheckedCost(c.first, c.second, walked.entries);
+        EXPECT_EQ(ScriptLines(walked.entries), c.script) << c.szRule << " at " << threads << " threads";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, AlignedWalkRuleTest, ::testing::ValuesIn(RuleCases()));
+
+// Equal stretches past 8 MiB go through the scan pool in probes: a difference a few bytes into the
+// second probe is found where it is, at every thread count.
+TEST(AlignedWalkTest, ProbesFindTheDifferenceWhereItIs)
+{
+    CBytes first = Seeded(5, 20 << 20);
+    CBytes second = first;
+    second[0x1000005] ^= 0x40;
+    for (const unsigned threads : {1u, 4u, 8u})
+        EXPECT_EQ(ScriptLines(Walk(first, second, 1 << 20, threads).entries),
+                  std::vector<std::string>{"! 1000005 1000005 1"})
+            << threads << " threads";
+}
+
+// On files that never realign the searches look at a few bytes for each byte compared, whatever the
+// window: a walk that searched at every difference would look at a window's worth each time.
+TEST(AlignedWalkTest, SearchesLookAtBytesInProportionToTheFiles)
+{
+    const CBytes first = Seeded(6, 256 << 10), second = Seeded(7, 256 << 10);
+    for (const std::size_t window : {4096, 1 << 20})
+    {
+        const CWalked walked = Walk(first, second, window);
+        EXPECT_LE(walked.nSearched, 4 * (first.size() + second.size())) << "window " << window;
     }
 }
 } // namespace

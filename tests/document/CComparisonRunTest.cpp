@@ -122,23 +122,40 @@ INSTANTIATE_TEST_SUITE_P(Limits, CLimitTest,
 
 // A block without memory for its records, on the caller's thread or on a worker, ends the run with a
 // message and resets Kiv: never the program.
-TEST_F(CComparisonRunTest, NoMemoryForABlockEndsTheRun)
+// A block without memory ends a run on one thread. With workers, the caller's thread takes the run over
+// from that block, alone: the run ends only when it finds no memory either.
+TEST_F(CComparisonRunTest, NoMemoryForABlockEndsTheRunOrIsMadeUpForAlone)
 {
+    const auto noMemory = [] { throw std::bad_alloc(); };
     for (const unsigned nThreads : {1u, 2u, 8u})
-    {
-        SCOPED_TRACE(nThreads);
-        m_host = CScriptedHost();
-        m_state.m_nCompareThreads = nThreads;
-        OpenPair(Counting(20 * kCompareBlockSize), Counting(20 * kCompareBlockSize));
-        ArmFileFaults({{EFileCall::Read, 7, [] { throw std::bad_alloc(); }}});
-        m_state.Compare(Display());
-        ArmFileFaults({});
-        ASSERT_FALSE(m_host.messages.empty());
-        EXPECT_EQ(m_host.messages.back().strText, "Not enough memory to compare the files");
-        EXPECT_TRUE(m_state.m_arrDiscrepancies.empty());
-        EXPECT_FALSE(m_state.BothOpen());
-        ExpectIdle();
-    }
+        for (const bool bLasting : {false, true})
+        {
+            SCOPED_TRACE(std::to_string(nThreads) + (bLasting ? " lasting" : " once"));
+            m_host = CScriptedHost();
+            m_state.m_nCompareThreads = nThreads;
+            CBytes second = Counting(20 * kCompareBlockSize);
+            second[5 * kCompareBlockSize] ^= 0xFF;
+            OpenPair(Counting(20 * kCompareBlockSize), second);
+            std::vector<CFileFault> faults = {{EFileCall::Read, 7, noMemory}};
+            for (unsigned n = 8; bLasting && n <= 60; ++n)
+                faults.emplace_back(EFileCall::Read, n, noMemory);
+            ArmFileFaults(faults);
+            m_state.Compare(Display());
+            ArmFileFaults({});
+            ASSERT_FALSE(m_host.messages.empty());
+            if (nThreads == 1 || bLasting)
+            {
+                EXPECT_EQ(m_host.messages.back().strText, "Not enough memory to compare the files");
+                EXPECT_TRUE(m_state.m_arrDiscrepancies.empty());
+                EXPECT_FALSE(m_state.BothOpen());
+            }
+            else
+            {
+                ASSERT_EQ(m_state.m_arrDiscrepancies.size(), 1u);
+                EXPECT_EQ(m_state.m_arrDiscrepancies[0].m_nFirstAddress, 5 * kCompareBlockSize);
+            }
+            ExpectIdle();
+        }
 }
 
 TEST_F(CComparisonRunTest, MaximumLimitOnFilesDifferingEverywhere)

@@ -23,7 +23,7 @@ protected:
 
     CBackupResult Backup(const std::vector<CFileIdentity>& compared = {})
     {
-        return BackupFile(m_host, m_busy, m_file, m_backup, compared);
+        return BackupFile(m_host, m_busy, m_file, *m_file.Identity(), m_backup, compared);
     }
 };
 
@@ -171,7 +171,7 @@ TEST_F(CBackupFixture, ASourceChangedDuringTheCopyIsNoBackup)
     ArmFileFaults({{EFileCall::Sync, 1, [this] { ChangeKeepingTime(m_source, 5); }}});
     const CBackupResult result = Backup();
     ArmFileFaults({});
-    EXPECT_EQ(result.eOutcome, EBackup::Failed);
+    EXPECT_EQ(result.eOutcome, EBackup::SourceChanged);
     EXPECT_EQ(result.strReason, "The file changed while it was copied");
     EXPECT_FALSE(std::filesystem::exists(m_backup));
     EXPECT_EQ(IncompleteCopies(m_backup), 0);

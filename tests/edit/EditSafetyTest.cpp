@@ -70,6 +70,19 @@ TEST_F(CEditSafety, NothingIsWrittenIntoFilesThatAreNotAsCompared)
           }},
          {},
          "second.bin\nhas changed since it was compared"},
+        {"another file with the master's bytes and times put under the master's name",
+         [this]
+         {
+             const std::string copy = m_dir.Write("copy.bin", ReadAll(First()));
+             struct stat info = {};
+             ::stat(First().c_str(), &info);
+             const timespec times[2] = {info.st_atim, info.st_mtim};
+             ::utimensat(AT_FDCWD, copy.c_str(), times, 0);
+             ::rename(copy.c_str(), First().c_str());
+         },
+         {},
+         {},
+         "first.bin\nhas changed since it was compared"},
         {"changed in place before it is opened for writing",
          {},
          {EFileCall::Open, 1, [this] { ChangeKeepingTime(Second(), 0); }},
@@ -272,7 +285,9 @@ TEST_F(CEditSafety, EveryFileCallFailedLosesNothing)
         ArmFileFaults({});
         return std::pair(end, made);
     };
-    const auto check = [this](const CEditEnd& end)
+    // bUnlinkFailed: the old backup, exchanged for the new one, may stay under the copy's temporary name,
+    // whole, for the next backup to remove.
+    const auto check = [this](const CEditEnd& end, bool bUnlinkFailed = false)
     {
         const std::string path = m_dir.Path("second.bin");
         const CBytes now = ReadAll(path);
@@ -281,7 +296,7 @@ TEST_F(CEditSafety, EveryFileCallFailedLosesNothing)
             EXPECT_TRUE(now[i] == m_bad[i] || now[i] == m_good[i]) << i;
         const CBytes backup = ReadAll(BackupPath(path));
         EXPECT_TRUE(backup == kOldBackup || backup == m_bad);
-        EXPECT_EQ(IncompleteCopies(path), 0);
+        EXPECT_LE(IncompleteCopies(path), bUnlinkFailed ? 1 : 0);
         struct stat info = {};
         ::stat(path.c_str(), &info);
         EXPECT_TRUE((info.st_mode & 0777) == 0444 || Shown("could not be put back"));
@@ -313,7 +328,7 @@ TEST_F(CEditSafety, EveryFileCallFailedLosesNothing)
         {
             SCOPED_TRACE(std::string(c.pszName) + " #" + std::to_string(n));
             const CEditEnd end = run({{c.eCall, n, EFault::Fail, EIO}}).first;
-            check(end);
+            check(end, c.eCall == EFileCall::Unlink);
             if (c.bMustFail)
             {
                 EXPECT_NE(end.eOutcome, EEditOutcome::Completed);
@@ -334,5 +349,201 @@ TEST_F(CEditSafety, EveryFileCallFailedLosesNothing)
         }
     }
     ::chmod(m_dir.Path("second.bin").c_str(), 0644);
+}
+
+// The old backup is replaced only by a copy of the file as compared: a change while "Confirm Replacement"
+// waits, or after it and before the copy, refuses the edit and leaves the old backup whole.
+TEST_F(CEditSafety, TheOldBackupIsReplacedOnlyByTheFileAsCompared)
+{
+    const struct
+    {
+        const char* pszCase;
+        std::function<void(const CMessage&)> atQuestion;
+        std::vector<CFileFault> faults;
+    } cases[] = {
+        {"while the question waits",
+         [this](const CMessage& m)
+         {
+             if (m.eId == EMessage::ConfirmReplacement)
+                 ChangeKeepingTime(Second(), 0);
+         },
+         {}},
+        {"after the question, before the copy",
+         {},
+         {{EFileCall::Open, 1, [this] { ChangeKeepingTime(Second(), 0); }}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszCase);
+        m_host = CScriptedHost();
+        CompareForEditing();
+        TickAll();
+        m_dir.Write("second.kivbak", kOldBackup);
+        m_host.onMessage = c.atQuestion;
+        m_host.answers = {EAnswer::Yes, EAnswer::Yes, EAnswer::Yes};
+        ArmFileFaults(c.faults);
+        const CEditEnd end = EditFromMaster(m_state, kSecondSide, false);
+        ArmFileFaults({});
+        EXPECT_EQ(end.eOutcome, EEditOutcome::Refused);
+        EXPECT_TRUE(Shown("second.bin\nhas changed since it was compared")) << LastText();
+        EXPECT_EQ(ReadAll(Backup()), kOldBackup);
+        EXPECT_EQ(IncompleteCopies(Backup()), 0);
+        EXPECT_FALSE(m_state.ResultsEditable());
+    }
+}
+
+// The rename replaces only what was at the backup path when the question was answered: a backup that
+// appears (another file's edit makes the same backup name), one that is replaced by another file, and
+// one that is removed are left as they are, and nothing is written.
+TEST_F(CEditSafety, TheBackupPathChangesOnlyAsAgreed)
+{
+    const CBytes other = {'o', 't', 'h', 'e', 'r'};
+    const struct
+    {
+        const char* pszCase;
+        bool bOldBackup; // a backup is there at the question
+        std::function<void()> beforeRename;
+        std::optional<CBytes> left; // at the backup path afterwards
+    } cases[] = {
+        {"a backup appears", false, [&] { m_dir.Write("second.kivbak", other); }, other},
+        {"the agreed backup replaced by another file", true,
+         [&]
+         {
+             const std::string path = m_dir.Write("elsewhere.bin", other);
+             ::rename(path.c_str(), Backup().c_str());
+         },
+         other},
+        {"the agreed backup removed", true, [&] { ::unlink(Backup().c_str()); }, std::nullopt},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszCase);
+        m_host = CScriptedHost();
+        std::error_code error;
+        std::filesystem::remove(Backup(), error);
+        CompareForEditing();
+        TickAll();
+        if (c.bOldBackup)
+            m_dir.Write("second.kivbak", kOldBackup);
+        m_host.answers = {EAnswer::Yes, EAnswer::Yes, EAnswer::Yes};
+        ArmFileFaults({{EFileCall::Rename, 1, c.beforeRename}});
+        const CEditEnd end = EditFromMaster(m_state, kSecondSide, false);
+        ArmFileFaults({});
+        EXPECT_EQ(end.eOutcome, EEditOutcome::Refused);
+        EXPECT_EQ(LastText(),
+                  "The file " + Backup() +
+                      "\nappeared or changed while the backup was made. It was left as it is, and "
+                      "nothing was written.");
+        EXPECT_EQ(std::filesystem::exists(Backup()), c.left.has_value());
+        if (c.left)
+        {
+            EXPECT_EQ(ReadAll(Backup()), *c.left);
+        }
+        EXPECT_EQ(IncompleteCopies(Backup()), 0);
+        ExpectUnwritten(ReadAll(Second()));
+    }
+}
+
+// A folder that cannot be put on the disk after the rename ends the edit before its first write, and
+// says that the backup was made: the old one is gone.
+TEST_F(CEditSafety, AFolderSyncFailureAfterTheRenameIsItsOwnEnd)
+{
+    CompareForEditing();
+    TickAll();
+    m_dir.Write("second.kivbak", kOldBackup);
+    m_host.answers = {EAnswer::Yes, EAnswer::Yes, EAnswer::Yes};
+    // The copy's fsync, then the folder's.
+    ArmFileFaults({{EFileCall::Sync, 2, EFault::Fail, EIO}});
+    const CEditEnd end = EditFromMaster(m_state, kSecondSide, false);
+    ArmFileFaults({});
+    EXPECT_EQ(end.eOutcome, EEditOutcome::Refused);
+    EXPECT_EQ(LastText(),
+              "The backup " + Backup() + " was made, but putting it on the disk failed: Input/output error");
+    EXPECT_FALSE(Shown("Backup file is not created!"));
+    EXPECT_EQ(ReadAll(Backup()), m_bad);
+    ExpectUnwritten(ReadAll(Second()));
+}
+
+// The file truncated, removed or replaced during the writes: the edit stops there and fails, says how
+// much was written, and never writes at or past the file's size.
+TEST_F(CEditSafety, TheSizeAndTheNameAreWatchedDuringTheWrites)
+{
+    const struct
+    {
+        const char* pszCase;
+        std::function<void()> beforeSecondWrite;
+        const char* pszMessage;
+        std::uint64_t nSize; // of what the path names afterwards, when it names a file
+    } cases[] = {
+        {"truncated", [this] { ::truncate(Second().c_str(), 20); },
+         "\nchanged while it was edited: 2 of the 12 ticked bytes were written\n\nNo backup was made.", 20},
+        {"removed", [this] { ::rename(Second().c_str(), m_dir.Path("moved.bin").c_str()); },
+         "\nwas removed or replaced while it was edited: 2 of the 12 ticked bytes were written\n\nNo backup "
+         "was made.",
+         0},
+        {"replaced",
+         [this]
+         {
+             const std::string other = m_dir.Write("other.bin", m_bad);
+             ::rename(other.c_str(), Second().c_str());
+         },
+         "\nwas removed or replaced while it was edited: 2 of the 12 ticked bytes were written\n\nNo backup "
+         "was made.",
+         300},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszCase);
+        m_host = CScriptedHost();
+        std::error_code error;
+        std::filesystem::remove(m_dir.Path("moved.bin"), error);
+        CompareForEditing();
+        TickAll();
+        const std::string path = Second();
+        m_host.answers = {EAnswer::Yes, EAnswer::No};
+        ArmFileFaults({{EFileCall::Write, 2, c.beforeSecondWrite}});
+        const CEditEnd end = EditFromMaster(m_state, kSecondSide, false);
+        ArmFileFaults({});
+        EXPECT_EQ(end.eOutcome, EEditOutcome::Failed);
+        EXPECT_TRUE(Shown(c.pszMessage)) << LastText();
+        EXPECT_FALSE(Shown("Completed editing file"));
+        if (c.nSize != 0)
+        {
+            EXPECT_EQ(std::filesystem::file_size(path), c.nSize);
+        }
+        // The file put under the name is not written.
+        if (c.nSize == 300)
+        {
+            EXPECT_EQ(ReadAll(path), m_bad);
+        }
+        ExpectIdle();
+    }
+}
+
+// "Confirm Editing" is asked only about files still as compared, and shows them as they are: a file
+// changed since is refused without the question; one touched between its opening and the comparison is
+// shown with the time it has now.
+TEST_F(CEditSafety, ConfirmEditingChecksFirstAndShowsTheFileAsItIs)
+{
+    CompareForEditing();
+    TickAll();
+    ChangeKeepingTime(Second(), 0);
+    m_host.answers = {EAnswer::Yes, EAnswer::Yes};
+    EXPECT_EQ(EditFromMaster(m_state, kSecondSide, false).eOutcome, EEditOutcome::Refused);
+    ASSERT_EQ(m_host.messages.size(), 1u);
+    EXPECT_EQ(m_host.messages[0].eId, EMessage::FileChanged);
+
+    m_host = CScriptedHost();
+    OpenPair(m_good, m_bad);
+    const timespec newYear2001[2] = {{978307200, 0}, {978307200, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Second().c_str(), newYear2001, 0), 0);
+    Recompare();
+    TickAll();
+    m_host.answers = {EAnswer::No};
+    EditFromMaster(m_state, kSecondSide, false);
+    ASSERT_EQ(m_host.messages.size(), 1u);
+    EXPECT_EQ(m_host.messages[0].eId, EMessage::ConfirmEditing);
+    EXPECT_NE(m_host.messages[0].strText.find(FormatLocalTime(978307200)), std::string::npos)
+        << m_host.messages[0].strText;
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "options/COptionsTabCtrl.h"
+#include "widgets/Contrast.h"
 
 #include <QImage>
 #include <QLabel>
@@ -38,6 +39,7 @@ private slots:
         palette.setColor(QPalette::Button, QColor(200, 100, 10));
         palette.setColor(QPalette::Shadow, QColor(1, 2, 3));
         palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+        palette.setColor(QPalette::ButtonText, QColor(0, 0, 0));
         tabs.setPalette(palette);
         const COptionsTabCtrl::CColours colours = tabs.Colours();
         QCOMPARE(colours.face, QColor(200, 100, 10));
@@ -45,7 +47,10 @@ private slots:
         QCOMPARE(colours.dark, QColor(150, 75, 7));
         QCOMPARE(colours.shadow, QColor(1, 2, 3));
         QCOMPARE(colours.selectedText, QColor(0, 0, 255));
-        QCOMPARE(colours.unselectedText, QColor(100, 50, 5));
+        // Between the button text and the face, and still readable on the face.
+        QVERIFY(colours.unselectedText != QColor(0, 0, 0) && colours.unselectedText != colours.face);
+        QVERIFY(colours.unselectedText.red() < 200 && colours.unselectedText.green() < 100);
+        QVERIFY(ContrastRatio(colours.unselectedText, colours.face) >= 4.5);
     }
 
     // The page border ends a tab height plus 3 pixels above the bottom, its lower edge in the shadow

@@ -318,7 +318,7 @@ void TestDiscrepancyModel::GapRowsShowTheirLengthAndCannotBeTicked()
     QCOMPARE(first.index(0, 0).data().toString(), QStringLiteral("0000000000000010 :"));
     QCOMPARE(first.index(0, 1).data().toString(), QStringLiteral("gap"));
     QCOMPARE(first.index(0, 2).data().toString(), QString());
-    QCOMPARE(second.index(0, 1).data().toString(), QStringLiteral("5000000000 bytes"));
+    QCOMPARE(second.index(0, 1).data().toString(), QStringLiteral("5 000 000 000 bytes"));
     QCOMPARE(second.index(1, 1).data().toString(), QStringLiteral("000"));
     first.SetMarks(EMarks::CheckBoxes);
     QVERIFY(!(first.flags(first.index(0, 0)) & Qt::ItemIsUserCheckable));

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class CReadFile;
+class CSha256;
+
+// Reads a file forward in blocks of 1 MiB, each block once: the bytes at offsets that never go back. With
+// a hash, every byte of the file passes through it in order (blocks skipped over are read for it), and
+// Finish reads the rest. A read that fails or comes short of the size (the file changed) makes every
+// later call fail.
+class CForwardReader
+{
+public:
+    CForwardReader(const CReadFile& file, std::uint64_t size, CSha256* pHash = nullptr);
+
+    // Gives fn the pieces of the count bytes at offset that the file holds (none past its end), in order.
+    // offset may not lie before an offset asked earlier. False when a read failed.
+    template <class F> bool Visit(std::uint64_t offset, std::uint64_t count, F fn)
+    {
+        while (count != 0 && offset < m_nSize)
+        {
+            if (!Load(offset))
+                return false;
+            const std::uint64_t within = offset - m_nBlock;
+            const std::uint64_t piece = std::min<std::uint64_t>(count, m_strBlock.size() - within);
+            fn(std::string_view(m_strBlock).substr(within, piece));
+            offset += piece;
+            count -= piece;
+        }
+        return true;
+    }
+    // Reads what is left, for the hash. False when a read failed.
+    bool Finish();
+    std::uint64_t Size() const { return m_nSize; }
+
+private:
+    // Makes the block that holds offset the current one.
+    bool Load(std::uint64_t offset);
+    bool ReadBlock(std::uint64_t start);
+
+    const CReadFile& m_file;
+    std::uint64_t m_nSize;
+    CSha256* m_pHash;
+    std::string m_strBlock;
+    std::uint64_t m_nBlock = 0; // the offset of the current block
+    std::uint64_t m_nNext = 0;  // the offset of the block after the last one read
+    bool m_bLoaded = false;
+    bool m_bFailed = false;
+};

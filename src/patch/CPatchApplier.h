@@ -1,0 +1,63 @@
+#pragma once
+
+#include "patch/CPatchChecker.h"
+#include "patch/IPatchSink.h"
+#include "platform/CFileIdentity.h"
+#include "platform/CReadFile.h"
+
+#include <optional>
+#include <string>
+
+enum class EApplyOutcome
+{
+    Applies,        // every entry matches the file (after Check) or the result was written (after WriteTo)
+    AlreadyApplied, // no entry matches but the file is the target already: nothing to write
+    Conflicts,      // some entries do not match: nothing is written
+    BadPatch,       // the patch is malformed, truncated or contradictory: error says where
+    Failed          // a file could not be opened, read or written: strFailure says which and why
+};
+
+// How a check or a writing ended.
+struct CApplyEnd
+{
+    EApplyOutcome eOutcome = EApplyOutcome::Failed;
+    EPatchKind eKind = EPatchKind::Kiv;
+    CPatchCheck check;
+    std::optional<CPatchError> error;
+    std::string strFailure;
+    // After WriteTo: the result's SHA-256 is the patch's target (claimed only when the file was the
+    // patch's source by its SHA-256).
+    bool bTargetHashChecked = false;
+};
+
+// Applies a patch to a file in two steps: Check reads the patch whole and checks every entry against the
+// file; WriteTo then writes the result to a new file, never to the file itself or to the patch. The
+// patch and the file stay open in between, and both must be as they were at the check when the result
+// is written.
+class CPatchApplier
+{
+public:
+    // Opens the patch and the file, recognises the kind of patch from its content and checks it (reversed
+    // with bReverse, which only a Kiv patch can be).
+    CApplyEnd Check(const std::string& patchPath, const std::string& filePath, bool bReverse);
+    // Writes the result of the patch checked to out through a temporary file renamed over it
+    // (CReplacingOutput), with the file's permissions; the SHA-256 of the result must be the target's
+    // when the file's was the source's. out may be neither the file nor the patch.
+    CApplyEnd WriteTo(const std::string& out);
+
+    const CApplyEnd& Checked() const { return m_checked; }
+
+private:
+    std::optional<std::string> Open(const std::string& patchPath, const std::string& filePath);
+    CApplyEnd Failure(std::string why) const;
+    bool Unchanged() const;
+
+    std::string m_strPatchPath;
+    std::string m_strFilePath;
+    CReadFile m_patch;
+    CReadFile m_file;
+    std::optional<CFileIdentity> m_patchIdentity;
+    std::optional<CFileIdentity> m_fileIdentity;
+    bool m_bReverse = false;
+    CApplyEnd m_checked;
+};

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "patch/CForwardReader.h"
+#include "patch/IPatchSink.h"
+#include "patch/Sha256.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CReadFile;
+
+// An entry whose OLD bytes are not in the file: where, what the patch expects and what the file holds
+// there (each at most kShownBytes bytes, in upper-case hexadecimal), and the patch's line.
+struct CPatchConflict
+{
+    static constexpr std::size_t kShownBytes = 16;
+
+    std::uint64_t nAddress = 0;
+    std::string strExpected;
+    std::string strFound;
+    std::uint64_t nLine = 0;
+};
+
+// What checking a patch against a file found.
+struct CPatchCheck
+{
+    static constexpr std::size_t kListedConflicts = 20;
+
+    CPatchFile source; // as the patch gives them
+    CPatchFile target;
+    std::string strFileSha256; // the file's
+    std::uint64_t nFileSize = 0;
+    std::uint64_t nEntries = 0;
+    std::uint64_t nChangedBytes = 0; // the longer of OLD and NEW of each entry
+    std::uint64_t nConflicts = 0;
+    std::vector<CPatchConflict> conflicts; // the first kListedConflicts
+    // Every entry's NEW is in the file at its target address and the file is as long as the target.
+    bool bNewBytesThere = true;
+
+    bool SourceHashMatches() const { return strFileSha256 == source.strSha256; }
+    // The file is the patch's target already, and not its source: nothing to write.
+    bool AlreadyApplied() const
+    {
+        if (strFileSha256 == target.strSha256 && strFileSha256 != source.strSha256)
+            return true;
+        return nConflicts != 0 && bNewBytesThere;
+    }
+};
+
+// The sink that checks each entry against the file as the patch is read: OLD at X, and NEW at Y (whether
+// the patch is applied already), with the file's SHA-256 on the way. Reading the file fails the sink.
+class CPatchChecker : public IPatchSink
+{
+public:
+    explicit CPatchChecker(const CReadFile& file);
+
+    bool Files(const CPatchFile& source, const CPatchFile& target) override;
+    bool Begin(EPatchEntry kind, std::uint64_t x, std::uint64_t y, std::uint64_t line) override;
+    bool Old(std::string_view piece) override;
+    bool New(std::string_view piece) override;
+    bool End(std::uint64_t oldLength, std::uint64_t newLength) override;
+    bool Finish() override;
+
+    const CPatchCheck& Check() const { return m_check; }
+    // The file could not be read.
+    bool ReadFailed() const { return m_bReadFailed; }
+
+private:
+    CSha256 m_hash;
+    CForwardReader m_source; // at X: hashes the file
+    CForwardReader m_target; // at Y
+    CPatchCheck m_check;
+    bool m_bReadFailed = false;
+    // The entry being read.
+    CPatchConflict m_entry;
+    std::uint64_t m_nTargetAt = 0;
+    std::uint64_t m_nOldSeen = 0;
+    std::uint64_t m_nNewSeen = 0;
+    bool m_bOldMatches = true;
+    std::string m_strExpected;
+    std::string m_strFound;
+};

@@ -1,0 +1,93 @@
+#include "patch/CPatchedOutput.h"
+
+#include "platform/CReadFile.h"
+#include "platform/CopyFile.h"
+#include "platform/FileCalls.h"
+
+#include <cerrno>
+
+namespace
+{
+constexpr std::size_t kBuffer = 1 << 20;
+}
+
+CPatchedOutput::CPatchedOutput(const CReadFile& file, int fd) : m_file(file, file.Size()), m_fd(fd)
+{
+    m_strBuffer.reserve(kBuffer);
+}
+
+bool CPatchedOutput::Begin(EPatchEntry, std::uint64_t x, std::uint64_t, std::uint64_t)
+{
+    return CopyTo(x);
+}
+
+bool CPatchedOutput::Old(std::string_view piece)
+{
+    m_nAt += piece.size();
+    return true;
+}
+
+bool CPatchedOutput::New(std::string_view piece)
+{
+    return Write(piece);
+}
+
+bool CPatchedOutput::Finish()
+{
+    return CopyTo(m_file.Size()) && Flush();
+}
+
+bool CPatchedOutput::CopyTo(std::uint64_t offset)
+{
+    if (offset <= m_nAt)
+        return true;
+    bool bWritten = true;
+    std::uint64_t copied = 0;
+    const bool bRead = m_file.Visit(m_nAt, offset - m_nAt,
+                                    [&](std::string_view piece)
+                                    {
+                                        bWritten = bWritten && Write(piece);
+                                        copied += piece.size();
+                                    });
+    if (!bRead || copied != offset - m_nAt)
+    {
+        m_strError = "the file to patch could not be read";
+        return false;
+    }
+    m_nAt = offset;
+    return bWritten;
+}
+
+bool CPatchedOutput::Write(std::string_view bytes)
+{
+    m_hash.Update(bytes.data(), bytes.size());
+    m_nWritten += bytes.size();
+    while (!bytes.empty())
+    {
+        const std::size_t room = kBuffer - m_strBuffer.size();
+        m_strBuffer.append(bytes.substr(0, room));
+        bytes.remove_prefix(std::min(room, bytes.size()));
+        if (m_strBuffer.size() == kBuffer && !Flush())
+            return false;
+    }
+    return true;
+}
+
+bool CPatchedOutput::Flush()
+{
+    std::string_view left(m_strBuffer);
+    while (!left.empty())
+    {
+        const ssize_t n = FileCall::Write(m_fd, left.data(), left.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            m_strError = "the result could not be written: " + ErrorText(n < 0 ? errno : EIO);
+            return false;
+        }
+        left.remove_prefix(static_cast<std::size_t>(n));
+    }
+    m_strBuffer.clear();
+    return true;
+}

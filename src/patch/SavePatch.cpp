@@ -1,0 +1,189 @@
+#include "patch/SavePatch.h"
+
+#include "document/CComparisonState.h"
+#include "patch/CKivPatchWriter.h"
+#include "patch/CReplacingOutput.h"
+#include "patch/Sha256.h"
+#include "platform/CReportFile.h"
+#include "platform/CopyFile.h"
+#include "reports/SaveReport.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <future>
+#include <utility>
+
+namespace
+{
+constexpr std::size_t kHashPiece = 1 << 20;
+
+// The SHA-256 of the whole file, or nothing when it could not be read.
+std::optional<std::string> HashOf(const CReadFile& file, std::uint64_t size)
+{
+    CSha256 hash;
+    std::string piece(kHashPiece, '\0');
+    for (std::uint64_t at = 0; at < size;)
+    {
+        const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(size - at, kHashPiece));
+        if (file.Read(at, piece.data(), count) != static_cast<std::int64_t>(count))
+            return std::nullopt;
+        hash.Update(piece.data(), count);
+        at += count;
+    }
+    return hash.HexDigest();
+}
+
+// The options of a further pass: the rest of both files from where the last pass stopped.
+COptionValues RestOfFiles(COptionValues values, const CRunEnd& end)
+{
+    values.bAdditional = true;
+    values.eFirstStart = EStart::Forward;
+    values.strFirstStart = std::to_string(end.nFirstNext);
+    values.eSecondStart = EStart::Forward;
+    values.strSecondStart = std::to_string(end.nSecondNext);
+    values.eByteCount = EByteCount::ToEnd;
+    return values;
+}
+
+// One patch being made from a comparison into a report file.
+class CPatchMaker
+{
+public:
+    CPatchMaker(CComparisonState& state, CReportFile& file) : m_state(state), m_writer(file) {}
+
+    CWriteResult Make(const COptionValues& values, CRunEnd end, const std::string& name);
+
+private:
+    bool Header();
+    bool Entries();
+    bool Tail();
+    CWriteResult CannotWrite(const std::string& name) const
+    {
+        return WriteFailure(MakeMessage(EMessage::CannotWriteFile, name), m_writer.Error());
+    }
+
+    CComparisonState& m_state;
+    CKivPatchWriter m_writer;
+    std::uint64_t m_nEntries = 0;
+};
+
+bool CPatchMaker::Header()
+{
+    const CFileSlot& first = m_state.Slot(kFirstSide);
+    const CFileSlot& second = m_state.Slot(kSecondSide);
+    // Both hashes at once: each is a read of its whole file.
+    auto secondHash =
+        std::async(std::launch::async, [&second] { return HashOf(second.m_hFile, second.m_nSize); });
+    const std::optional<std::string> firstHash = HashOf(first.m_hFile, first.m_nSize);
+    const std::optional<std::string> secondDigest = secondHash.get();
+    if (!firstHash || !secondDigest)
+    {
+        m_state.Host().MessageBox(
+            MakeMessage(EMessage::CannotReadFile, firstHash ? second.m_strPath : first.m_strPath));
+        return false;
+    }
+    return m_writer.Begin({first.m_nSize, *firstHash}, {second.m_nSize, *secondDigest}, first.m_strPath,
+                          second.m_strPath);
+}
+
+bool CPatchMaker::Entries()
+{
+    const CReadFile& first = m_state.Slot(kFirstSide).m_hFile;
+    const CReadFile& second = m_state.Slot(kSecondSide).m_hFile;
+    const CDiscrepancyStore& store = m_state.m_arrDiscrepancies;
+    for (std::size_t i = 0; i < store.size(); ++i)
+    {
+        const CDiscrepancy& record = store[i];
+        const bool bInFirst = record.m_eGap == EGap::InFirst;
+        const bool bWritten =
+            record.IsGap()
+                ? m_writer.Gap(bInFirst ? EPatchEntry::Remove : EPatchEntry::Insert, record.m_nFirstAddress,
+                               record.m_nSecondAddress, record.GapLength(), bInFirst ? first : second)
+                : m_writer.Change(record.m_nFirstAddress, record.m_nSecondAddress, record.m_nFirstByte,
+                                  record.m_nSecondByte);
+        if (!bWritten)
+            return false;
+    }
+    m_nEntries += store.size();
+    return true;
+}
+
+// Without alignment, the comparison ends with the shorter file: the longer one's tail is a gap.
+bool CPatchMaker::Tail()
+{
+    const CFileSlot& first = m_state.Slot(kFirstSide);
+    const CFileSlot& second = m_state.Slot(kSecondSide);
+    if (m_state.m_settings.m_bAlign || first.m_nSize == second.m_nSize)
+        return true;
+    const std::uint64_t shorter = std::min(first.m_nSize, second.m_nSize);
+    const bool bFirstLonger = first.m_nSize > second.m_nSize;
+    ++m_nEntries;
+    return m_writer.Gap(bFirstLonger ? EPatchEntry::Remove : EPatchEntry::Insert, shorter, shorter,
+                        (bFirstLonger ? first.m_nSize : second.m_nSize) - shorter,
+                        bFirstLonger ? first.m_hFile : second.m_hFile);
+}
+
+CWriteResult CPatchMaker::Make(const COptionValues& values, CRunEnd end, const std::string& name)
+{
+    const auto failed = [] { return CWriteResult{EWriteOutcome::Failed, std::string(), 0, std::nullopt}; };
+    if (!m_state.ResultsEditable())
+        return failed();
+    if (!Header())
+        return m_writer.Error().empty() ? failed() : CannotWrite(name);
+    for (;;)
+    {
+        if (!Entries())
+            return CannotWrite(name);
+        if (!end.bLimitReached)
+            break;
+        end = m_state.Compare(RestOfFiles(values, end));
+        if (end.bInterrupted)
+            return {EWriteOutcome::Interrupted, std::string(), m_nEntries, std::nullopt};
+        if (!m_state.ResultsEditable())
+            return failed();
+    }
+    if (!Tail() || !m_writer.End())
+        return CannotWrite(name);
+    return {EWriteOutcome::Completed, std::string(), m_nEntries, std::nullopt};
+}
+} // namespace
+
+std::optional<std::string> WhyNoPatch(const COptionValues& values, const CRunEnd& end)
+{
+    if (values.bAdditional)
+        return std::string("a patch describes the whole files: it cannot be made of a range "
+                           "(--first-start, --second-start, --bytes)");
+    if (values.eInterruption != EInterruption::Maximum)
+        return std::string("a patch describes every discrepancy: it cannot be made with --stop");
+    if (end.bInterrupted)
+        return std::string("the comparison was interrupted: no patch was written");
+    return std::nullopt;
+}
+
+CWriteResult SavePatch(CComparisonState& state, const COptionValues& values, const CRunEnd& end,
+                       const std::string& path)
+{
+    if (IsComparedFile(state, path))
+        return WriteFailure(MakeMessage(EMessage::CannotWriteFile, path), "it is one of the compared files");
+    CReplacingOutput output;
+    if (!output.Create(path))
+        return WriteFailure(MakeMessage(EMessage::CannotWriteFile, path), ErrorText(errno));
+    CReportFile file;
+    file.Attach(output.Descriptor());
+    CPatchMaker maker(state, file);
+    const CWriteResult result = maker.Make(values, end, path);
+    if (result.eOutcome != EWriteOutcome::Completed)
+        return result;
+    if (!output.Commit())
+        return WriteFailure(MakeMessage(EMessage::CannotWriteFile, path), ErrorText(errno));
+    return result;
+}
+
+CWriteResult SavePatchTo(CComparisonState& state, const COptionValues& values, const CRunEnd& end, int fd,
+                         const std::string& name)
+{
+    CReportFile file;
+    file.Attach(fd);
+    CPatchMaker maker(state, file);
+    return maker.Make(values, end, name);
+}
