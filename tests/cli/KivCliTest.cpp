@@ -1564,6 +1564,22 @@ TEST_F(CKivCliTest, PatchBeyondTheLimitAppliesBothWays)
     EXPECT_EQ(refused.nStatus, 2);
     EXPECT_NE(refused.strErr.find(": line 2: "), std::string::npos) << refused.strErr;
 }
+// An IPS patch made by kiv-cli applies with kiv-cli; it works one way only.
+TEST_F(CKivCliTest, IpsPatchAppliesOneWay)
+{
+    WritePair();
+    const std::string patch = m_dir.Path("p.ips");
+    ASSERT_EQ(Run({"-f", "ips", "-o", patch, m_dir.Path("a"), m_dir.Path("b")}).nStatus, 1);
+    EXPECT_EQ(Read(patch).substr(0, 5), "PATCH");
+    const CResult applied = Run({"--apply", patch, m_dir.Path("a"), "-o", m_dir.Path("out")});
+    EXPECT_EQ(applied.nStatus, 0) << applied.strErr;
+    EXPECT_EQ(applied.strErr,
+              "kiv-cli: " + m_dir.Path("out") + ": 3 entries applied (" + CountOfBytes(3) + ")\n");
+    EXPECT_EQ(Read(m_dir.Path("out")), Read(m_dir.Path("b")));
+    const CResult reversed = Run({"--apply", patch, "--reverse", m_dir.Path("b"), "-o", m_dir.Path("back")});
+    EXPECT_EQ(reversed.nStatus, 2);
+    EXPECT_NE(reversed.strErr.find("one way only"), std::string::npos) << reversed.strErr;
+}
 } // namespace
 
 namespace
