@@ -181,7 +181,9 @@ bool ParseFormat(const std::string& value, CCommandLine& line, std::string& strE
 {
     line.bWorkbook = value == "xlsx";
     line.bHex = value == "hex";
-    line.bPatch = value == "patch";
+    line.patch.reset();
+    if (value == "patch" || value == "ips")
+        line.patch = value == "ips" ? EPatchKind::Ips : EPatchKind::Kiv;
     if (value == "text")
         line.format = EReportFormat::Text;
     else if (value == "csv")
@@ -190,8 +192,8 @@ bool ParseFormat(const std::string& value, CCommandLine& line, std::string& strE
         line.format = EReportFormat::Xml;
     else if (value == "script")
         line.format = EReportFormat::Script;
-    else if (!line.bWorkbook && !line.bHex && !line.bPatch)
-        return Expected(strError, "--format", value, "text, csv, xml, script, patch, xlsx or hex");
+    else if (!line.bWorkbook && !line.bHex && !line.patch)
+        return Expected(strError, "--format", value, "text, csv, xml, script, patch, ips, xlsx or hex");
     return true;
 }
 
@@ -449,9 +451,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CCommandLine& line, 
         return Fail(strError, "--align cannot be used with --edit");
     if (line.values.bAlign && line.bFindShift)
         return Fail(strError, "--align cannot be used with --find-shift");
-    if (line.bPatch && line.edited)
+    if (line.patch && line.edited)
         return Fail(strError, "-f patch cannot be used with --edit");
-    if (const std::optional<std::string> why = line.bPatch ? WhyNoPatch(line.values, {}) : std::nullopt)
+    if (const std::optional<std::string> why = line.patch ? WhyNoPatch(line.values, {}) : std::nullopt)
         return Fail(strError, *why);
     if (line.nContext && !line.bHex)
         return Fail(strError, "--context needs -f hex");
@@ -481,7 +483,7 @@ const char* HelpText()
            "                             that ends first)\n"
            "  -r, --radix 2|8|10|16      radix of the codes (default 10)\n"
            "      --oem                  decode characters in the OEM code page\n"
-           "  -f, --format text|csv|xml|script|patch|xlsx|hex\n"
+           "  -f, --format text|csv|xml|script|patch|ips|xlsx|hex\n"
            "                             report format (default text); xlsx writes a spreadsheet\n"
            "                             workbook of at most 65530 discrepancies and needs -o; hex\n"
            "                             writes the bytes around the discrepancies (see below);\n"
@@ -494,7 +496,7 @@ const char* HelpText()
            "                             first going on at X (X, Y upper-case hexadecimal without\n"
            "                             leading zeros, N decimal); equal stretches of equal length lie\n"
            "                             between the entries and after the last; patch writes Kiv's\n"
-           "                             patch of the whole files (see below)\n"
+           "                             patch of the whole files, ips an IPS patch (see below)\n"
            "      --context N            with -f hex, N lines before and after each line that holds\n"
            "                             a discrepancy (0 to 1000000, default 0)\n"
            "  -o, --output FILE          write the report to FILE (default: standard output)\n"
@@ -533,7 +535,7 @@ const char* HelpText()
            "      --threads N            read and scan with N threads, and search with them with\n"
            "                             --find-shift (0, the default: one for each processor, at\n"
            "                             most 64; 1 reads and scans in turn)\n"
-           "      --apply PATCH          apply PATCH (Kiv's patch) to FILE and write the result to\n"
+           "      --apply PATCH          apply PATCH (Kiv's or IPS) to FILE and write the result to\n"
            "                             OUT (see below)\n"
            "      --reverse              with --apply, apply the patch backwards: it makes the source\n"
            "                             of the target\n"
@@ -565,6 +567,11 @@ const char* HelpText()
            "gives the gaps. The patch holds every discrepancy (past 1 000 000 the rest is compared\n"
            "again); it is refused with --stop, --first-start, --second-start, --bytes and --edit, and\n"
            "an interrupted comparison writes none (with -o, FILE is replaced only by a whole patch).\n"
+           "-f ips writes the IPS patch of the same changes: records of the second file's bytes at\n"
+           "24-bit offsets (at most 65535 bytes each, run-length records for runs of equal bytes, none\n"
+           "at 0x454F46), \"EOF\", and the size of a shorter second file; it is refused when the files\n"
+           "differ from 16 MiB on, the second file is shorter but 16 MiB or longer, or the comparison\n"
+           "has gaps.\n"
            "--apply recognises the kind of patch from its content. It checks every entry first: the\n"
            "OLD bytes of each \"!\" and \"-\" must be in FILE at X. If some are not, it lists them on\n"
            "standard error (address, line, expected and found bytes; the first 20 and a count) and\n"
@@ -572,8 +579,11 @@ const char* HelpText()
            "already applied and writes nothing. Otherwise the result goes to OUT through a temporary\n"
            "file renamed over it, with FILE's permissions; FILE is never changed, and OUT may be\n"
            "neither FILE nor PATCH. When FILE's SHA-256 is the source's, the result's must be the\n"
-           "target's; when it is not, a note says so and the result's SHA-256 is not claimed. A\n"
-           "malformed, truncated or contradictory patch is refused with the line at fault.\n"
+           "target's; when it is not, a note says so and the result's SHA-256 is not claimed. An IPS\n"
+           "patch has neither OLD bytes nor hashes: each record must start inside the file as the\n"
+           "records before it leave it, and it is already applied when the file holds every record's\n"
+           "bytes; --reverse takes a Kiv patch only. A malformed, truncated or contradictory patch is\n"
+           "refused with the line or the offset at fault.\n"
            "The summary goes to standard error, in the count mode to standard output.\n"
            "Exit status: 0 no discrepancies, 1 discrepancies found or sizes different, 2 trouble,\n"
            "130 interrupted; with --edit 0 when every discrepancy was repaired, 1 when --stop left\n"

@@ -2,6 +2,7 @@
 
 #include "compare/ESide.h"
 #include "document/COptionValues.h"
+#include "patch/CPatch.h"
 #include "reports/SaveReport.h"
 
 #include <cstdint>
@@ -22,7 +23,7 @@ struct CCommandLine
     EReportFormat format = EReportFormat::Text;
     bool bWorkbook = false;                // -f xlsx: a spreadsheet workbook in place of a report
     bool bHex = false;                     // -f hex: the lines of both files around each discrepancy
-    bool bPatch = false;                   // -f patch: Kiv's patch of the whole files
+    std::optional<EPatchKind> patch;       // -f patch, ips: a patch of the whole files
     std::optional<std::uint64_t> nContext; // --context: lines before and after each line of the hex report
     std::string strOutput;                 // empty: standard output
     bool bQuiet = false;

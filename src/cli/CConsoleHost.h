@@ -19,7 +19,8 @@ class CConsoleHost : public CWindowlessHost, public CComparisonObserver
 public:
     explicit CConsoleHost(std::FILE* summary) : m_pSummary(summary) {}
 
-    // Installs the Ctrl+C handler (once per process).
+    // Installs the Ctrl+C handler, and handlers that let SIGTERM and SIGHUP end the program as they
+    // would but remove an unfinished report's temporary file first (once per process).
     static void CatchInterrupts();
 
     // An error message was shown.

@@ -163,9 +163,10 @@ bool NoteInterruption(const CRunEnd& end, const CWriteResult& report, std::uint6
 CWriteResult WritePatch(CComparisonState& state, CConsoleHost& host, const CCommandLine& line,
                         const COptionValues& values, const CRunEnd& end)
 {
-    const CWriteResult result = line.strOutput.empty()
-                                    ? SavePatchTo(state, values, end, STDOUT_FILENO, "standard output")
-                                    : SavePatch(state, values, end, line.strOutput);
+    const CWriteResult result =
+        line.strOutput.empty()
+            ? SavePatchTo(state, *line.patch, values, end, STDOUT_FILENO, "standard output")
+            : SavePatch(state, *line.patch, values, end, line.strOutput);
     if (result.failure)
         host.ShowError(result.failure->strText + (result.strError.empty() ? "" : ": " + result.strError));
     if (result.eOutcome == EWriteOutcome::Interrupted)
@@ -324,7 +325,7 @@ int Run(const CCommandLine& line)
     if (line.bStats && !PrintStats(state, bCount ? stdout : stderr))
         return kTrouble;
     CWriteResult report;
-    if (bReport && line.bPatch)
+    if (bReport && line.patch)
     {
         // A patch of what was found so far would pass for the whole files.
         if (end.bInterrupted)
@@ -382,7 +383,7 @@ int Apply(const CCommandLine& line)
         WriteLine(stderr, "kiv-cli: " + line.strOutput + ": " + GroupThousands(check.nEntries) +
                               " entries applied (" + CountOfBytes(check.nChangedBytes) + ")" +
                               (end.bTargetHashChecked ? "; its SHA-256 is the patch's target" : ""));
-        if (!check.SourceHashMatches())
+        if (check.bHashes && !check.SourceHashMatches())
             WriteLine(stderr, "kiv-cli: note: the SHA-256 of " + line.strFirst +
                                   " is not the patch's source, though every entry matches: the result's "
                                   "SHA-256 is not claimed");

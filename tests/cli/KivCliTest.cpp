@@ -99,8 +99,8 @@ protected:
     }
 
     // Starts kiv-cli with args, its standard output and error going to files in the folder ("stdout",
-    // "stderr"), or to errorFd and stdoutFd when they are given (kClosed: closed). SIGINT, SIGTERM and
-    // SIGPIPE have their default actions, whatever the test runner does with them.
+    // "stderr"), or to errorFd and stdoutFd when they are given (kClosed: closed). SIGINT, SIGTERM, SIGHUP
+    // and SIGPIPE have their default actions, whatever the test runner does with them.
     static constexpr int kClosed = -2;
     pid_t Start(const std::vector<std::string>& args, int errorFd = -1, int stdoutFd = -1) const
     {
@@ -132,7 +132,7 @@ protected:
         posix_spawnattr_init(&attributes);
         sigset_t defaults;
         sigemptyset(&defaults);
-        for (const int signal : {SIGINT, SIGTERM, SIGPIPE})
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
             sigaddset(&defaults, signal);
         posix_spawnattr_setsigdefault(&attributes, &defaults);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
@@ -628,6 +628,44 @@ TEST_F(CKivCliTest, ReportThatCannotBeWrittenIsTrouble)
     const CResult over = Run({"-o", m_dir.Path("b"), m_dir.Path("a"), m_dir.Path("b")});
     EXPECT_EQ(over.nStatus, 2);
     EXPECT_EQ(Read(m_dir.Path("b")), before);
+}
+
+// A report rewrite killed part-way (SIGTERM, SIGHUP) leaves the old report byte for byte and removes its
+// temporary file.
+TEST_F(CKivCliTest, AKilledReportRewriteLeavesTheOldReport)
+{
+    // 1 000 000 discrepancies: the report takes a while to write.
+    m_dir.Write("zeros", CBytes(1 << 20, 0));
+    m_dir.Write("ones", CBytes(1 << 20, 0xFF));
+    const std::string report = m_dir.Path("report.xml");
+    WritePair();
+    ASSERT_EQ(Run({"-f", "xml", "-o", report, m_dir.Path("a"), m_dir.Path("b")}).nStatus, 1);
+    const std::string old = Read(report);
+    const auto temporary = [this]
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path("")))
+            if (entry.path().filename().string().rfind(".report.xml.kivtmp-", 0) == 0)
+                return true;
+        return false;
+    };
+    for (const int signal : {SIGTERM, SIGHUP})
+    {
+        SCOPED_TRACE(signal);
+        const pid_t pid = Start({"-f", "xml", "-o", report, m_dir.Path("zeros"), m_dir.Path("ones")});
+        bool bSeen = false;
+        for (int i = 0; i < 20000 && !bSeen; ++i)
+        {
+            bSeen = temporary();
+            if (!bSeen)
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        EXPECT_TRUE(bSeen);
+        ::kill(pid, signal);
+        const CResult result = Wait(pid);
+        EXPECT_EQ(result.nSignal, signal);
+        EXPECT_EQ(Read(report), old);
+        EXPECT_FALSE(temporary());
+    }
 }
 
 // A closed standard error loses the messages only: the report still goes to standard output, and the
@@ -1532,6 +1570,22 @@ TEST_F(CKivCliTest, PatchBeyondTheLimitAppliesBothWays)
     const CResult refused = Run({"--apply", m_dir.Path("bad-patch"), first, "-o", m_dir.Path("x")});
     EXPECT_EQ(refused.nStatus, 2);
     EXPECT_NE(refused.strErr.find(": line 2: "), std::string::npos) << refused.strErr;
+}
+// An IPS patch made by kiv-cli applies with kiv-cli; it works one way only.
+TEST_F(CKivCliTest, IpsPatchAppliesOneWay)
+{
+    WritePair();
+    const std::string patch = m_dir.Path("p.ips");
+    ASSERT_EQ(Run({"-f", "ips", "-o", patch, m_dir.Path("a"), m_dir.Path("b")}).nStatus, 1);
+    EXPECT_EQ(Read(patch).substr(0, 5), "PATCH");
+    const CResult applied = Run({"--apply", patch, m_dir.Path("a"), "-o", m_dir.Path("out")});
+    EXPECT_EQ(applied.nStatus, 0) << applied.strErr;
+    EXPECT_EQ(applied.strErr,
+              "kiv-cli: " + m_dir.Path("out") + ": 3 entries applied (" + CountOfBytes(3) + ")\n");
+    EXPECT_EQ(Read(m_dir.Path("out")), Read(m_dir.Path("b")));
+    const CResult reversed = Run({"--apply", patch, "--reverse", m_dir.Path("b"), "-o", m_dir.Path("back")});
+    EXPECT_EQ(reversed.nStatus, 2);
+    EXPECT_NE(reversed.strErr.find("one way only"), std::string::npos) << reversed.strErr;
 }
 } // namespace
 

@@ -101,6 +101,36 @@ TEST_F(CAlignedRunTest, LimitAndCountingMode)
     ExpectIdle();
 }
 
+// Where nothing realigns the walk compares positions one by one; the counting mode counts them from the
+// bytes, and its counts, stats and histogram are those of the listing mode.
+TEST_F(CAlignedRunTest, CountingModeCountsUnrelatedStretchesAsTheListingModeLists)
+{
+    std::mt19937_64 random(11);
+    const CBytes common = RandomBytes(random, 2 * kBlock);
+    CBytes first = RandomBytes(random, 3 * kBlock), second = RandomBytes(random, 3 * kBlock + 700);
+    first.insert(first.end(), common.begin(), common.end());
+    second.insert(second.end(), common.begin(), common.begin() + 5000);
+    second.insert(second.end(), common.begin() + 5040, common.end());
+    OpenPair(first, second);
+    m_state.m_nAlignWindow = 4096;
+    for (const unsigned threads : {1u, 4u})
+    {
+        m_state.m_nCompareThreads = threads;
+        m_state.Compare(Aligned());
+        const std::string listed = LastText();
+        const CDiscrepancyHistogram histogram = m_state.m_arrDiscrepancies.Histogram();
+        m_state.Compare(Aligned(ECompareMode::Count));
+        EXPECT_EQ(LastText(), listed);
+        const CDiscrepancyHistogram& counted = m_state.m_arrDiscrepancies.Histogram();
+        const CDifferenceStats &a = histogram.Stats(), &b = counted.Stats();
+        EXPECT_EQ(std::tie(a.nLength, a.nDifferences, a.nOneBit, a.nRuns, a.nLongest),
+                  std::tie(b.nLength, b.nDifferences, b.nOneBit, b.nRuns, b.nLongest));
+        ASSERT_EQ(histogram.BucketCount(), counted.BucketCount());
+        for (std::uint32_t k = 0; k < counted.BucketCount(); ++k)
+            EXPECT_EQ(histogram.Count(k), counted.Count(k)) << "bucket " << k;
+    }
+}
+
 // The editing modes do not align; identical files are identical aligned too.
 TEST_F(CAlignedRunTest, EditingModesDoNotAlignAndIdenticalFilesFindNothing)
 {
