@@ -100,8 +100,8 @@ protected:
     }
 
     // Starts kiv-cli with args, its standard output and error going to files in the folder ("stdout",
-    // "stderr"), or to errorFd and stdoutFd when they are given (kClosed: closed). SIGINT, SIGTERM and
-    // SIGPIPE have their default actions, whatever the test runner does with them.
+    // "stderr"), or to errorFd and stdoutFd when they are given (kClosed: closed). SIGINT, SIGTERM, SIGHUP
+    // and SIGPIPE have their default actions, whatever the test runner does with them.
     static constexpr int kClosed = -2;
     pid_t Start(const std::vector<std::string>& args, int errorFd = -1, int stdoutFd = -1) const
     {
@@ -133,7 +133,7 @@ protected:
         posix_spawnattr_init(&attributes);
         sigset_t defaults;
         sigemptyset(&defaults);
-        for (const int signal : {SIGINT, SIGTERM, SIGPIPE})
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
             sigaddset(&defaults, signal);
         posix_spawnattr_setsigdefault(&attributes, &defaults);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
@@ -374,10 +374,11 @@ TEST_F(CKivCliTest, LimitsAndByteCount)
     EXPECT_EQ(three.strErr, "The comparison is completed.\nThe number of discrepancies found: 3\n");
     const CResult bytes = Run({"-q", "-n", "10", m_dir.Path("a"), m_dir.Path("b")});
     EXPECT_EQ(bytes.strErr, "The comparison is completed.\nThe number of discrepancies found: 1\n");
-    // The count field's own correction, said on standard error.
-    const CResult zero = Run({"-q", "-s", "0", m_dir.Path("a"), m_dir.Path("b")});
-    EXPECT_EQ(zero.nStatus, 1);
-    EXPECT_NE(zero.strErr.find("kiv-cli: --stop takes 1 to 1000000"), std::string::npos);
+    // Leading zeros are allowed in every number, beyond the digits the value may have.
+    const CResult zeros =
+        Run({"-q", "-s", "000000002", "--threads", "064", "--first-start", "forward:00000000000000000000000",
+             "-n", "00000000000000000000010", m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_EQ(zeros.strErr, "The comparison is completed.\nThe number of discrepancies found: 1\n");
 }
 
 // --bytes end compares till the end of the file that ends first, as the Additional page's "till the end":
@@ -482,6 +483,12 @@ TEST_F(CKivCliTest, BadUsageGivesAReasonAndThePointerToHelp)
         {"-m", "edit"},
         {"-s", "abc"},
         {"-s", "12345678"},
+        {"-s", "0"},
+        {"-s", ""},
+        {"-s", "1000001"},
+        {"-s", "9999999"},
+        {"-m", "count", "-s", "5"},
+        {"--threads", "065"},
         {"-f", "pdf"},
         {"--oem=yes"},
         {"--first-start", "forward:1x"},
@@ -636,6 +643,44 @@ TEST_F(CKivCliTest, ReportThatCannotBeWrittenIsTrouble)
     const CResult over = Run({"-o", m_dir.Path("b"), m_dir.Path("a"), m_dir.Path("b")});
     EXPECT_EQ(over.nStatus, 2);
     EXPECT_EQ(Read(m_dir.Path("b")), before);
+}
+
+// A report rewrite killed part-way (SIGTERM, SIGHUP) leaves the old report byte for byte and removes its
+// temporary file.
+TEST_F(CKivCliTest, AKilledReportRewriteLeavesTheOldReport)
+{
+    // 1 000 000 discrepancies: the report takes a while to write.
+    m_dir.Write("zeros", CBytes(1 << 20, 0));
+    m_dir.Write("ones", CBytes(1 << 20, 0xFF));
+    const std::string report = m_dir.Path("report.xml");
+    WritePair();
+    ASSERT_EQ(Run({"-f", "xml", "-o", report, m_dir.Path("a"), m_dir.Path("b")}).nStatus, 1);
+    const std::string old = Read(report);
+    const auto temporary = [this]
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path("")))
+            if (entry.path().filename().string().rfind(".report.xml.kivtmp-", 0) == 0)
+                return true;
+        return false;
+    };
+    for (const int signal : {SIGTERM, SIGHUP})
+    {
+        SCOPED_TRACE(signal);
+        const pid_t pid = Start({"-f", "xml", "-o", report, m_dir.Path("zeros"), m_dir.Path("ones")});
+        bool bSeen = false;
+        for (int i = 0; i < 20000 && !bSeen; ++i)
+        {
+            bSeen = temporary();
+            if (!bSeen)
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        EXPECT_TRUE(bSeen);
+        ::kill(pid, signal);
+        const CResult result = Wait(pid);
+        EXPECT_EQ(result.nSignal, signal);
+        EXPECT_EQ(Read(report), old);
+        EXPECT_FALSE(temporary());
+    }
 }
 
 // A closed standard error loses the messages only: the report still goes to standard output, and the

@@ -8,8 +8,10 @@
 #include "support/OptionValues.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <random>
 #include <set>
 #include <sstream>
@@ -210,9 +212,11 @@ TEST(HexReport, AnAlignedComparisonsLinesFollowItsGap)
         EXPECT_EQ(text.find('*'), std::string::npos) << text;
 }
 
+// The report is not written then: an old one stays as it was, and nothing else is left beside it.
 TEST(HexReport, UnreadableFileFailsWithItsName)
 {
     CTempDir dir;
+    const std::string old = dir.Write("report.txt", {'o', 'l', 'd'});
     CScriptedHost host;
     CComparisonState state(host, host);
     ASSERT_TRUE(state.OpenFile(kFirstSide, dir.Write("a.bin", {1, 2, 3})));
@@ -225,5 +229,8 @@ TEST(HexReport, UnreadableFileFailsWithItsName)
     ASSERT_TRUE(result.failure);
     EXPECT_EQ(result.failure->strText, "Cannot read the file " + dir.Path("a.bin"));
     EXPECT_FALSE(state.m_busy.IsBusy());
+    std::ifstream in(old, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path("")), {}), 3);
 }
 } // namespace

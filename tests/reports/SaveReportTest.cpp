@@ -295,6 +295,7 @@ TEST_F(CSaveReportTest, AFailedWriteStopsTheFormattingFirst)
 
 TEST_F(CSaveReportTest, RowsAreOnDiskWhenTheQuestionIsAsked)
 {
+    // Reads the report's temporary file beside it, where the rows go until the report is complete.
     class CPeekingHost : public CScriptedHost
     {
     public:
@@ -302,7 +303,11 @@ TEST_F(CSaveReportTest, RowsAreOnDiskWhenTheQuestionIsAsked)
         std::vector<std::string> seen;
         EAnswer MessageBox(const CMessage& message) override
         {
-            seen.push_back(Read(strPath));
+            const std::filesystem::path report(strPath);
+            const std::string prefix = "." + report.filename().string() + ".kivtmp-";
+            for (const auto& entry : std::filesystem::directory_iterator(report.parent_path()))
+                if (entry.path().filename().string().rfind(prefix, 0) == 0)
+                    seen.push_back(Read(entry.path().string()));
             return CScriptedHost::MessageBox(message);
         }
     };
@@ -420,44 +425,49 @@ TEST_F(CSaveReportTest, AComparedFileIsNeverOverwritten)
     }
 }
 
-// A write that fails part-way (the file size limit stands in for a full disk) leaves exactly the
-// complete pieces before the failure: whole rows, no trailer.
-TEST_F(CSaveReportTest, FailedWriteKeepsTheCompletePiecesBefore)
+// A write that fails part-way (the file size limit stands in for a full disk) leaves the old report as
+// it was, or no report, and no temporary file.
+TEST_F(CSaveReportTest, AFailedWriteLeavesTheOldReport)
 {
     FillPlainStore(5000);
-    SaveReport(m_state, EReportFormat::Text, Path("full.txt"));
-    SaveReport(m_state, EReportFormat::Xml, Path("full.xml"));
-    const std::string fullText = Read(Path("full.txt"));
-    const std::string fullXml = Read(Path("full.xml"));
+    SaveReport(m_state, EReportFormat::Text, Path("old.txt"));
+    SaveReport(m_state, EReportFormat::Csv, Path("old.xml")); // another report under the name
+    const std::string oldText = Read(Path("old.txt"));
+    const std::string oldXml = Read(Path("old.xml"));
+    const auto names = [this]
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(Path("")))
+            found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const std::vector<std::string> before = names();
 
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit old = {};
     ::getrlimit(RLIMIT_FSIZE, &old);
     const rlimit limited = {100000 + 37, old.rlim_max};
     ::setrlimit(RLIMIT_FSIZE, &limited);
-    const CWriteResult cutTextResult = ShowFailure(SaveReport(m_state, EReportFormat::Text, Path("cut.txt")));
-    const CWriteResult cutXmlResult = ShowFailure(SaveReport(m_state, EReportFormat::Xml, Path("cut.xml")));
+    std::vector<CWriteResult> results;
+    for (const auto& [format, name] : {std::pair(EReportFormat::Text, "old.txt"),
+                                       {EReportFormat::Xml, "old.xml"},
+                                       {EReportFormat::Text, "new.txt"},
+                                       {EReportFormat::Csv, "new.csv"}})
+        results.push_back(ShowFailure(SaveReport(m_state, format, Path(name))));
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(cutTextResult.strError, std::strerror(EFBIG));
-    EXPECT_EQ(cutXmlResult.strError, std::strerror(EFBIG));
+    for (const CWriteResult& result : results)
+    {
+        EXPECT_EQ(result.eOutcome, EWriteOutcome::Failed);
+        EXPECT_EQ(result.strError, std::strerror(EFBIG));
+    }
+    EXPECT_EQ(Read(Path("old.txt")), oldText);
+    EXPECT_EQ(Read(Path("old.xml")), oldXml);
+    EXPECT_EQ(names(), before);
+    ASSERT_EQ(m_host.messages.size(), 4u);
+    EXPECT_EQ(m_host.messages[0].strText, "Cannot write the file " + Path("old.txt") + ": File too large");
 
-    const std::string cutText = Read(Path("cut.txt"));
-    ASSERT_GT(cutText.size(), 100000u - 80);
-    ASSERT_LE(cutText.size(), 100037u);
-    EXPECT_EQ(fullText.compare(0, cutText.size(), cutText), 0);
-    const std::size_t preamble = fullText.find("       1  ");
-    EXPECT_EQ((cutText.size() - preamble) % 71, 0u); // whole rows of 71 bytes, not a part of one
-    EXPECT_EQ(cutText.find("The number"), std::string::npos);
-
-    const std::string cutXml = Read(Path("cut.xml"));
-    ASSERT_GT(cutXml.size(), 100000u - 200);
-    EXPECT_EQ(fullXml.compare(0, cutXml.size(), cutXml), 0);
-    EXPECT_EQ(cutXml.substr(cutXml.size() - 8), "\t</Row>\n");
-
-    ASSERT_EQ(m_host.messages.size(), 2u);
-    EXPECT_EQ(m_host.messages[0].strText, "Cannot write the file " + Path("cut.txt") + ": File too large");
-    EXPECT_EQ(m_host.messages[1].strText, "Cannot write the file " + Path("cut.xml") + ": File too large");
     ExpectIdle();
 }
 
