@@ -74,6 +74,8 @@ EAnswer CConsoleHost::MessageBox(const CMessage& message)
         PrintLine(stderr, "kiv-cli: Files of various sizes!");
         return EAnswer::Yes;
     case EMessage::ComparisonCompleted:
+    case EMessage::ComparisonStopped:
+    case EMessage::ComparisonInterrupted:
     case EMessage::EditCompleted:
         PrintLine(m_pSummary, message.strText);
         return EAnswer::Ok;
