@@ -15,6 +15,11 @@ namespace
 {
 // The written bytes are read back through windows of at most this many bytes, one read each.
 constexpr std::uint64_t kReadBackWindow = 64 * 1024;
+
+// The size of the file is looked at after this many writes, besides each Watch(): a file truncated
+// meanwhile takes at most this many writes at or past its new end, while the look costs next to nothing
+// beside the writes.
+constexpr unsigned kWritesBetweenLooks = 256;
 } // namespace
 
 CFileEdit::CFileEdit(CHost& host, CBusyState& busy, const std::string& path, CReadFile& file,
@@ -162,11 +167,15 @@ bool CFileEdit::Stop(EEditStep step, int error, const std::string& path)
 
 bool CFileEdit::Write(std::uint64_t address, const std::uint8_t* bytes, std::size_t count)
 {
-    struct stat info = {};
-    if (FileCall::Fstat(m_writer.Descriptor(), &info) != 0)
-        return Stop(EEditStep::Write, errno);
-    if (static_cast<std::uint64_t>(info.st_size) != m_expected.nSize)
-        return Stop(EEditStep::Changed, 0);
+    if (++m_nUnwatched >= kWritesBetweenLooks)
+    {
+        m_nUnwatched = 0;
+        struct stat info = {};
+        if (FileCall::Fstat(m_writer.Descriptor(), &info) != 0)
+            return Stop(EEditStep::Write, errno);
+        if (static_cast<std::uint64_t>(info.st_size) != m_expected.nSize)
+            return Stop(EEditStep::Changed, 0);
+    }
     // No write may make the file grow.
     const std::size_t within =
         address >= m_expected.nSize
@@ -185,6 +194,7 @@ bool CFileEdit::Write(std::uint64_t address, const std::uint8_t* bytes, std::siz
 
 bool CFileEdit::Watch()
 {
+    m_nUnwatched = 0;
     struct stat open = {};
     struct stat named = {};
     if (FileCall::Fstat(m_writer.Descriptor(), &open) != 0)
