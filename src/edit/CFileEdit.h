@@ -52,9 +52,9 @@ struct CEditFailure
 // find). Before every batch the file and the kept files must still be as expected, and during the writes
 // the size and the name of the file are watched (Watch(), which the caller calls between its steps, and
 // the size every few hundred writes): no address at or past the file's size is written, and a file
-// truncated under a running write is written past its new end by at most those few hundred writes. End() puts the attributes back. Messages of refusals before the
-// first write are shown here; a failed batch is said by the caller with FailureMessage(), which counts the
-// whole edit. Used from the one thread that runs the core.
+// truncated under a running write is written past its new end by at most those few hundred writes. End() puts
+// the attributes back. Messages of refusals before the first write are shown here; a failed batch is said by
+// the caller with FailureMessage(), which counts the whole edit. Used from the one thread that runs the core.
 class CFileEdit
 {
 public:
@@ -109,7 +109,7 @@ private:
     bool AskAboutAttributes();
     bool ClearAttributes();
     bool Stop(EEditStep step, int error, const std::string& path = {});
-    bool Verify();
+    CFileResult Verify();
 
     CHost& m_host;
     CBusyState& m_busy;
