@@ -186,7 +186,11 @@ bool CFileEdit::Write(std::uint64_t address, const std::uint8_t* bytes, std::siz
         if (const CFileResult written = m_writer.Write(address, bytes, within); !written)
             return Stop(EEditStep::Write, written.nError);
         m_runs.emplace_back(address, within);
-        m_bytes.insert(m_bytes.end(), bytes, bytes + within);
+        // Most runs are one byte long: a range insert costs more than the write's own bookkeeping there.
+        if (within == 1)
+            m_bytes.push_back(*bytes);
+        else
+            m_bytes.insert(m_bytes.end(), bytes, bytes + within);
         m_nWritten += within;
     }
     return within == count || Stop(EEditStep::Write, EFBIG);
