@@ -22,6 +22,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -149,7 +150,7 @@ bool NoteInterruption(const CRunEnd& end, const CWriteResult& report, std::uint6
                       const CCommandLine& line)
 {
     const std::string unedited = line.edited ? "; nothing was edited" : "";
-    if (end.bInterrupted)
+    if (end.Interrupted())
         WriteLine(stderr, ComparisonNote(end, line.values.bAdditional || line.values.bAlign) + unedited);
     else if (report.eOutcome == EWriteOutcome::Interrupted && report.nRecords < nRows)
         WriteLine(stderr, ReportNote(report.nRecords, nRows) + unedited);
@@ -162,9 +163,10 @@ bool NoteInterruption(const CRunEnd& end, const CWriteResult& report, std::uint6
 CWriteResult WritePatch(CComparisonState& state, CConsoleHost& host, const CCommandLine& line,
                         const COptionValues& values, const CRunEnd& end)
 {
-    const CWriteResult result = line.strOutput.empty()
-                                    ? SavePatchTo(state, values, end, STDOUT_FILENO, "standard output")
-                                    : SavePatch(state, values, end, line.strOutput);
+    const CWriteResult result =
+        line.strOutput.empty()
+            ? SavePatchTo(state, *line.patch, values, end, STDOUT_FILENO, "standard output")
+            : SavePatch(state, *line.patch, values, end, line.strOutput);
     if (result.failure)
         host.ShowError(result.failure->strText + (result.strError.empty() ? "" : ": " + result.strError));
     if (result.eOutcome == EWriteOutcome::Interrupted)
@@ -260,7 +262,7 @@ int Edit(CComparisonState& state, CConsoleHost& host, const CCommandLine& line, 
             if (edit.eOutcome != EEditOutcome::Completed || host.HadTrouble())
                 return kTrouble;
         }
-        if (!end.bLimitReached)
+        if (!end.LimitReached())
         {
             repair.Complete();
             return host.HadTrouble() ? kTrouble : kSame;
@@ -283,7 +285,7 @@ int Edit(CComparisonState& state, CConsoleHost& host, const CCommandLine& line, 
                                   " bytes were edited before");
             return kTrouble;
         }
-        if (end.bInterrupted)
+        if (end.Interrupted())
         {
             WriteLine(stderr, ComparisonNote(end, true) + "; " + GroupThousands(nEdited) +
                                   " bytes were edited before");
@@ -323,10 +325,10 @@ int Run(const CCommandLine& line)
     if (line.bStats && !PrintStats(state, bCount ? stdout : stderr))
         return kTrouble;
     CWriteResult report;
-    if (bReport && line.bPatch)
+    if (bReport && line.patch)
     {
         // A patch of what was found so far would pass for the whole files.
-        if (end.bInterrupted)
+        if (end.Interrupted())
         {
             WriteLine(stderr, ComparisonNote(end, line.values.bAlign) + "; no patch was written");
             return kInterrupted;
@@ -381,7 +383,7 @@ int Apply(const CCommandLine& line)
         WriteLine(stderr, "kiv-cli: " + line.strOutput + ": " + GroupThousands(check.nEntries) +
                               " entries applied (" + CountOfBytes(check.nChangedBytes) + ")" +
                               (end.bTargetHashChecked ? "; its SHA-256 is the patch's target" : ""));
-        if (!check.SourceHashMatches())
+        if (check.bHashes && !check.SourceHashMatches())
             WriteLine(stderr, "kiv-cli: note: the SHA-256 of " + line.strFirst +
                                   " is not the patch's source, though every entry matches: the result's "
                                   "SHA-256 is not claimed");
@@ -422,5 +424,16 @@ int main(int argc, char** argv)
 {
     ReserveClosedStandardStreams();
     ReportFileSizeLimitAsError();
-    return CloseStandardStreams(Main(std::vector<std::string>(argv + 1, argv + argc)));
+    int status = kTrouble;
+    // The core ends a run that finds no memory with its message; whatever else runs short of it ends
+    // kiv-cli the same way, never with an abort.
+    try
+    {
+        status = Main(std::vector<std::string>(argv + 1, argv + argc));
+    }
+    catch (const std::bad_alloc&)
+    {
+        WriteLine(stderr, "kiv-cli: " + MakeMessage(EMessage::NoMemoryToCompare).strText);
+    }
+    return CloseStandardStreams(status);
 }

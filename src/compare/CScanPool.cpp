@@ -1,6 +1,7 @@
 #include "compare/CScanPool.h"
 
 #include "compare/WorkerThread.h"
+#include "platform/FileCalls.h"
 
 #include <algorithm>
 #include <new>
@@ -19,9 +20,16 @@ CScanPool::CScanPool(const CScanSource& source, unsigned nThreads, std::uint64_t
     {
         // Four batches for each worker at least, so that the workers end close together.
         m_nBatch = std::clamp<std::uint64_t>(m_nEnd / (4 * nWorkers), 1, kMaxBatchBlocks);
-        m_slots.resize(16 * nWorkers * m_nBatch);
         m_nRecordLimit = 2 * nWorkers * kRecordsPerBlock;
-        StartWorkers(nWorkers);
+        try
+        {
+            FileCall::Resize(m_slots, static_cast<std::size_t>(16 * nWorkers * m_nBatch));
+            StartWorkers(nWorkers);
+        }
+        catch (const std::bad_alloc&)
+        {
+            m_slots.clear(); // the caller's thread alone
+        }
     }
     if (!m_workers.empty())
         return;
@@ -81,9 +89,27 @@ std::optional<CBlockResult> CScanPool::Next(const std::function<bool()>& onWait)
         return std::nullopt;
     CBlockResult result = std::move(m_taken.front());
     m_taken.pop_front();
+    if (result.bNoMemory)
+    {
+        GoOnAlone();
+        return Next(onWait);
+    }
     ++m_nHandedOut;
     m_nRecordsHanded += result.scan.arrRecords.size();
     return result;
+}
+
+// A worker's thread may find no memory for its records where the caller's still does (each thread
+// allocates from its own arena): the workers stop, and the caller's thread reads and scans that block and
+// the rest with the first worker's buffers.
+void CScanPool::GoOnAlone()
+{
+    for (std::jthread& worker : m_workers)
+        worker.request_stop();
+    m_workers.clear();
+    m_taken.clear();
+    m_slots.clear();
+    m_buffers.resize(2);
 }
 
 // The lock is taken once for all the results that are there, and the records handed out since the last

@@ -28,7 +28,8 @@
 //
 // A worker whose thread or buffers cannot be had leaves the run to those started before it, and to the
 // caller's thread alone when there are none; the caller's own buffers missing make its first block fail
-// with bNoMemory.
+// with bNoMemory. A block that a worker found no memory for stops the workers: the caller's thread scans
+// it again, and the blocks after it, alone, and hands out bNoMemory only when it finds none either.
 //
 // Threads: the pool is made, used (Next, SetBudget) and destroyed on one thread, the caller's; the
 // workers only read and scan. The destructor stops the workers, which a stop wakes wherever they wait,
@@ -66,6 +67,7 @@ private:
     void WakeWorkers(std::unique_lock<std::mutex>& lock);
 
     void StartWorkers(std::uint64_t nWorkers);
+    void GoOnAlone();
     void Work(const std::stop_token& token, std::uint8_t* first, std::uint8_t* second);
     // Reads and scans the claimed blocks from nBlock up to nLast, on a worker. Called with the lock held;
     // returns true with it held, or false when the pool stops meanwhile, the lock then held or not.

@@ -1,9 +1,11 @@
 #include "compare/ScanBlock.h"
 
 #include "compare/ByteScan.h"
+#include "platform/FileCalls.h"
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -17,8 +19,15 @@ void ReserveForDensity(std::vector<CDiscrepancy>& records, std::size_t nLooked, 
                        std::uint64_t budget)
 {
     const std::uint64_t nEstimate = records.size() * count / nLooked;
-    records.reserve(
-        static_cast<std::size_t>(std::min<std::uint64_t>({budget, count, nEstimate + nEstimate / 4})));
+    try
+    {
+        FileCall::Reserve(records, static_cast<std::size_t>(
+                                       std::min<std::uint64_t>({budget, count, nEstimate + nEstimate / 4})));
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The records grow one by one instead, which may still find the memory.
+    }
 }
 } // namespace
 

@@ -1,8 +1,33 @@
 #include "document/CDiscrepancyStore.h"
 
 #include "compare/CRowRanges.h"
+#include "platform/FileCalls.h"
 
 #include <algorithm>
+#include <new>
+
+namespace
+{
+// Below this many records a room made ahead saves too little to be worth trying for.
+constexpr std::size_t kLeastRoom = 4096;
+
+// Room for count records, or for as many as the memory allows, halving the count until it is had: the
+// records beyond it are then appended one by one, which may still find memory, or fail the run then.
+void MakeRoom(CDiscrepancyArray& records, std::size_t count)
+{
+    for (; count >= kLeastRoom; count /= 2)
+    {
+        try
+        {
+            FileCall::Reserve(records, count);
+            return;
+        }
+        catch (const std::bad_alloc&)
+        {
+        }
+    }
+}
+} // namespace
 
 void CDiscrepancyStore::AddObserver(CStoreObserver& observer)
 {
@@ -31,19 +56,30 @@ void CDiscrepancyStore::Reset()
 void CDiscrepancyStore::Start(const CHistogramLayout& layout, std::uint64_t nExpected)
 {
     m_histogram.Start(layout);
-    m_records.reserve(static_cast<std::size_t>(std::min(nExpected, kMaxDiscrepancies)));
+    MakeRoom(m_records, static_cast<std::size_t>(std::min(nExpected, kMaxDiscrepancies)));
     Announce([](CStoreObserver& observer) { observer.OnHistogramChanged(); });
 }
 
 void CDiscrepancyStore::Append(const std::vector<CDiscrepancy>& records, std::uint64_t nFirstIndex,
                                const CBlockProfile& profile)
 {
-    for (CDiscrepancy record : records)
+    const std::size_t nRecordsBefore = m_records.size();
+    const std::size_t nGapsBefore = m_gapRows.size();
+    try
     {
-        record.m_nIndex = static_cast<std::int32_t>(nFirstIndex++);
-        if (record.IsGap())
-            m_gapRows.push_back(static_cast<std::uint32_t>(m_records.size()));
-        m_records.push_back(record);
+        for (CDiscrepancy record : records)
+        {
+            record.m_nIndex = static_cast<std::int32_t>(nFirstIndex++);
+            if (record.IsGap())
+                m_gapRows.push_back(static_cast<std::uint32_t>(m_records.size()));
+            m_records.push_back(record);
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        m_records.resize(nRecordsBefore);
+        m_gapRows.resize(nGapsBefore);
+        throw;
     }
     m_histogram.Merge(profile);
     const std::uint64_t count = m_records.size();

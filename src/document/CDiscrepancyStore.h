@@ -39,11 +39,12 @@ public:
     // Destroys every record and empties the histogram (OnStoreReset).
     void Reset();
     // A run over layout's range begins: the histogram starts at 0 (OnHistogramChanged), and room is made
-    // for nExpected records.
+    // for nExpected records, or for fewer when the memory is short (never a failure here).
     void Start(const CHistogramLayout& layout, std::uint64_t nExpected);
     // Appends records, numbering them (m_nIndex) from nFirstIndex on (OnRowsAppended when there were any),
     // and adds the profile of the block they came from to the histogram (OnHistogramChanged when it
-    // holds differences).
+    // holds differences). Throws std::bad_alloc when there is no memory for them, the store then as it
+    // was before.
     void Append(const std::vector<CDiscrepancy>& records, std::uint64_t nFirstIndex,
                 const CBlockProfile& profile);
     // Ticks or unticks the records of rows first to last (OnChecksChanged).

@@ -1,5 +1,7 @@
 #include "document/CHexLayout.h"
 
+#include "platform/FileCalls.h"
+
 #include <algorithm>
 
 namespace
@@ -32,6 +34,7 @@ CHexLayout::CHexLayout(const CHistogramLayout& range, std::uint64_t nFirstSize, 
 void CHexLayout::CutAtGaps(const CDiscrepancyStore& store)
 {
     std::vector<CPiece> pieces;
+    FileCall::Reserve(pieces, 2 * store.GapRows().size() + 1);
     std::int64_t first = m_nFirstBase;
     std::int64_t second = m_nFirstBase + m_nDelta;
     for (const std::uint32_t row : store.GapRows())

@@ -29,7 +29,8 @@ public:
 
     CHexLayout() = default;
     // range: the last comparison's range (nTotal 0: none, nothing is compared or differs). pAligned: the
-    // store of an aligned comparison, whose gaps the lines follow; nullptr otherwise.
+    // store of an aligned comparison, whose gaps the lines follow; nullptr otherwise. Throws std::bad_alloc
+    // when there is no memory for the pieces of the gaps.
     CHexLayout(const CHistogramLayout& range, std::uint64_t nFirstSize, std::uint64_t nSecondSize,
                unsigned nWidth, const CDiscrepancyStore* pAligned = nullptr);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "patch/CPatch.h"
+#include "patch/IPatchWriter.h"
 
 #include <cstdint>
 #include <string>
@@ -13,25 +13,23 @@ class CReportFile;
 // "target" lines, comments with the files' names, then the entries. Changed bytes given one at a time
 // that follow on in both files make one "!" line, cut after kMaxRunBytes so that memory stays small
 // (the next line goes on where it ended); removed and inserted bytes are read from their file and
-// streamed. Every call returns false once the output or a read failed; Error() then says why.
-class CKivPatchWriter
+// streamed.
+class CKivPatchWriter : public IPatchWriter
 {
 public:
     static constexpr std::uint64_t kMaxRunBytes = 1 << 20;
 
     explicit CKivPatchWriter(CReportFile& file) : m_file(file) {}
 
+    bool NeedsHashes() const override { return true; }
     bool Begin(const CPatchFile& source, const CPatchFile& target, std::string_view firstName,
-               std::string_view secondName);
-    // Byte oldByte at x of the source is newByte at y of the target.
-    bool Change(std::uint64_t x, std::uint64_t y, std::uint8_t oldByte, std::uint8_t newByte);
-    // A removal (the bytes at x of the source) or an insertion (those at y of the target) of length
-    // bytes, read from file, the one that holds them.
-    bool Gap(EPatchEntry kind, std::uint64_t x, std::uint64_t y, std::uint64_t length, const CReadFile& file);
+               std::string_view secondName) override;
+    bool Change(std::uint64_t x, std::uint64_t y, std::uint8_t oldByte, std::uint8_t newByte) override;
+    bool Gap(EPatchEntry kind, std::uint64_t x, std::uint64_t y, std::uint64_t length,
+             const CReadFile& file) override;
     // Writes the pending "!" line and flushes.
-    bool End();
-
-    const std::string& Error() const { return m_strError; }
+    bool End() override;
+    const std::string& Error() const override { return m_strError; }
 
 private:
     bool FlushRun();

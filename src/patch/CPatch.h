@@ -9,6 +9,7 @@
 enum class EPatchKind
 {
     Kiv, // Kiv's text patch: "kiv-patch 1", the two files' sizes and hashes, one entry a line
+    Ips, // the IPS format: records of the target's bytes at 24-bit offsets
 };
 
 // What an entry does, with the character that starts its line in a Kiv patch. X is the entry's address

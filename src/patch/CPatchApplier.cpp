@@ -3,7 +3,8 @@
 #include "patch/CPatchInput.h"
 #include "patch/CPatchedOutput.h"
 #include "patch/CReplacingOutput.h"
-#include "patch/ReadPatch.h"
+#include "patch/PatchKindOf.h"
+#include "patch/ReadKivPatch.h"
 #include "platform/CopyFile.h"
 #include "platform/FileCalls.h"
 
@@ -13,7 +14,40 @@
 namespace
 {
 constexpr std::size_t kStart = 16;
+constexpr std::size_t kPiece = 1 << 20;
+
+// The whole of file, or nothing when it could not be read whole.
+std::optional<std::string> ReadWhole(const CReadFile& file)
+{
+    std::string bytes(static_cast<std::size_t>(file.Size()), '\0');
+    for (std::size_t at = 0; at < bytes.size();)
+    {
+        const std::size_t count = std::min(bytes.size() - at, kPiece);
+        if (file.Read(at, bytes.data() + at, count) != static_cast<std::int64_t>(count))
+            return std::nullopt;
+        at += count;
+    }
+    return bytes;
 }
+
+// Writes all of bytes to fd; false with errno when a write failed.
+bool WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty())
+    {
+        const ssize_t n = FileCall::Write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            errno = n < 0 ? errno : EIO;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+} // namespace
 
 CApplyEnd CPatchApplier::Failure(std::string why) const
 {
@@ -21,6 +55,13 @@ CApplyEnd CPatchApplier::Failure(std::string why) const
     end.eOutcome = EApplyOutcome::Failed;
     end.strFailure = std::move(why);
     return end;
+}
+
+CApplyEnd CPatchApplier::BadPatch(CPatchError error)
+{
+    m_checked.eOutcome = EApplyOutcome::BadPatch;
+    m_checked.error = std::move(error);
+    return m_checked;
 }
 
 std::optional<std::string> CPatchApplier::Open(const std::string& patchPath, const std::string& filePath)
@@ -43,6 +84,7 @@ std::optional<std::string> CPatchApplier::Open(const std::string& patchPath, con
 CApplyEnd CPatchApplier::Check(const std::string& patchPath, const std::string& filePath, bool bReverse)
 {
     m_checked = CApplyEnd();
+    m_ips.reset();
     m_bReverse = bReverse;
     if (const std::optional<std::string> why = Open(patchPath, filePath))
         return m_checked = Failure(*why);
@@ -53,24 +95,39 @@ CApplyEnd CPatchApplier::Check(const std::string& patchPath, const std::string& 
     const std::optional<EPatchKind> kind =
         PatchKindOf(std::string_view(start, static_cast<std::size_t>(length)));
     if (!kind)
-    {
-        m_checked.eOutcome = EApplyOutcome::BadPatch;
-        m_checked.error = CPatchError{"offset 0", "not a patch that Kiv reads (a Kiv patch)"};
-        return m_checked;
-    }
+        return BadPatch({"offset 0", "not a patch that Kiv reads (a Kiv patch or IPS)"});
     m_checked.eKind = *kind;
+    if (*kind != EPatchKind::Kiv && bReverse)
+        return BadPatch({"offset 0", "an IPS patch works one way only: --reverse takes a Kiv patch"});
+    if (*kind == EPatchKind::Ips)
+        return CheckIps();
     CPatchInput in(m_patch.Descriptor());
     CPatchChecker checker(m_file);
-    const CPatchReadEnd read = ReadPatch(*kind, in, bReverse, checker);
+    const CPatchReadEnd read = ReadKivPatch(in, bReverse, checker);
     m_checked.check = checker.Check();
     if (read.error)
-    {
-        m_checked.eOutcome = EApplyOutcome::BadPatch;
-        m_checked.error = read.error;
-    }
-    else if (checker.ReadFailed())
-        m_checked = Failure(filePath + ": " + ErrorText(EIO));
-    else if (m_checked.check.AlreadyApplied())
+        return BadPatch(*read.error);
+    if (checker.ReadFailed())
+        return m_checked = Failure(filePath + ": " + ErrorText(EIO));
+    return Classify();
+}
+
+CApplyEnd CPatchApplier::CheckIps()
+{
+    CPatchInput in(m_patch.Descriptor());
+    m_ips.emplace();
+    if (const std::optional<CPatchError> error = m_ips->Read(in))
+        return BadPatch(*error);
+    const std::optional<std::string> file = ReadWhole(m_file);
+    if (!file)
+        return m_checked = Failure(m_strFilePath + ": " + ErrorText(EIO));
+    m_checked.check = m_ips->Check(*file);
+    return Classify();
+}
+
+CApplyEnd CPatchApplier::Classify()
+{
+    if (m_checked.check.AlreadyApplied())
         m_checked.eOutcome = EApplyOutcome::AlreadyApplied;
     else
         m_checked.eOutcome =
@@ -83,6 +140,28 @@ bool CPatchApplier::Unchanged() const
     const std::optional<CFileIdentity> patch = m_patch.Identity();
     const std::optional<CFileIdentity> file = m_file.Identity();
     return patch && file && patch->IsSameContent(*m_patchIdentity) && file->IsSameContent(*m_fileIdentity);
+}
+
+// The result into the temporary file, with its SHA-256; a failure says why.
+std::optional<std::string> CPatchApplier::WriteResult(int fd, std::string& sha256) const
+{
+    if (m_ips)
+    {
+        std::optional<std::string> file = ReadWhole(m_file);
+        if (!file)
+            return m_strFilePath + ": " + ErrorText(EIO);
+        const std::string result = m_ips->Apply(std::move(*file));
+        if (!WriteAll(fd, result))
+            return "the result could not be written: " + ErrorText(errno);
+        return std::nullopt;
+    }
+    CPatchInput in(m_patch.Descriptor());
+    CPatchedOutput result(m_file, fd);
+    const CPatchReadEnd read = ReadKivPatch(in, m_bReverse, result);
+    if (!read.Whole())
+        return read.error ? read.error->strText : result.Error();
+    sha256 = result.Sha256();
+    return std::nullopt;
 }
 
 CApplyEnd CPatchApplier::WriteTo(const std::string& out)
@@ -105,17 +184,15 @@ CApplyEnd CPatchApplier::WriteTo(const std::string& out)
     CReplacingOutput output;
     if (!output.Create(out, info.st_mode & 07777))
         return Failure(out + ": " + ErrorText(errno));
-    CPatchInput in(m_patch.Descriptor());
-    CPatchedOutput result(m_file, output.Descriptor());
-    const CPatchReadEnd read = ReadPatch(m_checked.eKind, in, m_bReverse, result);
-    if (!read.Whole())
-        return Failure(out + ": " + (read.error ? read.error->strText : result.Error()));
+    std::string sha256;
+    if (const std::optional<std::string> why = WriteResult(output.Descriptor(), sha256))
+        return Failure(out + ": " + *why);
     if (!Unchanged())
         return Failure("the patch or the file changed after it was checked: " + out + " was not written");
     CApplyEnd end = m_checked;
     if (m_checked.check.SourceHashMatches())
     {
-        if (result.Sha256() != m_checked.check.target.strSha256)
+        if (sha256 != m_checked.check.target.strSha256)
             return Failure("the result's SHA-256 is not the patch's target: " + out + " was not written");
         end.bTargetHashChecked = true;
     }

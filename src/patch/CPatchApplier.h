@@ -1,5 +1,6 @@
 #pragma once
 
+#include "patch/CIpsPatch.h"
 #include "patch/CPatchChecker.h"
 #include "patch/IPatchSink.h"
 #include "platform/CFileIdentity.h"
@@ -38,7 +39,8 @@ class CPatchApplier
 {
 public:
     // Opens the patch and the file, recognises the kind of patch from its content and checks it (reversed
-    // with bReverse, which only a Kiv patch can be).
+    // with bReverse, which only a Kiv patch can be). A Kiv patch is read as it is checked; an IPS patch,
+    // whose records may come in any order, is read whole, and the file with it (IPS reaches 16 MiB).
     CApplyEnd Check(const std::string& patchPath, const std::string& filePath, bool bReverse);
     // Writes the result of the patch checked to out through a temporary file renamed over it
     // (CReplacingOutput), with the file's permissions; the SHA-256 of the result must be the target's
@@ -49,8 +51,12 @@ public:
 
 private:
     std::optional<std::string> Open(const std::string& patchPath, const std::string& filePath);
+    CApplyEnd CheckIps();
+    CApplyEnd Classify();
     CApplyEnd Failure(std::string why) const;
+    CApplyEnd BadPatch(CPatchError error);
     bool Unchanged() const;
+    std::optional<std::string> WriteResult(int fd, std::string& sha256) const;
 
     std::string m_strPatchPath;
     std::string m_strFilePath;
@@ -59,5 +65,6 @@ private:
     std::optional<CFileIdentity> m_patchIdentity;
     std::optional<CFileIdentity> m_fileIdentity;
     bool m_bReverse = false;
+    std::optional<CIpsPatch> m_ips; // an IPS patch, read whole at the check
     CApplyEnd m_checked;
 };

@@ -37,11 +37,15 @@ struct CPatchCheck
     std::vector<CPatchConflict> conflicts; // the first kListedConflicts
     // Every entry's NEW is in the file at its target address and the file is as long as the target.
     bool bNewBytesThere = true;
+    // The patch gives the SHA-256 of its source and target (an IPS patch gives none, nor OLD bytes).
+    bool bHashes = true;
 
-    bool SourceHashMatches() const { return strFileSha256 == source.strSha256; }
+    bool SourceHashMatches() const { return bHashes && strFileSha256 == source.strSha256; }
     // The file is the patch's target already, and not its source: nothing to write.
     bool AlreadyApplied() const
     {
+        if (!bHashes)
+            return nEntries != 0 && nConflicts == 0 && bNewBytesThere;
         if (strFileSha256 == target.strSha256 && strFileSha256 != source.strSha256)
             return true;
         return nConflicts != 0 && bNewBytesThere;

@@ -1,6 +1,7 @@
 #include "patch/SavePatch.h"
 
 #include "document/CComparisonState.h"
+#include "patch/CIpsPatchWriter.h"
 #include "patch/CKivPatchWriter.h"
 #include "patch/CReplacingOutput.h"
 #include "patch/Sha256.h"
@@ -49,7 +50,7 @@ COptionValues RestOfFiles(COptionValues values, const CRunEnd& end)
 class CPatchMaker
 {
 public:
-    CPatchMaker(CComparisonState& state, CReportFile& file) : m_state(state), m_writer(file) {}
+    CPatchMaker(CComparisonState& state, IPatchWriter& writer) : m_state(state), m_writer(writer) {}
 
     CWriteResult Make(const COptionValues& values, CRunEnd end, const std::string& name);
 
@@ -63,7 +64,7 @@ private:
     }
 
     CComparisonState& m_state;
-    CKivPatchWriter m_writer;
+    IPatchWriter& m_writer;
     std::uint64_t m_nEntries = 0;
 };
 
@@ -71,6 +72,8 @@ bool CPatchMaker::Header()
 {
     const CFileSlot& first = m_state.Slot(kFirstSide);
     const CFileSlot& second = m_state.Slot(kSecondSide);
+    if (!m_writer.NeedsHashes())
+        return m_writer.Begin({first.m_nSize, {}}, {second.m_nSize, {}}, first.m_strPath, second.m_strPath);
     // Both hashes at once: each is a read of its whole file.
     auto secondHash =
         std::async(std::launch::async, [&second] { return HashOf(second.m_hFile, second.m_nSize); });
@@ -134,10 +137,10 @@ CWriteResult CPatchMaker::Make(const COptionValues& values, CRunEnd end, const s
     {
         if (!Entries())
             return CannotWrite(name);
-        if (!end.bLimitReached)
+        if (!end.LimitReached())
             break;
         end = m_state.Compare(RestOfFiles(values, end));
-        if (end.bInterrupted)
+        if (end.Interrupted())
             return {EWriteOutcome::Interrupted, std::string(), m_nEntries, std::nullopt};
         if (!m_state.ResultsEditable())
             return failed();
@@ -145,6 +148,26 @@ CWriteResult CPatchMaker::Make(const COptionValues& values, CRunEnd end, const s
     if (!Tail() || !m_writer.End())
         return CannotWrite(name);
     return {EWriteOutcome::Completed, std::string(), m_nEntries, std::nullopt};
+}
+// The patch of kind written to fd, which the caller keeps open.
+CWriteResult Make(CComparisonState& state, EPatchKind kind, const COptionValues& values, const CRunEnd& end,
+                  int fd, const std::string& name)
+{
+    CReportFile file;
+    file.Attach(fd);
+    CKivPatchWriter kiv(file);
+    CIpsPatchWriter ips(file, state.Slot(kSecondSide).m_hFile);
+    IPatchWriter* writer = &kiv;
+    switch (kind)
+    {
+    case EPatchKind::Ips:
+        writer = &ips;
+        break;
+    case EPatchKind::Kiv:
+        break;
+    }
+    CPatchMaker maker(state, *writer);
+    return maker.Make(values, end, name);
 }
 } // namespace
 
@@ -155,23 +178,20 @@ std::optional<std::string> WhyNoPatch(const COptionValues& values, const CRunEnd
                            "(--first-start, --second-start, --bytes)");
     if (values.eInterruption != EInterruption::Maximum)
         return std::string("a patch describes every discrepancy: it cannot be made with --stop");
-    if (end.bInterrupted)
+    if (end.Interrupted())
         return std::string("the comparison was interrupted: no patch was written");
     return std::nullopt;
 }
 
-CWriteResult SavePatch(CComparisonState& state, const COptionValues& values, const CRunEnd& end,
-                       const std::string& path)
+CWriteResult SavePatch(CComparisonState& state, EPatchKind kind, const COptionValues& values,
+                       const CRunEnd& end, const std::string& path)
 {
     if (IsComparedFile(state, path))
         return WriteFailure(MakeMessage(EMessage::CannotWriteFile, path), "it is one of the compared files");
     CReplacingOutput output;
     if (!output.Create(path))
         return WriteFailure(MakeMessage(EMessage::CannotWriteFile, path), ErrorText(errno));
-    CReportFile file;
-    file.Attach(output.Descriptor());
-    CPatchMaker maker(state, file);
-    const CWriteResult result = maker.Make(values, end, path);
+    const CWriteResult result = Make(state, kind, values, end, output.Descriptor(), path);
     if (result.eOutcome != EWriteOutcome::Completed)
         return result;
     if (!output.Commit())
@@ -179,11 +199,8 @@ CWriteResult SavePatch(CComparisonState& state, const COptionValues& values, con
     return result;
 }
 
-CWriteResult SavePatchTo(CComparisonState& state, const COptionValues& values, const CRunEnd& end, int fd,
-                         const std::string& name)
+CWriteResult SavePatchTo(CComparisonState& state, EPatchKind kind, const COptionValues& values,
+                         const CRunEnd& end, int fd, const std::string& name)
 {
-    CReportFile file;
-    file.Attach(fd);
-    CPatchMaker maker(state, file);
-    return maker.Make(values, end, name);
+    return Make(state, kind, values, end, fd, name);
 }

@@ -2,6 +2,7 @@
 
 #include "document/COptionValues.h"
 #include "document/CRunEnd.h"
+#include "patch/CPatch.h"
 #include "reports/WriteRecords.h"
 
 #include <optional>
@@ -15,16 +16,18 @@ class CComparisonState;
 // interrupted.
 std::optional<std::string> WhyNoPatch(const COptionValues& values, const CRunEnd& end);
 
-// Writes the Kiv patch of the comparison that state holds, made with values and ended as end (WhyNoPatch
-// said nothing), to path: the SHA-256 of both files, then every discrepancy and gap in order, and, for
-// files of different sizes compared without alignment, the longer file's tail. Past the store's limit the
+// Writes the patch of kind (Kiv's or IPS) of the comparison that state holds, made with values and ended
+// as end (WhyNoPatch said nothing), to path: the files (with the SHA-256 of both for a Kiv patch), then
+// every discrepancy and gap in order, and, for files of different sizes compared without alignment, the
+// longer file's tail. What the kind cannot hold (an IPS address from 16 MiB on, a gap) fails with the
+// reason. Past the store's limit the
 // rest of the files is compared again and written after each pass, until the end. The patch replaces
 // path only when it is complete (CReplacingOutput): a pass that a person interrupted gives Interrupted, a
 // pass that failed (its message was shown) or a file that changed gives Failed, and path is then as it
 // was. A failure to write carries "Cannot write the file %s" and why.
-CWriteResult SavePatch(CComparisonState& state, const COptionValues& values, const CRunEnd& end,
-                       const std::string& path);
+CWriteResult SavePatch(CComparisonState& state, EPatchKind kind, const COptionValues& values,
+                       const CRunEnd& end, const std::string& path);
 // The same patch to a descriptor the caller has open (standard output); name stands for it in the
 // failure message. What was written stays there when a later pass is interrupted or fails.
-CWriteResult SavePatchTo(CComparisonState& state, const COptionValues& values, const CRunEnd& end, int fd,
-                         const std::string& name);
+CWriteResult SavePatchTo(CComparisonState& state, EPatchKind kind, const COptionValues& values,
+                         const CRunEnd& end, int fd, const std::string& name);

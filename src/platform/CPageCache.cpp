@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 
 CPageCache::CPageCache(std::size_t nPageSize, std::size_t nPages) : m_nPageSize(nPageSize), m_arrPages(nPages)
 {
@@ -54,10 +55,17 @@ const CPageCache::CPage* CPageCache::PageAt(const CReadFile& file, std::uint64_t
         found->nUsed = m_nClock;
         return &*found;
     }
-    CPage& page = Victim();
-    page.nOffset = offset;
-    page.nUsed = m_nClock;
-    return Load(file, page, bWait, state) ? &page : nullptr;
+    CPage* page = PageWithMemory();
+    if (!page)
+    {
+        state = EFetch::NoMemory;
+        return nullptr;
+    }
+    // Until it is read, the page holds nothing: a read that fails or must wait leaves no other bytes there.
+    page->bLoaded = false;
+    page->nOffset = offset;
+    page->nUsed = m_nClock;
+    return Load(file, *page, bWait, state) ? page : nullptr;
 }
 
 CPageCache::CPage& CPageCache::Victim()
@@ -68,9 +76,29 @@ CPageCache::CPage& CPageCache::Victim()
                              { return a.bLoaded != b.bLoaded ? !a.bLoaded : a.nUsed < b.nUsed; });
 }
 
+// A page whose memory cannot be had leaves the cache, which goes on with fewer, down to the last one.
+CPageCache::CPage* CPageCache::PageWithMemory()
+{
+    for (;;)
+    {
+        CPage& page = Victim();
+        try
+        {
+            page.bytes.Resize(m_nPageSize);
+            return &page;
+        }
+        catch (const std::bad_alloc&)
+        {
+            page.bLoaded = false;
+            if (m_arrPages.size() == 1)
+                return nullptr;
+            m_arrPages.erase(m_arrPages.begin() + (&page - m_arrPages.data()));
+        }
+    }
+}
+
 bool CPageCache::Load(const CReadFile& file, CPage& page, bool bWait, EFetch& state)
 {
-    page.bytes.Resize(m_nPageSize);
     const int fd = file.Descriptor();
     const auto offset = static_cast<off_t>(page.nOffset);
     if (!bWait && m_bNoWaitWorks)

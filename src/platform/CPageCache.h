@@ -13,7 +13,9 @@ class CReadFile;
 // of it; the least recently used one gives way to a new one, so memory stays at nPages pages whatever
 // the file's size. A reader that must not wait (the window, which never blocks on a slow device) fetches
 // without waiting: a page that the system does not hold in memory is then read ahead in the background
-// and the fetch says Pending; fetched again later, it is there. One thread.
+// and the fetch says Pending; fetched again later, it is there. A page's memory is taken when it is first
+// read into: a cache that cannot have it makes do with the pages it has, and says NoMemory only when it
+// has none. One thread.
 class CPageCache
 {
 public:
@@ -21,7 +23,8 @@ public:
     {
         Ready,   // the bytes are in out (those before the end of the file)
         Pending, // not in memory yet: asked for, fetch again shortly
-        Failed   // the file cannot be read there
+        Failed,  // the file cannot be read there
+        NoMemory // no page could be had to read into
     };
 
     CPageCache(std::size_t nPageSize, std::size_t nPages);
@@ -46,6 +49,8 @@ private:
     // The page at offset (a multiple of the page size), read if needed; nullptr when it is not there.
     const CPage* PageAt(const CReadFile& file, std::uint64_t offset, bool bWait, EFetch& state);
     CPage& Victim();
+    // The victim, with its memory; nullptr when not even one page can have any.
+    CPage* PageWithMemory();
     // Reads the page at page.nOffset into page; false when it failed or, without waiting, was not in memory.
     bool Load(const CReadFile& file, CPage& page, bool bWait, EFetch& state);
 

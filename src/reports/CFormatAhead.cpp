@@ -1,6 +1,7 @@
 #include "reports/CFormatAhead.h"
 
 #include "compare/WorkerThread.h"
+#include "platform/FileCalls.h"
 
 #include <algorithm>
 #include <new>
@@ -13,9 +14,17 @@ CFormatAhead::CFormatAhead(std::uint64_t nRecords, unsigned nThreads, FnFormat f
     const std::uint64_t nWorkers = std::min<std::uint64_t>(nThreads, m_nChunks);
     if (nWorkers <= 1)
         return;
-    m_slots.resize(kChunksAhead * nWorkers);
-    m_workers =
-        StartWorkerThreads(nWorkers, [this](std::size_t, const std::stop_token& token) { Work(token); });
+    try
+    {
+        FileCall::Resize(m_slots, static_cast<std::size_t>(kChunksAhead * nWorkers));
+        m_arrSpares.reserve(static_cast<std::size_t>((kChunksAhead + 1) * nWorkers + 1));
+        m_workers =
+            StartWorkerThreads(nWorkers, [this](std::size_t, const std::stop_token& token) { Work(token); });
+    }
+    catch (const std::bad_alloc&)
+    {
+        m_workers.clear();
+    }
 }
 
 CFormatAhead::~CFormatAhead()

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -25,6 +26,7 @@ CHexReport::CHexReport(CReportFile& file, const CHexLayout& layout, IHexBytes& b
 bool CHexReport::Begin(const CRecordLook& look, const CDiscrepancyArray&)
 {
     m_bOem = look.bOem;
+    m_strEndNote = look.strEndNote;
     return true;
 }
 
@@ -62,6 +64,12 @@ bool CHexReport::End(std::uint64_t)
 {
     if (m_bGroup && !WriteThrough(m_nGroupEnd))
         return false;
+    if (!m_strEndNote.empty())
+    {
+        m_file.Text() += m_strEndNote + '\n';
+        if (!Written(m_file.EndPiece()))
+            return false;
+    }
     return Flush();
 }
 
@@ -82,7 +90,9 @@ bool CHexReport::WriteLine(std::uint64_t line)
 {
     const CHexLine cells = MakeHexLine(m_layout, line, m_bytes);
     for (const ESide side : {kFirstSide, kSecondSide})
-        if (cells.Side(side).eFetch != CPageCache::EFetch::Ready)
+        if (cells.Side(side).eFetch == CPageCache::EFetch::NoMemory)
+            throw std::bad_alloc(); // the writing fails for want of memory, not of a file
+        else if (cells.Side(side).eFetch != CPageCache::EFetch::Ready)
         {
             m_failedRead = side;
             m_nErrno = errno;

@@ -15,7 +15,7 @@ CWriteResult Export(CComparisonState& state, const FConnectSpreadsheet& connect,
         return WriteFailure(MakeMessage(EMessage::CannotOpenExcel));
     CWorkbookSink sink(*application, state.Slot(kFirstSide).m_strPath, state.Slot(kSecondSide).m_strPath);
     CWriteResult result = WriteRecords(state.m_arrDiscrepancies, LookOf(state), sink, operation);
-    if (result.eOutcome == EWriteOutcome::Failed)
+    if (result.eOutcome == EWriteOutcome::Failed && !result.failure)
         result.failure = sink.UnknownFailure() ? MakeMessage(EMessage::UnknownExcelError)
                                                : MakeMessage(EMessage::ExcelError, result.strError);
     return result;

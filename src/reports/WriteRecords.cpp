@@ -1,8 +1,11 @@
 #include "reports/WriteRecords.h"
 
 #include "document/CLongOperation.h"
+#include "platform/ErrorReason.h"
 #include "reports/IRecordSink.h"
 
+#include <cerrno>
+#include <new>
 #include <utility>
 
 CWriteResult WriteFailure(CMessage what, std::string why)
@@ -10,8 +13,10 @@ CWriteResult WriteFailure(CMessage what, std::string why)
     return {EWriteOutcome::Failed, std::move(why), 0, std::move(what)};
 }
 
-CWriteResult WriteRecords(const CDiscrepancyArray& records, const CRecordLook& look, IRecordSink& sink,
-                          CLongOperation& operation)
+namespace
+{
+CWriteResult Write(const CDiscrepancyArray& records, const CRecordLook& look, IRecordSink& sink,
+                   CLongOperation& operation)
 {
     const auto failed = [&sink] {
         return CWriteResult{EWriteOutcome::Failed, sink.Error(), 0, std::nullopt};
@@ -38,4 +43,18 @@ CWriteResult WriteRecords(const CDiscrepancyArray& records, const CRecordLook& l
     if (!sink.End(count))
         return failed();
     return {outcome, std::string(), written, std::nullopt};
+}
+} // namespace
+
+CWriteResult WriteRecords(const CDiscrepancyArray& records, const CRecordLook& look, IRecordSink& sink,
+                          CLongOperation& operation)
+{
+    try
+    {
+        return Write(records, look, sink, operation);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return WriteFailure(MakeMessage(EMessage::NoMemoryToCompare), ErrorReason(ENOMEM));
+    }
 }

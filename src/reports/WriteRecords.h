@@ -37,6 +37,7 @@ CWriteResult WriteFailure(CMessage what, std::string why = std::string());
 // long operation (begun here with "Press Esc key to interrupt a process"), one record after the other with
 // the progress and the sink's question on Esc (Yes stops the records, the end still follows; the sink is
 // flushed before the question), then the end. A failure carries the sink's Error(); the caller says
-// what failed.
+// what failed, except when the memory for the records' text could not be had: the failure is then
+// NoMemoryToCompare already.
 CWriteResult WriteRecords(const CDiscrepancyArray& records, const CRecordLook& look, IRecordSink& sink,
                           CLongOperation& operation);

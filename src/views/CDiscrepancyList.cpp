@@ -128,6 +128,13 @@ int CDiscrepancyList::FittingAddressWidth() const
     return width + 1;
 }
 
+int CDiscrepancyList::HeightForRows(int rows) const
+{
+    const QScrollBar* across = horizontalScrollBar();
+    return 2 * frameWidth() + horizontalHeader()->sizeHint().height() + rows * rowHeight(0) +
+           (across->isVisible() ? across->height() : 0);
+}
+
 int CDiscrepancyList::RowCount() const
 {
     return m_pModel->rowCount();

@@ -42,6 +42,9 @@ public:
     static CColumnWidths ReadColumnWidths(const QString& text, CColumnWidths widths);
 
     int RowCount() const;
+    // The height that shows rows whole rows under the header, with the frame and the horizontal scroll
+    // bar when it is shown.
+    int HeightForRows(int rows) const;
     // Go To: clears the selection of the lowest selected row, takes the focus, selects row (the focus
     // mark stays) and scrolls it entirely into view.
     void SelectFoundRow(int row);

@@ -5,10 +5,12 @@
 #include "views/CHexPane.h"
 #include "views/CListPair.h"
 
+#include <QEvent>
 #include <QItemSelectionModel>
 #include <QSettings>
 #include <QSplitter>
 #include <algorithm>
+#include <new>
 
 namespace
 {
@@ -27,6 +29,7 @@ QString SettingKey(const char* entry)
 
 CHexContext::CHexContext(CComparisonState& state, CListPair& lists)
     : m_state(state), m_lists(lists), m_bytes(state, false, kPageSize, kPages),
+      m_nPaneHeight(std::max(1, QSettings().value(SettingKey("Height"), kDefaultHeight).toInt())),
       m_bShown(QSettings().value(SettingKey("Show"), true).toBool()),
       m_refresh(CListPair::kGrowInterval, [this] { ForgetBytes(); })
 {
@@ -54,18 +57,48 @@ void CHexContext::AddPane(CHexPane& pane, QSplitter& splitter)
     m_arrPanes[index] = &pane;
     m_arrSplitters[index] = &splitter;
     pane.setVisible(m_bShown);
-    const int height = QSettings().value(SettingKey("Height"), kDefaultHeight).toInt();
-    splitter.setSizes({std::max(1, splitter.height() - height), std::max(1, height)});
+    splitter.setSizes({std::max(1, splitter.height() - m_nPaneHeight), m_nPaneHeight});
+    splitter.installEventFilter(this);
     // Both panes keep the same height, so that they show the same lines.
     connect(&splitter, &QSplitter::splitterMoved, this,
             [this, index]
             {
+                m_nPaneHeight = std::max(1, m_arrSplitters[index]->sizes().value(1));
+                FitPane(index);
                 const QList<int> sizes = m_arrSplitters[index]->sizes();
                 if (QSplitter* other = m_arrSplitters[1 - index])
                     other->setSizes(sizes);
                 QSettings().setValue(SettingKey("Height"), sizes.value(1));
             });
     Rebuild();
+}
+
+bool CHexContext::eventFilter(QObject* watched, QEvent* event)
+{
+    // After the splitter has laid out its new height.
+    if (event->type() == QEvent::Resize)
+        for (int index = 0; index < 2; ++index)
+            if (watched == m_arrSplitters[index])
+                QMetaObject::invokeMethod(
+                    this, [this, index] { FitPane(index); }, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
+}
+
+void CHexContext::FitPane(int index)
+{
+    QSplitter* splitter = m_arrSplitters[index];
+    CHexPane* pane = m_arrPanes[index];
+    if (!m_bShown || !splitter || !pane)
+        return;
+    const QList<int> sizes = splitter->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (total <= 0)
+        return;
+    const int smallest = std::max(1, pane->minimumSizeHint().height());
+    const int list = m_lists.List(pane->Side()).HeightForRows(kListRows);
+    const int height = std::clamp(std::min(m_nPaneHeight, total - list), std::min(smallest, total), total);
+    if (height != sizes.value(1))
+        splitter->setSizes({total - height, height});
 }
 
 void CHexContext::SetShown(bool shown)
@@ -75,8 +108,11 @@ void CHexContext::SetShown(bool shown)
     for (CHexPane* pane : m_arrPanes)
         if (pane)
             pane->setVisible(shown);
-    if (shown)
-        Rebuild();
+    if (!shown)
+        return;
+    Rebuild();
+    FitPane(0);
+    FitPane(1);
 }
 
 const CHexLayout& CHexContext::Layout()
@@ -204,8 +240,17 @@ void CHexContext::Rebuild()
             width = std::min(width, pane->FittingWidth());
     const std::int64_t top = m_layout.LineAddress(m_nTopLine, kFirstSide);
     m_key = KeyNow();
-    m_layout = CHexLayout(m_key.range, m_key.arrSizes[0], m_key.arrSizes[1], width,
-                          m_key.bAligned ? &m_state.m_arrDiscrepancies : nullptr);
+    try
+    {
+        m_layout = CHexLayout(m_key.range, m_key.arrSizes[0], m_key.arrSizes[1], width,
+                              m_key.bAligned ? &m_state.m_arrDiscrepancies : nullptr);
+        m_bNoMemory = false;
+    }
+    catch (const std::bad_alloc&)
+    {
+        m_layout = CHexLayout();
+        m_bNoMemory = true;
+    }
     SetTopLine(top > 0 ? m_layout.LineOf(kFirstSide, static_cast<std::uint64_t>(top)) : 0);
 }
 

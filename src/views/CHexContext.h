@@ -21,7 +21,9 @@ class QSplitter;
 // through a small page cache that never waits for a device (a page not in memory is read ahead and the
 // panes repaint shortly after). Follows the current row of both lists and the store: a run, an edit and
 // a reset make the panes read the bytes again. Shown or hidden, with the panes' height, by the settings
-// "HexContext/Show" and "HexContext/Height".
+// "HexContext/Show" and "HexContext/Height". The panes never take the lists' last rows: a list keeps
+// kListRows rows in view as long as its pane keeps its smallest height, and the pane gets back the
+// height chosen for it when there is room again.
 class CHexContext : public QObject, public CStoreObserver
 {
     Q_OBJECT
@@ -38,8 +40,10 @@ public:
     bool IsShown() const { return m_bShown; }
 
     CComparisonState& State() { return m_state; }
-    // The layout of the files as they are open now and of the last comparison's range.
+    // The layout of the files as they are open now and of the last comparison's range; without lines when
+    // there was no memory for it (NoMemory).
     const CHexLayout& Layout();
+    bool NoMemory() const { return m_bNoMemory; }
     // Line of the layout with its bytes as far as they can be had now; a fetch that is pending brings a
     // repaint of both panes shortly.
     CHexLine Line(std::uint64_t line);
@@ -71,7 +75,14 @@ public:
     void OnStoreReset() override;
     void OnHistogramChanged() override;
 
+    static constexpr int kListRows = 5;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Shares splitter index's height between its list and its pane.
+    void FitPane(int index);
     // What the layout is made of: the files open now, the last comparison's range and, after an aligned
     // comparison, how many entries of the store its lines follow.
     struct CLayoutKey
@@ -94,8 +105,10 @@ private:
     CSlotBytes m_bytes;
     CHexLayout m_layout;
     CLayoutKey m_key; // of m_layout
+    bool m_bNoMemory = false;
     std::uint64_t m_nTopLine = 0;
     int m_nRow = -1;
+    int m_nPaneHeight; // as the person chose it
     bool m_bShown = true;
     QTimer m_retry;
     CPacedCall m_refresh;

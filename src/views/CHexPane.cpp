@@ -2,6 +2,7 @@
 
 #include "compare/FindRow.h"
 #include "document/CComparisonState.h"
+#include "document/CMessage.h"
 #include "document/CScrollScale.h"
 #include "views/CHexContext.h"
 
@@ -52,7 +53,8 @@ CHexPane::CHexPane(CHexContext& context, ESide side, QWidget* parent)
     setFont(FixedPitchFont());
     MeasureFont();
     setFocusPolicy(Qt::StrongFocus);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A pane narrower than its line scrolls sideways.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setAutoFillBackground(true);
     viewport()->setBackgroundRole(QPalette::Base);
@@ -109,6 +111,11 @@ void CHexPane::Follow()
     bar->setRange(0, scale.Maximum());
     bar->setPageStep(std::max<int>(1, static_cast<int>(VisibleLines() / scale.Step())));
     bar->setValue(scale.ValueOf(m_context.TopLine()));
+    QScrollBar* across = horizontalScrollBar();
+    const int lineWidth = ColumnsFor(m_context.Layout().Width(), CharWidth()).nEnd;
+    across->setRange(0, std::max(0, lineWidth - viewport()->width()));
+    across->setPageStep(std::max(1, viewport()->width()));
+    across->setSingleStep(CharWidth());
     m_bFollowing = false;
     viewport()->update();
 }
@@ -120,9 +127,11 @@ void CHexPane::FileChanged()
     m_context.ForgetBytes();
 }
 
-void CHexPane::scrollContentsBy(int, int)
+void CHexPane::scrollContentsBy(int dx, int dy)
 {
-    if (!m_bFollowing)
+    if (dx != 0)
+        viewport()->update();
+    if (!m_bFollowing && dy != 0)
         m_context.SetTopLine(Scale().PositionOf(verticalScrollBar()->value()));
 }
 
@@ -135,7 +144,10 @@ void CHexPane::resizeEvent(QResizeEvent* event)
 void CHexPane::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
+    painter.translate(-horizontalScrollBar()->value(), 0);
     const CHexLayout& layout = m_context.Layout();
+    if (m_context.NoMemory())
+        return PaintNotice(painter, MakeMessage(EMessage::NoMemoryToCompare).strText);
     const int height = LineHeight();
     const int current = m_context.CurrentRow();
     std::int64_t currentAddress = -1;
@@ -153,16 +165,22 @@ void CHexPane::paintEvent(QPaintEvent*)
             break;
         const CHexSide side = m_context.Line(line).Side(m_nSide);
         if (side.eFetch == CPageCache::EFetch::Failed)
-        {
-            painter.eraseRect(viewport()->rect());
-            painter.setPen(palette().color(QPalette::Text));
-            painter.drawText(viewport()->rect(), Qt::AlignCenter, QStringLiteral("Cannot read the file"));
-            return;
-        }
+            return PaintNotice(painter, "Cannot read the file");
+        if (side.eFetch == CPageCache::EFetch::NoMemory)
+            return PaintNotice(painter, MakeMessage(EMessage::NoMemoryToCompare).strText);
         PaintLine(painter, side, i * height,
                   currentAddress >= side.nAddress && currentAddress < side.nAddress + layout.Width(),
                   currentAddress);
     }
+}
+
+// In place of the lines: why they cannot be shown.
+void CHexPane::PaintNotice(QPainter& painter, const std::string& text) const
+{
+    painter.resetTransform();
+    painter.eraseRect(viewport()->rect());
+    painter.setPen(palette().color(QPalette::Text));
+    painter.drawText(viewport()->rect(), Qt::AlignCenter, QString::fromStdString(text));
 }
 
 void CHexPane::PaintLine(QPainter& painter, const CHexSide& side, int y, bool bCurrentLine,
@@ -260,8 +278,9 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> CHexPane::Selection() con
     return std::pair(static_cast<std::uint64_t>(first), static_cast<std::uint64_t>(last));
 }
 
-std::optional<std::int64_t> CHexPane::AddressAt(const QPoint& point) const
+std::optional<std::int64_t> CHexPane::AddressAt(const QPoint& shown) const
 {
+    const QPoint point = shown + QPoint(horizontalScrollBar()->value(), 0);
     const CHexLayout& layout = m_context.Layout();
     const int cw = CharWidth();
     const CColumns columns = ColumnsFor(layout.Width(), cw);

@@ -7,6 +7,7 @@
 #include <QAbstractScrollArea>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 class CHexContext;
 class CScrollScale;
@@ -15,7 +16,8 @@ class CScrollScale;
 // bytes in hexadecimal and the same bytes as characters (ANSI or OEM as the lists decode them, control
 // codes as dots). Bytes that differ from their partners are shaded in the colour of the lists' marker,
 // the current discrepancy's byte is framed, bytes outside the compared range are grey. The vertical
-// scroll bar spans the whole file, scaled to its int range (CScrollScale). The keys move a cursor byte
+// scroll bar spans the whole file, scaled to its int range (CScrollScale); a pane narrower than its line
+// scrolls sideways. The keys move a cursor byte
 // (arrows, Page Up/Down, Home/End; with Shift they select), the wheel and the scroll bar scroll; a click
 // on a shaded byte selects its row in the lists when the store holds it. Ctrl+C copies the selected bytes
 // (SelectionText) while the pane has the focus. A file that cannot be read shows "Cannot read the
@@ -68,6 +70,7 @@ private:
     int CharWidth() const { return m_nCharWidth; }
     int LineHeight() const { return m_nLineHeight; }
     int HexCellLeft(unsigned cell) const;
+    void PaintNotice(class QPainter& painter, const std::string& text) const;
     void PaintLine(class QPainter& painter, const CHexSide& side, int y, bool bCurrentLine,
                    std::int64_t currentAddress) const;
     void MoveCursor(std::int64_t address, bool bSelect);

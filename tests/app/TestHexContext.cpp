@@ -71,6 +71,7 @@ private slots:
     void cleanup()
     {
         ArmFileFaults({});
+        ArmAllocationFault(std::nullopt);
         m_pFixture.reset();
     }
 
@@ -168,6 +169,26 @@ private slots:
                 for (const CHexCell& cell : side.cells)
                     QVERIFY(!cell.bDiffers);
         }
+    }
+
+    // Without memory for the pieces of the gaps the panes show no lines (they say why); once there is
+    // memory again, the layout is back.
+    void thePanesWithoutMemoryForTheirLayoutShowNoLines()
+    {
+        QByteArray second(kSize, 'A');
+        second.insert(3000, QByteArray(21, 'Z'));
+        Frame().OptionsBar().GeneralPage().FollowCheck().setChecked(true);
+        Compare(QByteArray(kSize, 'A'), second);
+        Frame().OptionsBar().GeneralPage().FollowCheck().setChecked(false);
+        ArmAllocationFault(CAllocationFault{1, 1, true});
+        Context().ForgetBytes();
+        QVERIFY(Context().NoMemory());
+        QCOMPARE(Context().Layout().LineCount(), 0u);
+        Pane(kFirstSide).viewport()->grab();
+        ArmAllocationFault(std::nullopt);
+        Context().ForgetBytes();
+        QVERIFY(!Context().NoMemory());
+        QCOMPARE(Context().Layout().LineOf(kSecondSide, 3021), Context().Layout().LineOf(kFirstSide, 3000));
     }
 
     // A touchpad's small wheel steps add up to a notch's lines; a drag past the bottom grows the selection

@@ -94,6 +94,8 @@ private slots:
         QApplication::setPalette(dark ? DarkPalette() : QApplication::style()->standardPalette());
         auto fixture = std::make_unique<CFrameFixture>();
         CMainFrame& frame = fixture->frame;
+        // The offscreen screen is small at twice the scale: the window as large as on a real one.
+        frame.resize(1000, 700);
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         fixture->Compare(QStringLiteral("one"), QByteArray(4096, 'A'), QStringLiteral("two"),
                          Differing(4096, {10, 20}));

@@ -100,7 +100,7 @@ protected:
         COptionValues values;
         values.bAlign = bAlign;
         const CRunEnd end = state.Compare(values);
-        return SavePatch(state, values, end, out);
+        return SavePatch(state, EPatchKind::Kiv, values, end, out);
     }
 };
 
@@ -327,7 +327,7 @@ TEST_F(CKivPatchTest, FailedFileCallsLeaveTheOutputAsItWas)
                 EXPECT_TRUE(call == EFileCall::Close && now == "abXYefgh") << shown;
             else
                 EXPECT_TRUE(now == "old" ||
-                            (call == EFileCall::Sync || call == EFileCall::Open) && now == "abXYefgh")
+                            ((call == EFileCall::Sync || call == EFileCall::Open) && now == "abXYefgh"))
                     << shown << " " << now;
         }
     }

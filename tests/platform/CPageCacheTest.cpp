@@ -26,7 +26,11 @@ protected:
         ASSERT_TRUE(m_file.Open(m_dir.Write("a.bin", bytes)));
         ArmFileFaults({});
     }
-    void TearDown() override { ArmFileFaults({}); }
+    void TearDown() override
+    {
+        ArmFileFaults({});
+        ArmAllocationFault(std::nullopt);
+    }
 
     // Fetches count bytes at offset and checks them against the file's.
     void ExpectBytes(CPageCache& cache, std::uint64_t offset, std::size_t count, std::size_t expected,
@@ -80,6 +84,40 @@ TEST_F(CPageCacheTest, ReadThatWouldWaitIsPendingAndFailureIsFailed)
     EXPECT_EQ(got, 0u);
     // A page that failed is not kept as read.
     ExpectBytes(cache, 2 * kPage, 8, 8);
+}
+
+// A page that gives way to a read that fails must not go on passing for the page it held.
+TEST_F(CPageCacheTest, PageReusedForAFailedReadHoldsNothing)
+{
+    CPageCache cache(kPage, 2);
+    ExpectBytes(cache, 0, 8, 8);
+    ExpectBytes(cache, kPage, 8, 8);
+    ArmFileFaults({{EFileCall::Read, 1, EFault::Fail, EIO}});
+    std::uint8_t out[8] = {};
+    std::size_t got = 0;
+    EXPECT_EQ(cache.Fetch(m_file, 2 * kPage, out, 8, true, got), EFetch::Failed);
+    ExpectBytes(cache, 2 * kPage, 8, 8);
+    ExpectBytes(cache, kPage, 8, 8);
+}
+
+TEST_F(CPageCacheTest, MakesDoWithThePagesItCanHave)
+{
+    {
+        CPageCache cache(kPage, 4);
+        ArmAllocationFault(CAllocationFault{kPage, 3, true}); // two pages, no more
+        for (const std::uint64_t offset : {0ul, kPage, 2 * kPage, 3 * kPage, 0ul, kPage + 5})
+            ExpectBytes(cache, offset, 8, 8);
+        // Each fetch read its page (the last one twice, to find the end): two pages served them all.
+        EXPECT_EQ(FileCallsMade(EFileCall::Read), 7u);
+    }
+    CPageCache cache(kPage, 4);
+    ArmAllocationFault(CAllocationFault{kPage, 1, true});
+    std::uint8_t out[8] = {};
+    std::size_t got = 0;
+    EXPECT_EQ(cache.Fetch(m_file, 0, out, 8, true, got), EFetch::NoMemory);
+    EXPECT_EQ(got, 0u);
+    ArmAllocationFault(std::nullopt); // memory again: the last page is there to read into
+    ExpectBytes(cache, 0, 8, 8);
 }
 
 TEST(CPageCacheSparseTest, ReadsTheEndOfA2To40ByteFileWithOnePage)
