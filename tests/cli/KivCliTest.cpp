@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -1564,5 +1565,21 @@ TEST_F(CKivCliTest, AlignFindsADifferenceInsideAProbe)
         EXPECT_EQ(script.nStatus, 1) << threads << " threads";
         EXPECT_EQ(script.strOut, "! 1000005 1000005 1\n") << threads << " threads";
     }
+}
+// A VCDIFF patch made by kiv-cli gives the second file through xdelta3 and through kiv-cli.
+TEST_F(CKivCliTest, VcdiffPatchAgreesWithXdelta3)
+{
+    WritePair();
+    const std::string patch = m_dir.Path("p.vcdiff");
+    ASSERT_EQ(Run({"-f", "vcdiff", "-o", patch, m_dir.Path("a"), m_dir.Path("b")}).nStatus, 1);
+    const std::string decode = "xdelta3 -d -s " + m_dir.Path("a") + " " + patch + " " + m_dir.Path("x");
+    ASSERT_EQ(std::system(decode.c_str()), 0);
+    EXPECT_EQ(Read(m_dir.Path("x")), Read(m_dir.Path("b")));
+    const CResult applied = Run({"--apply", patch, m_dir.Path("a"), "-o", m_dir.Path("out")});
+    EXPECT_EQ(applied.nStatus, 0) << applied.strErr;
+    EXPECT_EQ(Read(m_dir.Path("out")), Read(m_dir.Path("b")));
+    const CResult reversed = Run({"--apply", patch, "--reverse", m_dir.Path("b"), "-o", m_dir.Path("back")});
+    EXPECT_EQ(reversed.nStatus, 2);
+    EXPECT_NE(reversed.strErr.find("one way only"), std::string::npos) << reversed.strErr;
 }
 } // namespace
