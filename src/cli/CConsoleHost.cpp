@@ -1,6 +1,7 @@
 #include "cli/CConsoleHost.h"
 
 #include "cli/StandardStreams.h"
+#include "platform/CReportFile.h"
 
 #include <atomic>
 #include <csignal>
@@ -14,24 +15,41 @@ namespace
 std::atomic<int> g_nInterrupts = 0;
 static_assert(std::atomic<int>::is_always_lock_free);
 
+// Ends the program as the signal would have, but for the report being written: its temporary file goes,
+// the old report stays.
+void EndBy(int signal)
+{
+    RemoveUnfinishedReport();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
 void OnInterrupt(int)
 {
     // The second press ends the program as if it had never been caught.
     if (g_nInterrupts.fetch_add(1) + 1 >= 2)
-    {
-        std::signal(SIGINT, SIG_DFL);
-        std::raise(SIGINT);
-    }
+        EndBy(SIGINT);
+}
+
+// Catches the signal; with bUnlessIgnored, not when it was ignored at the start (nohup ignores SIGHUP).
+void Catch(int signal, void (*handler)(int), bool bUnlessIgnored)
+{
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    struct sigaction before = {};
+    sigaction(signal, &action, &before);
+    if (bUnlessIgnored && before.sa_handler == SIG_IGN)
+        sigaction(signal, &before, nullptr);
 }
 } // namespace
 
 void CConsoleHost::CatchInterrupts()
 {
-    struct sigaction action = {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
+    Catch(SIGINT, OnInterrupt, false);
+    for (const int signal : {SIGTERM, SIGHUP})
+        Catch(signal, EndBy, true);
 }
 
 void CConsoleHost::ShowError(const std::string& text)
@@ -56,6 +74,8 @@ EAnswer CConsoleHost::MessageBox(const CMessage& message)
         PrintLine(stderr, "kiv-cli: Files of various sizes!");
         return EAnswer::Yes;
     case EMessage::ComparisonCompleted:
+    case EMessage::ComparisonStopped:
+    case EMessage::ComparisonInterrupted:
     case EMessage::EditCompleted:
         PrintLine(m_pSummary, message.strText);
         return EAnswer::Ok;
@@ -136,10 +156,4 @@ bool CConsoleHost::DrainMessages()
 void CConsoleHost::PostEscape()
 {
     m_bEscapePosted = true;
-}
-
-void CConsoleHost::PrepareForMode(ECompareMode, bool bResetCountField)
-{
-    if (bResetCountField)
-        PrintLine(stderr, "kiv-cli: --stop takes 1 to 1000000; stopping after 1 000 000 discrepancies");
 }

@@ -18,6 +18,8 @@ constexpr std::uint64_t kLookBack = 32;
 // Equal stretches longer than this go to the scan pool, in probes of at most kMaxProbe bytes.
 constexpr std::uint64_t kProbeFrom = 8 << 20;
 constexpr std::uint64_t kMaxProbe = 256 << 20;
+// The most positions compared one by one between two searches.
+constexpr std::uint64_t kMaxPlain = 256 << 20;
 
 std::size_t Capacity(std::size_t window)
 {
@@ -46,8 +48,17 @@ EWalkStep CAlignedWalk::Step(std::vector<CDiscrepancy>& out, std::size_t cap,
                              const std::function<bool()>& onWait)
 {
     const std::uint64_t n1 = m_source.nFirstLength, n2 = m_source.nSecondLength;
+    m_counted.reset();
     while (out.size() < cap)
     {
+        if (m_nPlainLeft != 0)
+        {
+            if (!EmitPlain(out, cap))
+                return EWalkStep::Failed;
+            if (m_counted)
+                return EWalkStep::Going;
+            continue;
+        }
         if (!m_region.Empty())
         {
             EmitPairs(m_region.nOld, out, cap);
@@ -79,20 +90,48 @@ EWalkStep CAlignedWalk::Step(std::vector<CDiscrepancy>& out, std::size_t cap,
         m_nStretch += equal;
         if (equal == count)
             return EWalkStep::Going;
-        if (m_nFirst >= m_nPlainUntil)
-        {
-            const bool bSearched = Search();
-            m_nStretch = 0;
-            if (!bSearched)
-                return EWalkStep::Failed;
-            if (!m_region.Empty())
-                continue;
-            m_nPlainUntil = m_nFirst + m_source.nWindow;
-        }
+        if (m_nStretch >= kAlignMatch)
+            m_nUnrelated = 0;
+        const bool bSearched = Search();
         m_nStretch = 0;
-        m_region.nOld = 1; // the difference itself, compared as a plain comparison does
+        if (!bSearched)
+            return EWalkStep::Failed;
+        if (!m_region.Empty())
+        {
+            m_nUnrelated = 0;
+            continue;
+        }
+        m_nPlainLeft = std::min({std::max<std::uint64_t>(m_source.nWindow, m_nUnrelated), kMaxPlain,
+                                 n1 - m_nFirst, n2 - m_nSecond});
     }
     return EWalkStep::Going;
+}
+
+bool CAlignedWalk::EmitPlain(std::vector<CDiscrepancy>& out, std::size_t cap)
+{
+    while (m_nPlainLeft != 0 && out.size() < cap)
+    {
+        if (!Load(1))
+            return false;
+        const std::uint64_t count = std::min<std::uint64_t>(
+            {m_first.Available(m_nFirst), m_second.Available(m_nSecond), m_nPlainLeft});
+        std::uint64_t left = count;
+        if (m_source.bCountPlain)
+        {
+            m_counted = CPlainPiece{m_nFirst, m_nSecond, m_first.At(m_nFirst), m_second.At(m_nSecond),
+                                    static_cast<std::size_t>(count)};
+            m_nFirst += count;
+            m_nSecond += count;
+            left = 0;
+        }
+        else
+            EmitPairs(left, out, cap);
+        m_nPlainLeft -= count - left;
+        m_nUnrelated += count - left;
+        if (m_counted)
+            return true;
+    }
+    return true;
 }
 
 // Searches from up to kLookBack equal bytes before the difference, and tries windows growing from

@@ -23,6 +23,20 @@ struct CAlignedSource
     std::uint64_t nSecondLength = 0;
     std::size_t nWindow = 1 << 20; // the largest max(a, b) a realignment search looks at
     unsigned nThreads = 1;         // the threads that scan long equal stretches
+    // The positions compared one by one are handed over as bytes (Counted), not as discrepancies: for a
+    // run that only counts them.
+    bool bCountPlain = false;
+};
+
+// Positions compared one by one that a counting walk hands over as they are: count pairs from offset
+// nFirst of the first range and nSecond of the second, their bytes at pFirst and pSecond.
+struct CPlainPiece
+{
+    std::uint64_t nFirst = 0;
+    std::uint64_t nSecond = 0;
+    const std::uint8_t* pFirst = nullptr;
+    const std::uint8_t* pSecond = nullptr;
+    std::size_t nCount = 0;
 };
 
 enum class EWalkStep
@@ -50,8 +64,11 @@ enum class EWalkStep
 // bytes cost no more than they changed. Inside a run of repeated bytes longer than the window the runs
 // that would tell an insertion from a substitution both reach past the bytes searched: the smaller gap
 // is taken, and a shift it missed is one more gap where the run ends. Where nothing realigns within the
-// window, the window's positions are compared one by one as in a plain comparison, and the search starts
-// again at the first difference after them. When one range ends, the rest of the other is a gap.
+// window, positions are compared one by one as in a plain comparison, as many as the window or as were
+// compared so since the last realignment (at most 256 MiB), and the search starts again at the first
+// difference after them: on files that do not realign the searches take a small part of the time, and
+// what is compared one by one past a realignment stays below what was before it. When one range ends,
+// the rest of the other is a gap.
 //
 // Time linear in the ranges' lengths (each search walks at most window offsets and is made once per
 // difference it settles, or once per window of positions compared one by one); memory about
@@ -66,10 +83,13 @@ public:
     // Throws std::bad_alloc when its buffers cannot be had.
     explicit CAlignedWalk(const CAlignedSource& source);
 
-    // Walks on until about one piece of work is done (a buffer's worth of equal bytes, a search, a probe)
-    // or out holds cap entries (at least 1), appending the entries found to out. onWait is called while a
-    // probe's scan is awaited; true gives up.
+    // Walks on until about one piece of work is done (a buffer's worth of equal bytes, a search, a probe,
+    // a buffer's worth of positions compared one by one) or out holds cap entries (at least 1), appending
+    // the entries found to out. onWait is called while a probe's scan is awaited; true gives up.
     EWalkStep Step(std::vector<CDiscrepancy>& out, std::size_t cap, const std::function<bool()>& onWait);
+    // With bCountPlain: the positions compared one by one that the last Step ended with, after its entries
+    // (valid until the next Step).
+    const std::optional<CPlainPiece>& Counted() const { return m_counted; }
 
     // The offsets, from each range's start, of the first bytes not yet accounted for.
     std::uint64_t FirstDone() const { return m_nFirst; }
@@ -97,6 +117,8 @@ private:
     void EmitPairs(std::uint64_t& nPairs, std::vector<CDiscrepancy>& out, std::size_t cap);
     void EmitGap(EGap eGap, std::uint64_t nLength, std::vector<CDiscrepancy>& out);
     EWalkStep Probe(const std::function<bool()>& onWait);
+    // Compares m_nPlainLeft positions one by one; false (FailedSide) when a read failed.
+    bool EmitPlain(std::vector<CDiscrepancy>& out, std::size_t cap);
     // Loads count bytes of both ranges from the walk's offsets on; false (FailedSide) when a read failed.
     bool Load(std::size_t count);
 
@@ -106,8 +128,10 @@ private:
     CNearestRealignment m_search;
     std::uint64_t m_nFirst = 0;
     std::uint64_t m_nSecond = 0;
-    std::uint64_t m_nPlainUntil = 0; // no search before this offset of the first range
-    std::uint64_t m_nStretch = 0;    // equal bytes since the last difference
+    std::uint64_t m_nPlainLeft = 0; // positions still to compare one by one
+    std::uint64_t m_nUnrelated = 0; // positions compared one by one since the last realignment
+    std::uint64_t m_nStretch = 0;   // equal bytes since the last difference
+    std::optional<CPlainPiece> m_counted;
     CRegion m_region;
     std::optional<ESide> m_failedSide;
     bool m_bNoMemory = false;

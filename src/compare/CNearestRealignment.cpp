@@ -20,6 +20,8 @@ constexpr std::uint64_t kBase = 0x100000001B3ull;
 // repeated bytes may realign a few bytes further on the diagonal that goes on (the one of the next
 // edit lies a whole run of kAlignMatch equal bytes further).
 constexpr std::size_t kSlack = 32;
+// The filter's bits at most (2 MiB).
+constexpr std::size_t kMaxFilterBits = std::size_t{1} << 24;
 
 // The polynomial hash of kHashed bytes, rolled one offset on at a time.
 class CRolling
@@ -52,7 +54,9 @@ private:
 
 CNearestRealignment::CTable::CTable(std::size_t count)
     : m_arrHashes(std::bit_ceil(std::max<std::size_t>(64, count + count / 2))),
-      m_arrOffsets(m_arrHashes.size()), m_nMask(m_arrHashes.size() - 1)
+      m_arrOffsets(m_arrHashes.size()), m_nMask(m_arrHashes.size() - 1),
+      m_arrFilter(std::min(kMaxFilterBits, std::bit_ceil(16 * m_arrHashes.size())) / 64),
+      m_nFilterMask(m_arrFilter.size() * 64 - 1)
 {
     m_arrUsed.reserve(count);
 }
@@ -60,7 +64,10 @@ CNearestRealignment::CTable::CTable(std::size_t count)
 void CNearestRealignment::CTable::Clear()
 {
     for (const std::uint32_t at : m_arrUsed)
+    {
+        FilterWord(m_arrHashes[at]) = 0;
         m_arrHashes[at] = 0;
+    }
     m_arrUsed.clear();
 }
 
@@ -79,6 +86,7 @@ void CNearestRealignment::CTable::Keep(std::uint64_t hash, std::size_t offset)
     if (m_arrHashes[at] != 0)
         return;
     m_arrUsed.push_back(static_cast<std::uint32_t>(at));
+    FilterWord(hash) |= FilterBit(hash);
     m_arrHashes[at] = hash;
     m_arrOffsets[at] = static_cast<std::uint32_t>(offset);
 }
@@ -86,6 +94,8 @@ void CNearestRealignment::CTable::Keep(std::uint64_t hash, std::size_t offset)
 std::optional<std::size_t> CNearestRealignment::CTable::Find(std::uint64_t hash) const
 {
     hash = hash == 0 ? 1 : hash;
+    if ((FilterWord(hash) & FilterBit(hash)) == 0)
+        return std::nullopt;
     for (std::size_t at = Home(hash); m_arrHashes[at] != 0; at = (at + 1) & m_nMask)
         if (m_arrHashes[at] == hash)
             return m_arrOffsets[at];

@@ -72,7 +72,8 @@ private:
         std::size_t Max() const { return nFirst > nSecond ? nFirst : nSecond; }
     };
     // One file's kept stretches: open addressing by hash (0 marks a free slot), cleared by freeing only
-    // the slots that were used.
+    // the slots that were used. A bit filter in front, small enough for the caches, answers most lookups
+    // of stretches that are not kept without touching the slots.
     class CTable
     {
     public:
@@ -83,10 +84,18 @@ private:
 
     private:
         std::size_t Home(std::uint64_t hash) const;
+        std::uint64_t& FilterWord(std::uint64_t hash) { return m_arrFilter[(hash & m_nFilterMask) / 64]; }
+        std::uint64_t FilterWord(std::uint64_t hash) const
+        {
+            return m_arrFilter[(hash & m_nFilterMask) / 64];
+        }
+        static std::uint64_t FilterBit(std::uint64_t hash) { return std::uint64_t{1} << (hash % 64); }
         std::vector<std::uint64_t> m_arrHashes;
         std::vector<std::uint32_t> m_arrOffsets;
         std::vector<std::uint32_t> m_arrUsed;
         std::size_t m_nMask;
+        std::vector<std::uint64_t> m_arrFilter;
+        std::size_t m_nFilterMask;
     };
 
     void Offer(std::size_t a, std::size_t b);

@@ -10,10 +10,18 @@ namespace
 {
 // Entries a piece of work makes at most in the counting mode, which keeps none.
 constexpr std::size_t kCountingPiece = 1 << 16;
+
+// The counting mode keeps no entries: what is compared one by one is counted from the bytes.
+CAlignedSource Counting(const CAlignedSource& source, const CComparisonState& state)
+{
+    CAlignedSource counting = source;
+    counting.bCountPlain = state.m_settings.m_nCompareMode == ECompareMode::Count;
+    return counting;
+}
 } // namespace
 
 CAlignedRun::CAlignedRun(CComparisonState& state, const CAlignedSource& source)
-    : m_state(state), m_source(source), m_walk(source)
+    : m_state(state), m_source(Counting(source, state)), m_walk(m_source)
 {
 }
 
@@ -73,8 +81,23 @@ std::optional<CMessage> CAlignedRun::Failure() const
 }
 
 // The store takes the entries (none in the counting mode) and the histogram the discrepancies among them,
-// over the first range's bytes that the piece accounted for.
+// over the first range's bytes that the piece accounted for; then those of the positions the walk counted
+// from the bytes.
 void CAlignedRun::Merge(const std::vector<CDiscrepancy>& entries, std::uint64_t nFirstFrom)
+{
+    const std::optional<CPlainPiece>& counted = m_walk.Counted();
+    MergeEntries(entries, nFirstFrom, counted ? counted->nFirst : m_walk.FirstDone());
+    if (!counted)
+        return;
+    const CBlockProfile profile =
+        ProfileBytes(counted->pFirst, counted->pSecond, counted->nCount, counted->nFirst,
+                     m_state.m_arrDiscrepancies.Histogram().Layout());
+    m_counts.nDiscrepancies += profile.stats.nDifferences;
+    m_state.m_arrDiscrepancies.Append({}, m_counts.nDiscrepancies + m_counts.nGaps, profile);
+}
+
+void CAlignedRun::MergeEntries(const std::vector<CDiscrepancy>& entries, std::uint64_t nFirstFrom,
+                               std::uint64_t nFirstTo)
 {
     const std::uint64_t nFirstIndex = m_counts.nDiscrepancies + m_counts.nGaps;
     std::vector<CDiscrepancy> discrepancies;
@@ -90,7 +113,7 @@ void CAlignedRun::Merge(const std::vector<CDiscrepancy>& entries, std::uint64_t 
         m_counts.nGapBytes += entry.GapLength();
     }
     const CBlockProfile profile =
-        ProfileRecords(discrepancies, static_cast<std::size_t>(m_walk.FirstDone() - nFirstFrom), nFirstFrom,
+        ProfileRecords(discrepancies, static_cast<std::size_t>(nFirstTo - nFirstFrom), nFirstFrom,
                        m_state.m_arrDiscrepancies.Histogram().Layout());
     const bool bCountOnly = m_state.m_settings.m_nCompareMode == ECompareMode::Count;
     m_counts.nDiscrepancies += discrepancies.size();

@@ -44,6 +44,9 @@ public:
 private:
     std::optional<CMessage> Failure() const;
     void Merge(const std::vector<CDiscrepancy>& entries, std::uint64_t nFirstFrom);
+    // The entries of the first range's bytes [nFirstFrom, nFirstTo).
+    void MergeEntries(const std::vector<CDiscrepancy>& entries, std::uint64_t nFirstFrom,
+                      std::uint64_t nFirstTo);
     bool Done() const;
 
     CComparisonState& m_state;

@@ -64,7 +64,7 @@ TEST_F(CAlignedRunTest, EntriesInOrderWithBothAddressesAndTheSummary)
               "The comparison is completed.\nThe number of discrepancies found: 3, gaps: 2 (30 bytes)");
     EXPECT_EQ(m_host.strPane1, "Discrepancies: 3, gaps: 2");
     EXPECT_EQ(m_host.nRows, 5u);
-    EXPECT_FALSE(end.bInterrupted || end.bLimitReached);
+    EXPECT_TRUE(end.Completed());
     EXPECT_TRUE(m_state.m_bHaveResults);
     ExpectIdle();
 
@@ -87,11 +87,13 @@ TEST_F(CAlignedRunTest, LimitAndCountingMode)
     values.strInterruptionCount = "2";
     const CRunEnd end = m_state.Compare(values);
     ASSERT_EQ(m_state.m_arrDiscrepancies.size(), 2u);
-    EXPECT_TRUE(end.bLimitReached);
+    EXPECT_TRUE(end.LimitReached());
     EXPECT_EQ(end.nFirstNext, 50001u);
     EXPECT_EQ(end.nSecondNext, 50011u);
-    EXPECT_EQ(LastText(),
-              "The comparison is completed.\nThe number of discrepancies found: 1, gaps: 1 (10 bytes)");
+    EXPECT_EQ(LastText(), "The comparison stopped at the limit of discrepancies: nothing was compared from "
+                          "000000000000C351 of the first file and 000000000000C35B of the second file on.\n"
+                          "The number of discrepancies found: 1, gaps: 1 (10 bytes)");
+    EXPECT_EQ(m_host.strPane1, "Stopped at the limit. Discrepancies: 1, gaps: 1");
 
     m_state.Compare(Aligned(ECompareMode::Count));
     EXPECT_TRUE(m_state.m_arrDiscrepancies.empty());
@@ -99,6 +101,36 @@ TEST_F(CAlignedRunTest, LimitAndCountingMode)
               "The comparison is completed.\nThe number of discrepancies found: 3, gaps: 2 (30 bytes)");
     EXPECT_EQ(m_state.m_arrDiscrepancies.Histogram().Stats().nDifferences, 3u);
     ExpectIdle();
+}
+
+// Where nothing realigns the walk compares positions one by one; the counting mode counts them from the
+// bytes, and its counts, stats and histogram are those of the listing mode.
+TEST_F(CAlignedRunTest, CountingModeCountsUnrelatedStretchesAsTheListingModeLists)
+{
+    std::mt19937_64 random(11);
+    const CBytes common = RandomBytes(random, 2 * kBlock);
+    CBytes first = RandomBytes(random, 3 * kBlock), second = RandomBytes(random, 3 * kBlock + 700);
+    first.insert(first.end(), common.begin(), common.end());
+    second.insert(second.end(), common.begin(), common.begin() + 5000);
+    second.insert(second.end(), common.begin() + 5040, common.end());
+    OpenPair(first, second);
+    m_state.m_nAlignWindow = 4096;
+    for (const unsigned threads : {1u, 4u})
+    {
+        m_state.m_nCompareThreads = threads;
+        m_state.Compare(Aligned());
+        const std::string listed = LastText();
+        const CDiscrepancyHistogram histogram = m_state.m_arrDiscrepancies.Histogram();
+        m_state.Compare(Aligned(ECompareMode::Count));
+        EXPECT_EQ(LastText(), listed);
+        const CDiscrepancyHistogram& counted = m_state.m_arrDiscrepancies.Histogram();
+        const CDifferenceStats &a = histogram.Stats(), &b = counted.Stats();
+        EXPECT_EQ(std::tie(a.nLength, a.nDifferences, a.nOneBit, a.nRuns, a.nLongest),
+                  std::tie(b.nLength, b.nDifferences, b.nOneBit, b.nRuns, b.nLongest));
+        ASSERT_EQ(histogram.BucketCount(), counted.BucketCount());
+        for (std::uint32_t k = 0; k < counted.BucketCount(); ++k)
+            EXPECT_EQ(histogram.Count(k), counted.Count(k)) << "bucket " << k;
+    }
 }
 
 // The editing modes do not align; identical files are identical aligned too.
@@ -120,7 +152,7 @@ TEST_F(CAlignedRunTest, EscapeYesSaysWhereTheWalkStopped)
     m_host.escapeAtDrain = {2};
     m_host.answers = {EAnswer::Yes};
     const CRunEnd end = m_state.Compare(Aligned());
-    EXPECT_TRUE(end.bInterrupted);
+    EXPECT_TRUE(end.Interrupted());
     EXPECT_EQ(end.nFirstNext, end.nSecondNext);
     EXPECT_GT(end.nFirstNext, 0u);
     EXPECT_LT(end.nFirstNext, 200 * kBlock);
