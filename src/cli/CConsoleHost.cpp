@@ -74,6 +74,8 @@ EAnswer CConsoleHost::MessageBox(const CMessage& message)
         PrintLine(stderr, "kiv-cli: Files of various sizes!");
         return EAnswer::Yes;
     case EMessage::ComparisonCompleted:
+    case EMessage::ComparisonStopped:
+    case EMessage::ComparisonInterrupted:
     case EMessage::EditCompleted:
         PrintLine(m_pSummary, TerminalText(message));
         return EAnswer::Ok;
@@ -155,10 +157,4 @@ bool CConsoleHost::DrainMessages()
 void CConsoleHost::PostEscape()
 {
     m_bEscapePosted = true;
-}
-
-void CConsoleHost::PrepareForMode(ECompareMode, bool bResetCountField)
-{
-    if (bResetCountField)
-        PrintLine(stderr, "kiv-cli: --stop takes 1 to 1000000; stopping after 1 000 000 discrepancies");
 }

@@ -44,7 +44,6 @@ public:
     EAnswer MessageBox(const CMessage& message) override;
     bool DrainMessages() override;
     void PostEscape() override;
-    void PrepareForMode(ECompareMode eMode, bool bResetCountField) override;
     void ShowProgress() override { m_progress.Start(); }
     void SetProgressBytes(std::uint64_t done, std::uint64_t total) override
     {

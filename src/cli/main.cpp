@@ -150,7 +150,7 @@ bool NoteInterruption(const CRunEnd& end, const CWriteResult& report, std::uint6
                       const CCommandLine& line)
 {
     const std::string unedited = line.edited ? "; nothing was edited" : "";
-    if (end.bInterrupted)
+    if (end.Interrupted())
         WriteLine(stderr, ComparisonNote(end, line.values.bAdditional || line.values.bAlign) + unedited);
     else if (report.eOutcome == EWriteOutcome::Interrupted && report.nRecords < nRows)
         WriteLine(stderr, ReportNote(report.nRecords, nRows) + unedited);
@@ -262,7 +262,7 @@ int Edit(CComparisonState& state, CConsoleHost& host, const CCommandLine& line, 
             if (edit.eOutcome != EEditOutcome::Completed || host.HadTrouble())
                 return kTrouble;
         }
-        if (!end.bLimitReached)
+        if (!end.LimitReached())
         {
             repair.Complete();
             return host.HadTrouble() ? kTrouble : kSame;
@@ -285,7 +285,7 @@ int Edit(CComparisonState& state, CConsoleHost& host, const CCommandLine& line, 
                                   " bytes were edited before");
             return kTrouble;
         }
-        if (end.bInterrupted)
+        if (end.Interrupted())
         {
             WriteLine(stderr, ComparisonNote(end, true) + "; " + GroupThousands(nEdited) +
                                   " bytes were edited before");
@@ -328,7 +328,7 @@ int Run(const CCommandLine& line)
     if (bReport && line.patch)
     {
         // A patch of what was found so far would pass for the whole files.
-        if (end.bInterrupted)
+        if (end.Interrupted())
         {
             WriteLine(stderr, ComparisonNote(end, line.values.bAlign) + "; no patch was written");
             return kInterrupted;

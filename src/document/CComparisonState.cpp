@@ -83,7 +83,8 @@ CRunEnd CComparisonState::Compare(const COptionValues& values)
 {
     // The command is enabled only with both files open.
     if (RefuseIfBusy() || !BothOpen())
-        return {};
+        return CRunEnd::NotRun();
+    m_runEnd = CRunEnd::NotRun();
     ClearLists();
     DeleteDiscrepancies();
     ForgetComparedFiles();
@@ -95,9 +96,10 @@ CRunEnd CComparisonState::Compare(const COptionValues& values)
     if (resolution.problem)
     {
         m_host.MessageBox(MakeMessage(*resolution.problem));
-        return {};
+        return m_runEnd;
     }
-    return CComparisonRun(*this).Run();
+    m_runEnd = CComparisonRun(*this).Run();
+    return m_runEnd;
 }
 
 bool CComparisonState::ResultsEditable() const

@@ -32,6 +32,14 @@ const CMessageInfo kMessages[] = {
     {EMessage::NoMemoryToCompare, "Not enough memory to compare the files", "Error Reading File", kOk,
      EIcon::Stop},
     {EMessage::ComparisonCompleted, "The comparison is completed.\n%s", "Kiv", kOk, EIcon::Information},
+    {EMessage::ComparisonStopped,
+     "The comparison stopped at the limit of discrepancies: nothing was compared from %s of the first file "
+     "and %s of the second file on.\n%s",
+     "Kiv", kOk, EIcon::Information},
+    {EMessage::ComparisonInterrupted,
+     "The comparison was interrupted: nothing was compared from %s of the first file and %s of the second "
+     "file on.\n%s",
+     "Kiv", kOk, EIcon::Information},
     {EMessage::InterruptComparison, "Interrupt comparison?", "Kiv", kYesNo, EIcon::Question},
     {EMessage::SetFirstShift, "Set shift for first file comparison", "Kiv", kOk, EIcon::Stop},
     {EMessage::SetFirstAddress, "Set address for first file comparison", "Kiv", kOk, EIcon::Stop},
@@ -75,9 +83,8 @@ const CMessageInfo kMessages[] = {
      "The file %s\nhas changed since it was compared. Compare the files again before editing.",
      "Error Editing File", kOk, EIcon::Stop},
     {EMessage::ChangedWhileCompared,
-     "The file %s\nchanged while it was compared. Its discrepancies cannot be edited: compare the files "
-     "again.",
-     "Kiv", kOk, EIcon::Stop},
+     "The file %s changed while it was compared: the result may be wrong. Compare the files again.",
+     "Error Reading File", kOk, EIcon::Stop},
     {EMessage::NotCompared,
      "The discrepancies shown are not those of the files open now. Compare the files again before editing.",
      "Error Editing File", kOk, EIcon::Stop},

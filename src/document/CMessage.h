@@ -41,7 +41,9 @@ enum class EMessage
     InvalidShift,   // %s: the path of the file that became shorter than its start
     CannotReadFile, // %s: the path
     NoMemoryToCompare,
-    ComparisonCompleted, // %s: the summary
+    ComparisonCompleted,   // %s: the summary
+    ComparisonStopped,     // %s, %s: the first addresses not compared, of each file; %s: the summary
+    ComparisonInterrupted, // %s, %s: the first addresses not compared, of each file; %s: the summary
     InterruptComparison,
 
     // Option problems
@@ -82,7 +84,7 @@ enum class EMessage
     ReadOnlyFile,         // the edited path
     HiddenFile,           // the edited path
     FileChanged,          // the edited or the master path: it is no longer the file that was compared
-    ChangedWhileCompared, // the path of a file that changed during the comparison
+    ChangedWhileCompared, // %s: the path of a file that changed during the comparison
     NotCompared,          // the store does not hold the discrepancies of the files open now
     FileBeingEdited,      // the edited path: another program holds its lock
     InterruptEditing,

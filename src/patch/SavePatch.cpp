@@ -137,10 +137,10 @@ CWriteResult CPatchMaker::Make(const COptionValues& values, CRunEnd end, const s
     {
         if (!Entries())
             return CannotWrite(name);
-        if (!end.bLimitReached)
+        if (!end.LimitReached())
             break;
         end = m_state.Compare(RestOfFiles(values, end));
-        if (end.bInterrupted)
+        if (end.Interrupted())
             return {EWriteOutcome::Interrupted, std::string(), m_nEntries, std::nullopt};
         if (!m_state.ResultsEditable())
             return failed();
@@ -178,7 +178,7 @@ std::optional<std::string> WhyNoPatch(const COptionValues& values, const CRunEnd
                            "(--first-start, --second-start, --bytes)");
     if (values.eInterruption != EInterruption::Maximum)
         return std::string("a patch describes every discrepancy: it cannot be made with --stop");
-    if (end.bInterrupted)
+    if (end.Interrupted())
         return std::string("the comparison was interrupted: no patch was written");
     return std::nullopt;
 }

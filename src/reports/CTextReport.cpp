@@ -44,5 +44,10 @@ void CTextReport::AppendTrailer(CReportFile& file, std::uint64_t count)
     else
         AppendDecimal(out, count);
     out += '\n';
+    if (!m_look.strEndNote.empty())
+    {
+        out += m_look.strEndNote;
+        out += '\n';
+    }
     file.EndPiece();
 }

@@ -178,6 +178,8 @@ void CWorkbookSink::FinishTable(std::uint64_t count)
         table->Borders().Item(line).PutLineStyle(kXlContinuous);
     Put(last + 2, 2, "The number of discrepancies found:");
     Put(last + 2, 4, m_look.bAligned ? AlignedCounts(m_look, count) : std::to_string(count));
+    if (!m_look.strEndNote.empty())
+        Put(last + 3, 2, m_look.strEndNote);
 }
 
 void CWorkbookSink::Put(int row, int column, CXlValue value)

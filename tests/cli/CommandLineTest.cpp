@@ -96,11 +96,11 @@ TEST(CommandLineTest, OptionsFillTheirFields)
 {
     CCommandLine line;
     std::string reason;
-    ASSERT_TRUE(ParseCommandLine({"--mode=count", "-s", "25", "--second-start", "address:ff", "-n", "end",
+    ASSERT_TRUE(ParseCommandLine({"--mode=display", "-s", "025", "--second-start", "address:ff", "-n", "end",
                                   "-r16", "--oem", "-qf", "xml", "--threads", "3", "--", "-a", "b"},
                                  line, reason))
         << reason;
-    EXPECT_EQ(line.values.eMode, ECompareMode::Count);
+    EXPECT_EQ(line.values.eMode, ECompareMode::Display);
     EXPECT_EQ(line.values.eInterruption, EInterruption::GivenNumber);
     EXPECT_EQ(line.values.strInterruptionCount, "25");
     EXPECT_TRUE(line.values.bAdditional);
@@ -116,6 +116,10 @@ TEST(CommandLineTest, OptionsFillTheirFields)
     EXPECT_EQ(line.nThreads, 3u);
     EXPECT_EQ(line.strFirst, "-a");
     EXPECT_EQ(line.strSecond, "b");
+
+    CCommandLine count;
+    ASSERT_TRUE(ParseCommandLine({"--mode", "count", "a", "b"}, count, reason)) << reason;
+    EXPECT_EQ(count.values.eMode, ECompareMode::Count);
 
     CCommandLine edit;
     ASSERT_TRUE(ParseCommandLine({"--edit", "first", "--no-backup", "--yes", "--stats", "-f", "xlsx", "-o",

@@ -3,6 +3,7 @@
 #include "document/CountOfBytes.h"
 #include "document/GroupThousands.h"
 #include "reports/CXlsxReader.h"
+#include "reports/ReportFormat.h"
 #include "reports/SaveHexReport.h"
 #include "reports/SaveReport.h"
 #include "support/BytesRead.h"
@@ -358,16 +359,26 @@ TEST_F(CKivCliTest, HexReportEqualsTheWritersReport)
 TEST_F(CKivCliTest, LimitsAndByteCount)
 {
     WritePair();
+    // A run stopped at its limit says from where nothing was compared.
     const CResult first = Run({"-q", "-s", "first", m_dir.Path("a"), m_dir.Path("b")});
-    EXPECT_EQ(first.strErr, "The comparison is completed.\nThe number of discrepancies found: 1\n");
+    EXPECT_EQ(first.nStatus, 1);
+    EXPECT_EQ(first.strErr, "The comparison stopped at the limit of discrepancies: nothing was compared from "
+                            "0000000000000005 of the first file and 0000000000000005 of the second file on.\n"
+                            "The number of discrepancies found: 1\n");
     const CResult two = Run({"-q", "--stop=2", m_dir.Path("a"), m_dir.Path("b")});
-    EXPECT_EQ(two.strErr, "The comparison is completed.\nThe number of discrepancies found: 2\n");
+    EXPECT_EQ(two.strErr, "The comparison stopped at the limit of discrepancies: nothing was compared from "
+                          "000000000000000B of the first file and 000000000000000B of the second file on.\n"
+                          "The number of discrepancies found: 2\n");
+    // The limit's last discrepancy at the end of the range leaves nothing uncompared.
+    const CResult three = Run({"-q", "-s", "3", "-n", "34", m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_EQ(three.strErr, "The comparison is completed.\nThe number of discrepancies found: 3\n");
     const CResult bytes = Run({"-q", "-n", "10", m_dir.Path("a"), m_dir.Path("b")});
     EXPECT_EQ(bytes.strErr, "The comparison is completed.\nThe number of discrepancies found: 1\n");
-    // The count field's own correction, said on standard error.
-    const CResult zero = Run({"-q", "-s", "0", m_dir.Path("a"), m_dir.Path("b")});
-    EXPECT_EQ(zero.nStatus, 1);
-    EXPECT_NE(zero.strErr.find("kiv-cli: --stop takes 1 to 1000000"), std::string::npos);
+    // Leading zeros are allowed in every number, beyond the digits the value may have.
+    const CResult zeros =
+        Run({"-q", "-s", "000000002", "--threads", "064", "--first-start", "forward:00000000000000000000000",
+             "-n", "00000000000000000000010", m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_EQ(zeros.strErr, "The comparison is completed.\nThe number of discrepancies found: 1\n");
 }
 
 // --bytes end compares till the end of the file that ends first, as the Additional page's "till the end":
@@ -406,7 +417,12 @@ TEST_F(CKivCliTest, EveryThreadCountGivesTheSameReport)
     m_dir.Write("b", second);
     const CResult single = Run({"--threads", "1", "-s", "2000", m_dir.Path("a"), m_dir.Path("b")});
     EXPECT_EQ(single.nStatus, 1);
-    EXPECT_EQ(single.strErr, "The comparison is completed.\nThe number of discrepancies found: 2 000\n");
+    EXPECT_TRUE(MatchesWithNumbers(single.strErr,
+                                   "The comparison stopped at the limit of discrepancies: "
+                                   "nothing was compared from {n} of the first file and {n} of "
+                                   "the second file on.\nThe number of discrepancies found: "
+                                   "2 000\n"))
+        << single.strErr;
     for (const char* pszThreads : {"0", "3", "16"})
     {
         SCOPED_TRACE(pszThreads);
@@ -467,6 +483,12 @@ TEST_F(CKivCliTest, BadUsageGivesAReasonAndThePointerToHelp)
         {"-m", "edit"},
         {"-s", "abc"},
         {"-s", "12345678"},
+        {"-s", "0"},
+        {"-s", ""},
+        {"-s", "1000001"},
+        {"-s", "9999999"},
+        {"-m", "count", "-s", "5"},
+        {"--threads", "065"},
         {"-f", "pdf"},
         {"--oem=yes"},
         {"--first-start", "forward:1x"},
@@ -762,29 +784,57 @@ TEST_F(CKivCliTest, CtrlCWhileWriting)
     }
 }
 
-// Ctrl+C during the comparison ends it as Yes to "Interrupt comparison?": the report holds what was found,
-// and standard error says where the comparison stopped.
+// Ctrl+C during the comparison ends it as Yes to "Interrupt comparison?": the summary, the report and the
+// count mode's output say that it was interrupted and where, standard error says so once more, and
+// nothing says that the comparison was completed.
 TEST_F(CKivCliTest, CtrlCWhileComparing)
 {
     WriteLongPair();
-    // One thread, so that what was read was compared: more threads read ahead of the comparison.
-    const pid_t pid = Start({"--threads", "1", m_dir.Path("a"), m_dir.Path("b")});
-    // The comparison runs.
-    EXPECT_TRUE(WaitUntil([&] { return BytesRead(std::to_string(pid)) > (16u << 20); }));
-    ::kill(pid, SIGINT);
-    const CResult result = Wait(pid);
-    EXPECT_EQ(result.nStatus, 130);
-    const std::string summary = "The comparison is completed.\nThe number of discrepancies found: 1\n";
-    const std::string note = "kiv-cli: interrupted at address ";
-    ASSERT_EQ(result.strErr.rfind(summary + note, 0), 0u) << result.strErr;
-    const std::uint64_t stop =
-        std::stoull(result.strErr.substr(summary.size() + note.size(), 16), nullptr, 16);
-    EXPECT_GE(stop, 4u << 20); // well into the files: 16 MiB were read
-    EXPECT_LT(stop, 64ull << 30);
-    EXPECT_EQ(result.strErr.substr(summary.size() + note.size() + 16), "; the rest was not compared\n");
-    EXPECT_NE(result.strOut.find("       1  0000000000000005:   000                 120       x         \n"),
-              std::string::npos);
-    EXPECT_NE(result.strOut.find("\nThe number of discrepancies found: 1\n"), std::string::npos);
+    const std::string interrupted =
+        "The comparison was interrupted: nothing was compared from {n} of the first "
+        "file and {n} of the second file on.";
+    const std::string note = "kiv-cli: interrupted at address {n}; the rest was not compared\n";
+    for (const bool bCount : {false, true})
+    {
+        SCOPED_TRACE(bCount ? "count" : "report");
+        // One thread, so that what was read was compared: more threads read ahead of the comparison.
+        std::vector<std::string> args = {"--threads", "1", m_dir.Path("a"), m_dir.Path("b")};
+        if (bCount)
+            args.insert(args.begin(), {"-m", "count"});
+        const pid_t pid = Start(args);
+        // The comparison runs.
+        EXPECT_TRUE(WaitUntil([&] { return BytesRead(std::to_string(pid)) > (16u << 20); }));
+        ::kill(pid, SIGINT);
+        const CResult result = Wait(pid);
+        EXPECT_EQ(result.nStatus, 130);
+        const std::string summary = interrupted + "\nThe number of discrepancies found: 1\n";
+        const std::string& summaryText = bCount ? result.strOut : result.strErr;
+        const std::size_t found = summaryText.find("found: 1\n");
+        ASSERT_NE(found, std::string::npos) << summaryText;
+        const std::size_t summaryEnd = found + 9;
+        EXPECT_TRUE(MatchesWithNumbers(summaryText.substr(0, summaryEnd), summary)) << summaryText;
+        EXPECT_EQ(result.strErr.find("completed"), std::string::npos);
+        EXPECT_EQ(result.strOut.find("completed"), std::string::npos);
+        const std::string noted = bCount ? result.strErr : result.strErr.substr(summaryEnd);
+        EXPECT_TRUE(MatchesWithNumbers(noted, note)) << noted;
+        const std::uint64_t stop = std::stoull(noted.substr(noted.find("address ") + 8, 16), nullptr, 16);
+        EXPECT_GE(stop, 4u << 20); // well into the files: 16 MiB were read
+        EXPECT_LT(stop, 64ull << 30);
+        // Both say the same address, as does the report.
+        EXPECT_NE(
+            summaryText.find(FormatXmlAddress(stop) + " of the first file and " + FormatXmlAddress(stop)),
+            std::string::npos);
+        if (bCount)
+            continue;
+        EXPECT_NE(
+            result.strOut.find("       1  0000000000000005:   000                 120       x         \n"),
+            std::string::npos);
+        const std::string trailer = "\nThe number of discrepancies found: 1\n";
+        const std::size_t trailerAt = result.strOut.find(trailer);
+        ASSERT_NE(trailerAt, std::string::npos);
+        EXPECT_TRUE(MatchesWithNumbers(result.strOut.substr(trailerAt + trailer.size()), interrupted + "\n"))
+            << result.strOut.substr(trailerAt);
+    }
 }
 
 // --edit repairs the edited file from the master at every discrepancy, after a backup, and only with
@@ -973,7 +1023,8 @@ TEST_F(CKivCliTest, TheBackupIsNeverACompareFile)
 TEST_F(CKivCliTest, ProgressOnATerminalOnly)
 {
     WriteLongPair();
-    const std::string summary = "The comparison is completed.\nThe number of discrepancies found: 1\n";
+    const std::string summary = "The comparison was interrupted: nothing was compared from {n} of the first "
+                                "file and {n} of the second file on.\nThe number of discrepancies found: 1\n";
     const std::string note = "kiv-cli: interrupted at address {n}; the rest was not compared\n";
     const auto stopped = [](pid_t pid)
     {
@@ -1014,9 +1065,10 @@ TEST_F(CKivCliTest, ProgressOnATerminalOnly)
     EXPECT_TRUE(MatchesWithNumbers(shown.substr(noted), note)) << shown.substr(noted);
     shown.erase(noted);
     // "\rkiv-cli:  12%  3456.7 MB/s" at least twice, the last one blanked out, then the summary.
-    ASSERT_GT(shown.size(), summary.size());
-    EXPECT_EQ(shown.substr(shown.size() - summary.size()), summary);
-    const std::string lines = shown.substr(0, shown.size() - summary.size());
+    const std::size_t summaryAt = shown.rfind("The comparison was interrupted");
+    ASSERT_NE(summaryAt, std::string::npos) << shown;
+    EXPECT_TRUE(MatchesWithNumbers(shown.substr(summaryAt), summary)) << shown.substr(summaryAt);
+    const std::string lines = shown.substr(0, summaryAt);
     EXPECT_EQ(lines.find('\n'), std::string::npos);
     const std::size_t last = lines.rfind("\rkiv-cli: ");
     const std::size_t end = lines.find(" MB/s", last) + 5;
@@ -1063,7 +1115,8 @@ enum class EDuring
     Interrupt,
     InterruptTwice,
     Terminate,
-    TruncateSecond
+    TruncateSecond,
+    GrowSecondThenInterrupt
 };
 
 // Bad input of every kind, with the faults that already held: kiv-cli never reports success or
@@ -1133,6 +1186,15 @@ TEST_F(CKivCliTest, BadInputsNeverPassForSuccess)
          2,
          0,
          "kiv-cli: Cannot read the file {dir}/large2\n"},
+        // The change fails the run, interrupted or not: nothing of it is said to hold.
+        {"a file that grows mid-run",
+         {"{dir}/large1", "{dir}/large2"},
+         EOutput::File,
+         EDuring::GrowSecondThenInterrupt,
+         2,
+         0,
+         "kiv-cli: The file {dir}/large2 changed while it was compared: the result may be wrong. Compare the "
+         "files again.\n"},
         {"-o on a full disk",
          {"-o", "/dev/full", "{dir}/a", "{dir}/b"},
          EOutput::File,
@@ -1297,7 +1359,8 @@ TEST_F(CKivCliTest, BadInputsNeverPassForSuccess)
          EDuring::Interrupt,
          130,
          0,
-         "The comparison is completed.\nThe number of discrepancies found: 1\n"
+         "The comparison was interrupted: nothing was compared from {n} of the first file and {n} of the "
+         "second file on.\nThe number of discrepancies found: 1\n"
          "kiv-cli: interrupted at address {n}; the rest was not compared; nothing was edited\n"},
         {"SIGTERM",
          {"-q", "{dir}/large1", "{dir}/large2"},
@@ -1386,6 +1449,12 @@ TEST_F(CKivCliTest, BadInputsNeverPassForSuccess)
             {
                 ASSERT_EQ(::truncate(inputs.Path("large2").c_str(), 1 << 20), 0);
                 before = Snapshot(folder);
+            }
+            else if (c.during == EDuring::GrowSecondThenInterrupt)
+            {
+                ASSERT_EQ(::truncate(inputs.Path("large2").c_str(), kLarge + (100 << 20)), 0);
+                before = Snapshot(folder);
+                ::kill(pid, SIGINT);
             }
             else
             {
@@ -1506,6 +1575,39 @@ TEST_F(CKivCliTest, AlignWritesTheEditScript)
     const CResult same = Run({"--align", "-f", "script", m_dir.Path("a"), m_dir.Path("a")});
     EXPECT_EQ(same.nStatus, 0);
     EXPECT_EQ(same.strOut, "");
+}
+
+// A script that ends before the end of both ranges says from where nothing was compared: plain and
+// aligned, at the default limit of a million and at a given one; a run that reached the end has no such
+// line.
+TEST_F(CKivCliTest, TheScriptOfAStoppedRunEndsWithItsStopLine)
+{
+    m_dir.Write("all00", CBytes(2 << 20, 0x00));
+    m_dir.Write("allff", CBytes(2 << 20, 0xFF));
+    WritePair();
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string strOut;
+    } cases[] = {
+        {{m_dir.Path("all00"), m_dir.Path("allff")}, "! 0 0 1000000\n? F4240 F4240\n"},
+        {{"--align", m_dir.Path("all00"), m_dir.Path("allff")}, "! 0 0 1000000\n? F4240 F4240\n"},
+        {{"-s", "2", m_dir.Path("a"), m_dir.Path("b")}, "! 4 4 1\n! A A 1\n? B B\n"},
+        {{"-s", "3", m_dir.Path("a"), m_dir.Path("b")}, "! 4 4 1\n! A A 1\n! 21 21 1\n? 22 22\n"},
+        {{"-s", "3", "-n", "34", m_dir.Path("a"), m_dir.Path("b")}, "! 4 4 1\n! A A 1\n! 21 21 1\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        std::vector<std::string> args = {"-f", "script"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CResult result = Run(args);
+        EXPECT_EQ(result.nStatus, 1);
+        EXPECT_EQ(result.strOut, c.strOut);
+        EXPECT_EQ(result.strErr.find("completed") == std::string::npos,
+                  c.strOut.find('?') != std::string::npos)
+            << result.strErr;
+    }
 }
 
 // A patch describes the whole files: a part of them, an edit or a comparison that Ctrl+C stopped gives

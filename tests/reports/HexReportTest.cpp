@@ -1,6 +1,7 @@
 #include "document/CComparisonState.h"
 #include "document/CHexLayout.h"
 #include "platform/FileCalls.h"
+#include "reports/CRecordLook.h"
 #include "reports/SaveHexReport.h"
 #include "support/CScriptedHost.h"
 #include "support/CTempDir.h"
@@ -131,8 +132,15 @@ TEST_P(HexReportTest, ReadsBackAsTheFilesBytes)
     std::string text;
     std::vector<std::uint64_t> lines;
     bool bSeparated = false;
+    // A run that stopped at its limit ends the report with the line that says so.
+    const std::string note = LookOf(m_state).strEndNote;
     while (std::getline(in, text))
     {
+        if (!note.empty() && text == note)
+        {
+            EXPECT_FALSE(std::getline(in, text)) << "after the note: " << text;
+            break;
+        }
         if (text == "--")
         {
             ASSERT_FALSE(lines.empty());

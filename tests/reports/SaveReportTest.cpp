@@ -482,4 +482,65 @@ TEST_F(CSaveReportTest, EmptyStoreWritesPreambleAndTrailer)
               "\t<FirstFile>/a</FirstFile>\n\t<SecondFile>/b</SecondFile>\n</Discrepancies>");
     ExpectIdle();
 }
+
+// A report of a run that did not complete ends with what stopped it; the records and the count stay as
+// they are. Interrupted and stopped at the limit say where nothing was compared, the edit script as its
+// "?" line; a file that changed says which.
+TEST_F(CSaveReportTest, AnUnfinishedRunEndsEveryReportWithItsEnding)
+{
+    const std::string interrupted =
+        "The comparison was interrupted: nothing was compared from "
+        "0000000000000009 of the first file and 0000000000000039 of the second file "
+        "on.";
+    const std::string stopped = "The comparison stopped at the limit of discrepancies: nothing was compared "
+                                "from 0000000000000009 of the first file and 0000000000000039 of the second "
+                                "file on.";
+    const std::string changed = "The file /b changed while it was compared: the result may be wrong. Compare "
+                                "the files again.";
+    const std::string tableEnd = "\nThe number of discrepancies found: 2\n";
+    const std::string xmlRows = "\t\t<SecondChar>b</SecondChar>\n\t</Row>\n";
+    const struct
+    {
+        const char* pszName;
+        ERunEnding eEnding;
+        EReportFormat format;
+        std::string strTail; // what the report ends with
+    } cases[] = {
+        {"text, interrupted", ERunEnding::Interrupted, EReportFormat::Text, tableEnd + interrupted + "\n"},
+        {"text, stopped", ERunEnding::StoppedAtLimit, EReportFormat::Text, tableEnd + stopped + "\n"},
+        {"text, changed", ERunEnding::Failed, EReportFormat::Text, tableEnd + changed + "\n"},
+        {"CSV, interrupted", ERunEnding::Interrupted, EReportFormat::Csv,
+         "0000000000000008:;066;B;0000000000000038:;098;b\n\"" + interrupted + "\"\n"},
+        {"XML, stopped", ERunEnding::StoppedAtLimit, EReportFormat::Xml,
+         xmlRows +
+             "\t<Ending>\n\t\t<Kind>StoppedAtLimit</Kind>\n\t\t<FirstAddress>0000000000000009</FirstAddress>"
+             "\n\t\t<SecondAddress>0000000000000039</SecondAddress>\n\t\t<Text>" +
+             stopped + "</Text>\n\t</Ending>\n</Discrepancies>"},
+        {"XML, changed", ERunEnding::Failed, EReportFormat::Xml,
+         xmlRows + "\t<Ending>\n\t\t<Kind>Failed</Kind>\n\t\t<Text>" + changed +
+             "</Text>\n\t</Ending>\n</Discrepancies>"},
+        {"script, interrupted", ERunEnding::Interrupted, EReportFormat::Script, "! 7 37 2\n? 9 39\n"},
+        {"script, stopped", ERunEnding::StoppedAtLimit, EReportFormat::Script, "! 7 37 2\n? 9 39\n"},
+        {"script, changed", ERunEnding::Failed, EReportFormat::Script, "! 7 37 2\n"},
+        {"script, completed", ERunEnding::Completed, EReportFormat::Script, "! 7 37 2\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        m_state.m_arrDiscrepancies.Reset();
+        m_state.Slot(kFirstSide).m_strPath = "/a";
+        m_state.Slot(kSecondSide).m_strPath = "/b";
+        m_state.m_settings.m_bAdditional = true;
+        Add(7, 'A', 'a', 0x30);
+        Add(8, 'B', 'b', 0x30);
+        m_state.m_runEnd = CRunEnd{c.eEnding, 9, 0x39, 100, std::nullopt};
+        if (c.eEnding == ERunEnding::Failed)
+            m_state.m_runEnd.changed = kSecondSide;
+        ASSERT_EQ(SaveReport(m_state, c.format, Path("r")).eOutcome, EWriteOutcome::Completed);
+        const std::string report = Read(Path("r"));
+        ASSERT_GE(report.size(), c.strTail.size());
+        EXPECT_EQ(report.substr(report.size() - c.strTail.size()), c.strTail);
+        EXPECT_EQ(report.find(c.strTail), report.size() - c.strTail.size());
+    }
+}
 } // namespace
