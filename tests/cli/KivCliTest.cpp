@@ -684,6 +684,32 @@ TEST_F(CKivCliTest, AKilledReportRewriteLeavesTheOldReport)
     }
 }
 
+// A name holding a line feed, an escape sequence and a byte that is no UTF-8 is shown escaped on standard
+// error and in the text report's header; the XML report stays pure ASCII without raw controls.
+TEST_F(CKivCliTest, NamesAreShownEscaped)
+{
+    WritePair();
+    const std::string odd = "we\nird\x1B[31m\xFF";
+    const std::string shown = "we\\nird\\x1B[31m\\xFF";
+    ASSERT_EQ(::rename(m_dir.Path("a").c_str(), m_dir.Path(odd).c_str()), 0);
+
+    const CResult missing = Run({m_dir.Path(odd + "gone"), m_dir.Path("b")});
+    EXPECT_EQ(missing.nStatus, 2);
+    EXPECT_EQ(missing.strErr, "kiv-cli: Cannot open the file " + m_dir.Path(shown + "gone") +
+                                  ": No such file or directory\n");
+
+    const CResult text = Run({m_dir.Path(odd), m_dir.Path("b")});
+    EXPECT_EQ(text.nStatus, 1);
+    EXPECT_EQ(text.strOut.substr(0, text.strOut.find("\n\n")),
+              "File #1 - " + m_dir.Path(shown) + "\nFile #2 - " + m_dir.Path("b"));
+
+    const CResult xml = Run({"-f", "xml", m_dir.Path(odd), m_dir.Path("b")});
+    EXPECT_EQ(xml.nStatus, 1);
+    for (const char byte : xml.strOut)
+        EXPECT_TRUE(byte == '\n' || byte == '\t' || (byte >= 0x20 && byte < 0x7F)) << int(byte);
+    EXPECT_NE(xml.strOut.find("<FirstFile>"), std::string::npos);
+}
+
 // A closed standard error loses the messages only: the report still goes to standard output, and the
 // status is the comparison's.
 TEST_F(CKivCliTest, ClosedStandardErrorKeepsTheReport)
