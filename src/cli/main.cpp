@@ -96,7 +96,7 @@ bool StreamIsCompared(const CComparisonState& state, int fd)
 
 int RefuseToWrite(CConsoleHost& host, const std::string& name, const std::string& why)
 {
-    host.ShowError(WithReason(MakeMessage(EMessage::CannotWriteFile, name), why).strText);
+    host.ShowError(TerminalText(WithReason(MakeMessage(EMessage::CannotWriteFile, name), why)));
     return kTrouble;
 }
 
