@@ -182,8 +182,12 @@ bool ParseFormat(const std::string& value, CCommandLine& line, std::string& strE
     line.bWorkbook = value == "xlsx";
     line.bHex = value == "hex";
     line.patch.reset();
-    if (value == "patch" || value == "ips")
-        line.patch = value == "ips" ? EPatchKind::Ips : EPatchKind::Kiv;
+    if (value == "patch")
+        line.patch = EPatchKind::Kiv;
+    else if (value == "ips")
+        line.patch = EPatchKind::Ips;
+    else if (value == "vcdiff")
+        line.patch = EPatchKind::Vcdiff;
     if (value == "text")
         line.format = EReportFormat::Text;
     else if (value == "csv")
@@ -193,7 +197,8 @@ bool ParseFormat(const std::string& value, CCommandLine& line, std::string& strE
     else if (value == "script")
         line.format = EReportFormat::Script;
     else if (!line.bWorkbook && !line.bHex && !line.patch)
-        return Expected(strError, "--format", value, "text, csv, xml, script, patch, ips, xlsx or hex");
+        return Expected(strError, "--format", value,
+                        "text, csv, xml, script, patch, vcdiff, ips, xlsx or hex");
     return true;
 }
 
@@ -483,7 +488,7 @@ const char* HelpText()
            "                             that ends first)\n"
            "  -r, --radix 2|8|10|16      radix of the codes (default 10)\n"
            "      --oem                  decode characters in the OEM code page\n"
-           "  -f, --format text|csv|xml|script|patch|ips|xlsx|hex\n"
+           "  -f, --format text|csv|xml|script|patch|vcdiff|ips|xlsx|hex\n"
            "                             report format (default text); xlsx writes a spreadsheet\n"
            "                             workbook of at most 65530 discrepancies and needs -o; hex\n"
            "                             writes the bytes around the discrepancies (see below);\n"
@@ -499,7 +504,8 @@ const char* HelpText()
            "                             early (at the --stop limit or by Ctrl+C): then the last line is\n"
            "                             \"? X Y\", from address X of the first file and Y of the second\n"
            "                             nothing was compared; patch writes Kiv's patch of the whole\n"
-           "                             files, ips an IPS patch (see below)\n"
+           "                             files, vcdiff and ips patches of the VCDIFF and IPS formats\n"
+           "                             (see below)\n"
            "      --context N            with -f hex, N lines before and after each line that holds\n"
            "                             a discrepancy (0 to 1000000, default 0)\n"
            "  -o, --output FILE          write the report to FILE (default: standard output)\n"
@@ -538,8 +544,8 @@ const char* HelpText()
            "      --threads N            read and scan with N threads, and search with them with\n"
            "                             --find-shift (0, the default: one for each processor, at\n"
            "                             most 64; 1 reads and scans in turn)\n"
-           "      --apply PATCH          apply PATCH (Kiv's or IPS) to FILE and write the result to\n"
-           "                             OUT (see below)\n"
+           "      --apply PATCH          apply PATCH (Kiv's, VCDIFF or IPS) to FILE and write the\n"
+           "                             result to OUT (see below)\n"
            "      --reverse              with --apply, apply the patch backwards: it makes the source\n"
            "                             of the target\n"
            "  -h, --help                 show this help and exit\n"
@@ -570,6 +576,10 @@ const char* HelpText()
            "gives the gaps. The patch holds every discrepancy (past 1 000 000 the rest is compared\n"
            "again); it is refused with --stop, --first-start, --second-start, --bytes and --edit, and\n"
            "an interrupted comparison writes none (with -o, FILE is replaced only by a whole patch).\n"
+           "-f vcdiff writes a VCDIFF patch (RFC 3284, the default code table, no secondary\n"
+           "compression) of the same changes: windows of at most 8 MiB of the second file, copying\n"
+           "from the first and adding what differs, each with its Adler-32 as xdelta3 gives it;\n"
+           "\"xdelta3 -d -s FIRST PATCH OUT\" makes the second file of it.\n"
            "-f ips writes the IPS patch of the same changes: records of the second file's bytes at\n"
            "24-bit offsets (at most 65535 bytes each, run-length records for runs of equal bytes, none\n"
            "at 0x454F46), \"EOF\", and the size of a shorter second file; it is refused when the files\n"
@@ -582,10 +592,13 @@ const char* HelpText()
            "already applied and writes nothing. Otherwise the result goes to OUT through a temporary\n"
            "file renamed over it, with FILE's permissions; FILE is never changed, and OUT may be\n"
            "neither FILE nor PATCH. When FILE's SHA-256 is the source's, the result's must be the\n"
-           "target's; when it is not, a note says so and the result's SHA-256 is not claimed. An IPS\n"
+           "target's; when it is not, a note says so and the result's SHA-256 is not claimed. A\n"
+           "VCDIFF patch (also one of \"xdelta3 -e -S none\") is decoded whole first: each window's\n"
+           "Adler-32, when given, must be that of what it makes, and its source must lie inside FILE;\n"
+           "secondary compression and application-defined code tables are refused. An IPS\n"
            "patch has neither OLD bytes nor hashes: each record must start inside the file as the\n"
            "records before it leave it, and it is already applied when the file holds every record's\n"
-           "bytes; --reverse takes a Kiv patch only. A malformed, truncated or contradictory patch is\n"
+           "bytes. --reverse takes a Kiv patch only. A malformed, truncated or contradictory patch is\n"
            "refused with the line or the offset at fault.\n"
            "The summary goes to standard error, in the count mode to standard output.\n"
            "Exit status: 0 no discrepancies, 1 discrepancies found or sizes different, 2 trouble,\n"

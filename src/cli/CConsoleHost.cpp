@@ -77,7 +77,7 @@ EAnswer CConsoleHost::MessageBox(const CMessage& message)
     case EMessage::ComparisonStopped:
     case EMessage::ComparisonInterrupted:
     case EMessage::EditCompleted:
-        PrintLine(m_pSummary, message.strText);
+        PrintLine(m_pSummary, TerminalText(message));
         return EAnswer::Ok;
     case EMessage::ConfirmBackup:
         return m_bBackup ? EAnswer::Yes : EAnswer::No;
@@ -92,14 +92,14 @@ EAnswer CConsoleHost::MessageBox(const CMessage& message)
     }
     if (message.buttons == EButtons::YesNo)
         return EAnswer::Yes;
-    ShowError(message.strText);
+    ShowError(TerminalText(message));
     return EAnswer::Ok;
 }
 
 // The backup path is the one line of the question between its first and its last paragraph.
 EAnswer CConsoleHost::AnswerReplacement(const CMessage& question)
 {
-    const std::string& text = question.strText;
+    const std::string& text = TerminalText(question);
     const std::size_t start = text.find("\n\n") + 2;
     const std::string backup = text.substr(start, text.rfind("\n\n") - start);
     if (m_replaceBackup)
@@ -123,12 +123,13 @@ EAnswer CConsoleHost::AskPerson(const CMessage& question)
         return EAnswer::Yes;
     if (!::isatty(STDIN_FILENO))
     {
-        ShowError("the edit needs an answer to \"" + question.strText.substr(0, question.strText.find('\n')) +
+        ShowError("the edit needs an answer to \"" +
+                  TerminalText(question).substr(0, TerminalText(question).find('\n')) +
                   "\": give --yes, or run kiv-cli on a terminal");
         return EAnswer::No;
     }
     // A question that cannot be shown cannot be answered.
-    if (!WriteText(stderr, question.strText + "\n[y/N] "))
+    if (!WriteText(stderr, TerminalText(question) + "\n[y/N] "))
     {
         m_bTrouble = true;
         return EAnswer::No;

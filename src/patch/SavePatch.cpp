@@ -4,6 +4,7 @@
 #include "patch/CIpsPatchWriter.h"
 #include "patch/CKivPatchWriter.h"
 #include "patch/CReplacingOutput.h"
+#include "patch/CVcdiffPatchWriter.h"
 #include "patch/Sha256.h"
 #include "platform/CReportFile.h"
 #include "platform/CopyFile.h"
@@ -157,11 +158,15 @@ CWriteResult Make(CComparisonState& state, EPatchKind kind, const COptionValues&
     file.Attach(fd);
     CKivPatchWriter kiv(file);
     CIpsPatchWriter ips(file, state.Slot(kSecondSide).m_hFile);
+    CVcdiffPatchWriter vcdiff(file, state.Slot(kSecondSide).m_hFile);
     IPatchWriter* writer = &kiv;
     switch (kind)
     {
     case EPatchKind::Ips:
         writer = &ips;
+        break;
+    case EPatchKind::Vcdiff:
+        writer = &vcdiff;
         break;
     case EPatchKind::Kiv:
         break;

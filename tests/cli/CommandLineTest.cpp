@@ -34,7 +34,8 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong)
          "invalid value '12345678901234567890' for --bytes (a number of bytes or end expected)"},
         {{"-r", "3"}, "invalid value '3' for --radix (2, 8, 10 or 16 expected)"},
         {{"-fpdf"},
-         "invalid value 'pdf' for --format (text, csv, xml, script, patch, ips, xlsx or hex expected)"},
+         "invalid value 'pdf' for --format (text, csv, xml, script, patch, vcdiff, ips, xlsx or hex "
+         "expected)"},
         {{"--find-shift", "--window", "0"}, "invalid value '0' for --window (1 to 16777216 expected)"},
         {{"--edit", "both"}, "invalid value 'both' for --edit (first or second expected)"},
         {{"--threads", "65"}, "invalid value '65' for --threads (0 to 64 expected)"},

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -681,6 +682,32 @@ TEST_F(CKivCliTest, AKilledReportRewriteLeavesTheOldReport)
         EXPECT_EQ(Read(report), old);
         EXPECT_FALSE(temporary());
     }
+}
+
+// A name holding a line feed, an escape sequence and a byte that is no UTF-8 is shown escaped on standard
+// error and in the text report's header; the XML report stays pure ASCII without raw controls.
+TEST_F(CKivCliTest, NamesAreShownEscaped)
+{
+    WritePair();
+    const std::string odd = "we\nird\x1B[31m\xFF";
+    const std::string shown = "we\\nird\\x1B[31m\\xFF";
+    ASSERT_EQ(::rename(m_dir.Path("a").c_str(), m_dir.Path(odd).c_str()), 0);
+
+    const CResult missing = Run({m_dir.Path(odd + "gone"), m_dir.Path("b")});
+    EXPECT_EQ(missing.nStatus, 2);
+    EXPECT_EQ(missing.strErr, "kiv-cli: Cannot open the file " + m_dir.Path(shown + "gone") +
+                                  ": No such file or directory\n");
+
+    const CResult text = Run({m_dir.Path(odd), m_dir.Path("b")});
+    EXPECT_EQ(text.nStatus, 1);
+    EXPECT_EQ(text.strOut.substr(0, text.strOut.find("\n\n")),
+              "File #1 - " + m_dir.Path(shown) + "\nFile #2 - " + m_dir.Path("b"));
+
+    const CResult xml = Run({"-f", "xml", m_dir.Path(odd), m_dir.Path("b")});
+    EXPECT_EQ(xml.nStatus, 1);
+    for (const char byte : xml.strOut)
+        EXPECT_TRUE(byte == '\n' || byte == '\t' || (byte >= 0x20 && byte < 0x7F)) << int(byte);
+    EXPECT_NE(xml.strOut.find("<FirstFile>"), std::string::npos);
 }
 
 // A closed standard error loses the messages only: the report still goes to standard output, and the
@@ -1516,6 +1543,25 @@ TEST_F(CKivCliTest, FindShiftPrintsTheRealignmentAndTheOptions)
 
 // --align lists what one file inserted or removed as one gap: the script form, the count, the stats and
 // the exit statuses, on one thread and on several.
+// One byte is "1 byte" wherever a count of bytes is said: a gap's cell and the trailer of the report, the
+// summary, and the search window that found nothing.
+TEST_F(CKivCliTest, OneByteIsSaidInTheSingular)
+{
+    m_dir.Write("a", {'a', 'b', 'c', 'd', 'e', 'f'});
+    m_dir.Write("b", {'a', 'b', 'X', 'c', 'd', 'e', 'f'});
+    const CResult aligned = Run({"--align", m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_EQ(aligned.nStatus, 1);
+    EXPECT_NE(aligned.strOut.find("gap                 0000000000000002:   1 byte  "), std::string::npos)
+        << aligned.strOut;
+    EXPECT_NE(aligned.strOut.find("The number of discrepancies found: 0, gaps: 1 (1 byte)\n"),
+              std::string::npos);
+    EXPECT_TRUE(aligned.strErr.ends_with("gaps: 1 (1 byte)\n")) << aligned.strErr;
+    const CResult none = Run({"--find-shift", "--window", "1", m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_EQ(none.strOut, "No realignment is found within 1 byte.\n");
+    const CResult more = Run({"--find-shift", "--window", "2", m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_EQ(more.strOut, "No realignment is found within 2 bytes.\n");
+}
+
 TEST_F(CKivCliTest, AlignWritesTheEditScript)
 {
     CBytes first(300000);
@@ -1704,5 +1750,21 @@ TEST_F(CKivCliTest, AlignFindsADifferenceInsideAProbe)
         EXPECT_EQ(script.nStatus, 1) << threads << " threads";
         EXPECT_EQ(script.strOut, "! 1000005 1000005 1\n") << threads << " threads";
     }
+}
+// A VCDIFF patch made by kiv-cli gives the second file through xdelta3 and through kiv-cli.
+TEST_F(CKivCliTest, VcdiffPatchAgreesWithXdelta3)
+{
+    WritePair();
+    const std::string patch = m_dir.Path("p.vcdiff");
+    ASSERT_EQ(Run({"-f", "vcdiff", "-o", patch, m_dir.Path("a"), m_dir.Path("b")}).nStatus, 1);
+    const std::string decode = "xdelta3 -d -s " + m_dir.Path("a") + " " + patch + " " + m_dir.Path("x");
+    ASSERT_EQ(std::system(decode.c_str()), 0);
+    EXPECT_EQ(Read(m_dir.Path("x")), Read(m_dir.Path("b")));
+    const CResult applied = Run({"--apply", patch, m_dir.Path("a"), "-o", m_dir.Path("out")});
+    EXPECT_EQ(applied.nStatus, 0) << applied.strErr;
+    EXPECT_EQ(Read(m_dir.Path("out")), Read(m_dir.Path("b")));
+    const CResult reversed = Run({"--apply", patch, "--reverse", m_dir.Path("b"), "-o", m_dir.Path("back")});
+    EXPECT_EQ(reversed.nStatus, 2);
+    EXPECT_NE(reversed.strErr.find("one way only"), std::string::npos) << reversed.strErr;
 }
 } // namespace
