@@ -39,6 +39,14 @@ void CDesktopOpener::Install()
 #endif
 }
 
+CDesktopOpener::~CDesktopOpener()
+{
+#ifdef Q_OS_LINUX
+    for (const char* scheme : kSchemes)
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+#endif
+}
+
 bool CDesktopOpener::Open(const QUrl& address)
 {
     s_bRefused = false;

@@ -24,6 +24,8 @@ public:
     // missing, fails or names nothing; elsewhere true.
     static bool HasDefaultApplication(const QString& mimeType);
 
+    ~CDesktopOpener() override;
+
 public slots:
     // What QDesktopServices calls for an address of the opener's schemes.
     void OpenUrl(const QUrl& address);

@@ -16,6 +16,8 @@ const char* DiscFile(ELamp state)
         return ":/res/lamp-green.svg";
     case ELamp::Different:
         return ":/res/lamp-red.svg";
+    case ELamp::Unfinished:
+        return ":/res/lamp-amber.svg";
     case ELamp::Idle:
         break;
     }

@@ -4,10 +4,10 @@
 
 #include <QWidget>
 
-// The status lamp in pane 2: a 16 by 16 disc, grey (idle), green (no discrepancies) or red
-// (discrepancies found), centred in its pane. The square around the disc takes the background colour
-// of the current palette, the status bar's own, so that it follows a palette change and never stands
-// out from the bar.
+// The status lamp in pane 2: a 16 by 16 disc, grey (idle), green (no discrepancies), red (discrepancies
+// found) or amber (the run did not complete), centred in its pane. The square around the disc takes the
+// background colour of the current palette, the status bar's own, so that it follows a palette change and
+// never stands out from the bar.
 class CLamp : public QWidget
 {
     Q_OBJECT

@@ -15,6 +15,8 @@
 #include "compare/FindRow.h"
 #include "document/FindShift.h"
 #include "edit/EditFromMaster.h"
+#include "options/CAdditionalPage.h"
+#include "options/CGeneralPage.h"
 #include "options/COptionsBar.h"
 #include "reports/CXlsxApplication.h"
 #include "reports/ExportToExcel.h"
@@ -23,15 +25,19 @@
 #include "views/CDifferenceMap.h"
 #include "views/CDiscrepancyList.h"
 #include "views/CFirstFileView.h"
+#include "views/CHexPane.h"
 #include "views/CListPair.h"
 #include "views/CSecondFileView.h"
+#include "widgets/CNumberEdit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPrinter>
@@ -97,7 +103,25 @@ CMainFrame::CMainFrame()
     BindCommands();
     connect(m_pOptionsBar, &COptionsBar::ModeSelectionChanged, m_pCommands,
             &CCommandTable::RequestIdleUpdate);
+    SetTabOrder();
     m_pCommands->UpdateAll();
+}
+
+// Tab follows the window from its top left: each file's path, list and hex pane, the difference map,
+// then the options bar's controls in their rows, and back to the first path.
+void CMainFrame::SetTabOrder()
+{
+    const std::initializer_list<QWidget*> order{
+        &m_pFirstView->PathField(), &m_pFirstView->List(),
+        &m_pFirstView->HexPane(),   &m_pSecondView->PathField(),
+        &m_pSecondView->List(),     &m_pSecondView->HexPane(),
+        m_pDifferenceMap,           &m_pOptionsBar->GeneralPage().ModeList()};
+    for (auto it = order.begin(); it + 1 != order.end(); ++it)
+        setTabOrder(*it, *(it + 1));
+    setTabOrder(&m_pOptionsBar->AdditionalPage().ByteCountField(), &m_pFirstView->PathField());
+    // The window opens with the first list focused, where the window's shortcuts act (a path field would
+    // take Ctrl+C as a copy).
+    m_pFirstView->List().setFocus(Qt::OtherFocusReason);
 }
 
 CMainFrame::~CMainFrame()

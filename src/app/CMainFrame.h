@@ -125,6 +125,7 @@ private:
     void CreateDifferenceMap();
     void CreateHexContext();
     void BindCommands();
+    void SetTabOrder();
     CWindowPlacement CurrentPlacement() const;
 
     std::unique_ptr<IFileDialogs> m_pDesktopDialogs;

@@ -1,5 +1,6 @@
 #include "cli/CCommandLine.h"
 
+#include "compare/CDiscrepancy.h"
 #include "compare/CompareThreads.h"
 #include "document/FindShift.h"
 #include "patch/SavePatch.h"
@@ -16,7 +17,6 @@ namespace
 // The longest values the pages' digit fields take.
 constexpr std::size_t kDecimalDigits = 19;
 constexpr std::size_t kHexDigits = 16;
-constexpr std::size_t kCountDigits = 7;
 
 bool Fail(std::string& strError, std::string reason)
 {
@@ -24,14 +24,19 @@ bool Fail(std::string& strError, std::string reason)
     return false;
 }
 
-bool IsDigits(const std::string& text, bool bHex, std::size_t maxDigits)
+// The digits of a number given on the command line, without their leading zeros (one rule for every
+// number: any number of them is allowed, and they do not count towards the longest value); "0" for zeros
+// alone, empty for empty text, nullopt when text holds anything else or too many digits.
+std::optional<std::string> Digits(const std::string& text, bool bHex, std::size_t maxDigits)
 {
-    if (text.size() > maxDigits)
-        return false;
     for (unsigned char c : text)
         if (!(bHex ? std::isxdigit(c) : std::isdigit(c)))
-            return false;
-    return true;
+            return std::nullopt;
+    const std::size_t first = text.find_first_not_of('0');
+    std::string digits = first == std::string::npos ? text.substr(0, 1) : text.substr(first);
+    if (digits.size() > maxDigits)
+        return std::nullopt;
+    return digits;
 }
 
 std::string Upper(std::string text)
@@ -52,8 +57,9 @@ bool Expected(std::string& strError, const std::string& option, const std::strin
 bool ParseBounded(const char* pszOption, const std::string& value, std::uint64_t min, std::uint64_t max,
                   std::uint64_t& out, std::string& strError)
 {
-    const bool bDigits = !value.empty() && IsDigits(value, false, std::to_string(max).size());
-    out = bDigits ? std::stoull(value) : 0;
+    const std::optional<std::string> digits = Digits(value, false, std::to_string(max).size());
+    const bool bDigits = digits && !digits->empty();
+    out = bDigits ? std::stoull(*digits) : 0;
     if (!bDigits || out < min || out > max)
         return Expected(strError, pszOption, value, std::to_string(min) + " to " + std::to_string(max));
     return true;
@@ -76,11 +82,12 @@ bool ParseStart(const char* pszOption, const std::string& value, EStart& selecti
         const std::string prefix = kind.pszPrefix;
         if (value.compare(0, prefix.size(), prefix) != 0)
             continue;
-        const std::string digits = value.substr(prefix.size());
-        if (!IsDigits(digits, kind.bHex, kind.bHex ? kHexDigits : kDecimalDigits))
+        const std::optional<std::string> digits =
+            Digits(value.substr(prefix.size()), kind.bHex, kind.bHex ? kHexDigits : kDecimalDigits);
+        if (!digits)
             break;
         selection = kind.eSelection;
-        field = Upper(digits);
+        field = Upper(*digits);
         return true;
     }
     return Expected(strError, pszOption, value, "forward:N, backward:N or address:HEX");
@@ -114,14 +121,17 @@ bool ParseMode(const std::string& value, CCommandLine& line, std::string& strErr
 bool ParseStop(const std::string& value, CCommandLine& line, std::string& strError)
 {
     COptionValues& v = line.values;
+    line.bStopGiven = true;
+    std::uint64_t count = 0;
+    std::string notCount;
     if (value == "first")
         v.eInterruption = EInterruption::FirstDiscrepancy;
     else if (value == "max")
         v.eInterruption = EInterruption::Maximum;
-    else if (IsDigits(value, false, kCountDigits))
+    else if (ParseBounded("--stop", value, 1, kMaxDiscrepancies, count, notCount))
     {
         v.eInterruption = EInterruption::GivenNumber;
-        v.strInterruptionCount = value;
+        v.strInterruptionCount = std::to_string(count);
     }
     else
         return Expected(strError, "--stop", value, "first, max or 1 to 1000000");
@@ -148,10 +158,10 @@ bool ParseBytes(const std::string& value, CCommandLine& line, std::string& strEr
     EnableAdditional(v);
     if (value == "end")
         v.eByteCount = EByteCount::ToEnd;
-    else if (IsDigits(value, false, kDecimalDigits))
+    else if (const std::optional<std::string> digits = Digits(value, false, kDecimalDigits))
     {
         v.eByteCount = EByteCount::Given;
-        v.strByteCount = value;
+        v.strByteCount = *digits;
     }
     else
         return Expected(strError, "--bytes", value, "a number of bytes or end");
@@ -172,8 +182,12 @@ bool ParseFormat(const std::string& value, CCommandLine& line, std::string& strE
     line.bWorkbook = value == "xlsx";
     line.bHex = value == "hex";
     line.patch.reset();
-    if (value == "patch" || value == "ips")
-        line.patch = value == "ips" ? EPatchKind::Ips : EPatchKind::Kiv;
+    if (value == "patch")
+        line.patch = EPatchKind::Kiv;
+    else if (value == "ips")
+        line.patch = EPatchKind::Ips;
+    else if (value == "vcdiff")
+        line.patch = EPatchKind::Vcdiff;
     if (value == "text")
         line.format = EReportFormat::Text;
     else if (value == "csv")
@@ -183,7 +197,8 @@ bool ParseFormat(const std::string& value, CCommandLine& line, std::string& strE
     else if (value == "script")
         line.format = EReportFormat::Script;
     else if (!line.bWorkbook && !line.bHex && !line.patch)
-        return Expected(strError, "--format", value, "text, csv, xml, script, patch, ips, xlsx or hex");
+        return Expected(strError, "--format", value,
+                        "text, csv, xml, script, patch, vcdiff, ips, xlsx or hex");
     return true;
 }
 
@@ -425,6 +440,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CCommandLine& line, 
     // The count is written to standard output; a report file would stay empty.
     if (line.values.eMode == ECompareMode::Count && !line.strOutput.empty())
         return Fail(strError, "-o has no effect in the counting mode");
+    // The counting mode counts every discrepancy of the range, as the window's, which has no limit then.
+    if (line.values.eMode == ECompareMode::Count && line.bStopGiven)
+        return Fail(strError, "-s has no effect in the counting mode: it counts every discrepancy");
     if (line.bFindShift && line.values.eMode == ECompareMode::Count)
         return Fail(strError, "--find-shift cannot be used with the counting mode");
     if (line.bFindShift && line.edited)
@@ -460,7 +478,8 @@ const char* HelpText()
            "\n"
            "  -m, --mode display|count   display (default) lists the discrepancies; count only counts them\n"
            "  -s, --stop first|max|N     stop after the first, after 1 000 000 (max, the default),\n"
-           "                             or after N (1 to 1000000)\n"
+           "                             or after N (1 to 1000000); not with -m count, which counts\n"
+           "                             every discrepancy\n"
            "      --first-start forward:N|backward:N|address:HEX\n"
            "      --second-start forward:N|backward:N|address:HEX\n"
            "                             where each file starts: N bytes after its start, N bytes\n"
@@ -469,7 +488,7 @@ const char* HelpText()
            "                             that ends first)\n"
            "  -r, --radix 2|8|10|16      radix of the codes (default 10)\n"
            "      --oem                  decode characters in the OEM code page\n"
-           "  -f, --format text|csv|xml|script|patch|ips|xlsx|hex\n"
+           "  -f, --format text|csv|xml|script|patch|vcdiff|ips|xlsx|hex\n"
            "                             report format (default text); xlsx writes a spreadsheet\n"
            "                             workbook of at most 65530 discrepancies and needs -o; hex\n"
            "                             writes the bytes around the discrepancies (see below);\n"
@@ -481,8 +500,12 @@ const char* HelpText()
            "                             N bytes of the second file from Y that the first lacks, the\n"
            "                             first going on at X (X, Y upper-case hexadecimal without\n"
            "                             leading zeros, N decimal); equal stretches of equal length lie\n"
-           "                             between the entries and after the last; patch writes Kiv's\n"
-           "                             patch of the whole files, ips an IPS patch (see below)\n"
+           "                             between the entries and after the last, unless the run stopped\n"
+           "                             early (at the --stop limit or by Ctrl+C): then the last line is\n"
+           "                             \"? X Y\", from address X of the first file and Y of the second\n"
+           "                             nothing was compared; patch writes Kiv's patch of the whole\n"
+           "                             files, vcdiff and ips patches of the VCDIFF and IPS formats\n"
+           "                             (see below)\n"
            "      --context N            with -f hex, N lines before and after each line that holds\n"
            "                             a discrepancy (0 to 1000000, default 0)\n"
            "  -o, --output FILE          write the report to FILE (default: standard output)\n"
@@ -521,13 +544,14 @@ const char* HelpText()
            "      --threads N            read and scan with N threads, and search with them with\n"
            "                             --find-shift (0, the default: one for each processor, at\n"
            "                             most 64; 1 reads and scans in turn)\n"
-           "      --apply PATCH          apply PATCH (Kiv's or IPS) to FILE and write the result to\n"
-           "                             OUT (see below)\n"
+           "      --apply PATCH          apply PATCH (Kiv's, VCDIFF or IPS) to FILE and write the\n"
+           "                             result to OUT (see below)\n"
            "      --reverse              with --apply, apply the patch backwards: it makes the source\n"
            "                             of the target\n"
            "  -h, --help                 show this help and exit\n"
            "      --version              show the version and exit\n"
            "\n"
+           "Numbers are decimal (HEX hexadecimal) and may have leading zeros.\n"
            "Any of --first-start, --second-start and --bytes compares from the given positions and\n"
            "gives the report a second address column; the exit status then speaks of the compared\n"
            "ranges only. Without them, files of different sizes are compared over the length of the\n"
@@ -552,6 +576,10 @@ const char* HelpText()
            "gives the gaps. The patch holds every discrepancy (past 1 000 000 the rest is compared\n"
            "again); it is refused with --stop, --first-start, --second-start, --bytes and --edit, and\n"
            "an interrupted comparison writes none (with -o, FILE is replaced only by a whole patch).\n"
+           "-f vcdiff writes a VCDIFF patch (RFC 3284, the default code table, no secondary\n"
+           "compression) of the same changes: windows of at most 8 MiB of the second file, copying\n"
+           "from the first and adding what differs, each with its Adler-32 as xdelta3 gives it;\n"
+           "\"xdelta3 -d -s FIRST PATCH OUT\" makes the second file of it.\n"
            "-f ips writes the IPS patch of the same changes: records of the second file's bytes at\n"
            "24-bit offsets (at most 65535 bytes each, run-length records for runs of equal bytes, none\n"
            "at 0x454F46), \"EOF\", and the size of a shorter second file; it is refused when the files\n"
@@ -564,10 +592,13 @@ const char* HelpText()
            "already applied and writes nothing. Otherwise the result goes to OUT through a temporary\n"
            "file renamed over it, with FILE's permissions; FILE is never changed, and OUT may be\n"
            "neither FILE nor PATCH. When FILE's SHA-256 is the source's, the result's must be the\n"
-           "target's; when it is not, a note says so and the result's SHA-256 is not claimed. An IPS\n"
+           "target's; when it is not, a note says so and the result's SHA-256 is not claimed. A\n"
+           "VCDIFF patch (also one of \"xdelta3 -e -S none\") is decoded whole first: each window's\n"
+           "Adler-32, when given, must be that of what it makes, and its source must lie inside FILE;\n"
+           "secondary compression and application-defined code tables are refused. An IPS\n"
            "patch has neither OLD bytes nor hashes: each record must start inside the file as the\n"
            "records before it leave it, and it is already applied when the file holds every record's\n"
-           "bytes; --reverse takes a Kiv patch only. A malformed, truncated or contradictory patch is\n"
+           "bytes. --reverse takes a Kiv patch only. A malformed, truncated or contradictory patch is\n"
            "refused with the line or the offset at fault.\n"
            "The summary goes to standard error, in the count mode to standard output.\n"
            "Exit status: 0 no discrepancies, 1 discrepancies found or sizes different, 2 trouble,\n"

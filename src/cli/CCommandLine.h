@@ -12,7 +12,9 @@
 
 // kiv-cli's command line, turned into the option values that the two option pages would hold and the
 // display and report settings. Digit values are checked as the pages' digit fields check typing
-// (digits of the radix, at most as many as the field takes); ranges are left to ResolveOptions.
+// (digits of the radix, at most as many as the field takes), their leading zeros dropped first; the
+// ranges of the start values and the byte count are left to ResolveOptions, the other numbers' are
+// checked here.
 struct CCommandLine
 {
     COptionValues values;
@@ -25,6 +27,7 @@ struct CCommandLine
     std::optional<std::uint64_t> nContext; // --context: lines before and after each line of the hex report
     std::string strOutput;                 // empty: standard output
     bool bQuiet = false;
+    bool bStopGiven = false;     // -s, which the counting mode does not take
     std::optional<ESide> edited; // --edit: the file that takes the master's bytes
     bool bBackup = true;         // not --no-backup
     bool bYes = false;           // --yes: every question of the edit answered Yes

@@ -1,6 +1,7 @@
 #include "cli/CConsoleHost.h"
 
 #include "cli/StandardStreams.h"
+#include "platform/CReportFile.h"
 
 #include <atomic>
 #include <csignal>
@@ -14,24 +15,41 @@ namespace
 std::atomic<int> g_nInterrupts = 0;
 static_assert(std::atomic<int>::is_always_lock_free);
 
+// Ends the program as the signal would have, but for the report being written: its temporary file goes,
+// the old report stays.
+void EndBy(int signal)
+{
+    RemoveUnfinishedReport();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
 void OnInterrupt(int)
 {
     // The second press ends the program as if it had never been caught.
     if (g_nInterrupts.fetch_add(1) + 1 >= 2)
-    {
-        std::signal(SIGINT, SIG_DFL);
-        std::raise(SIGINT);
-    }
+        EndBy(SIGINT);
+}
+
+// Catches the signal; with bUnlessIgnored, not when it was ignored at the start (nohup ignores SIGHUP).
+void Catch(int signal, void (*handler)(int), bool bUnlessIgnored)
+{
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    struct sigaction before = {};
+    sigaction(signal, &action, &before);
+    if (bUnlessIgnored && before.sa_handler == SIG_IGN)
+        sigaction(signal, &before, nullptr);
 }
 } // namespace
 
 void CConsoleHost::CatchInterrupts()
 {
-    struct sigaction action = {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
+    Catch(SIGINT, OnInterrupt, false);
+    for (const int signal : {SIGTERM, SIGHUP})
+        Catch(signal, EndBy, true);
 }
 
 void CConsoleHost::ShowError(const std::string& text)
@@ -56,8 +74,10 @@ EAnswer CConsoleHost::MessageBox(const CMessage& message)
         PrintLine(stderr, "kiv-cli: Files of various sizes!");
         return EAnswer::Yes;
     case EMessage::ComparisonCompleted:
+    case EMessage::ComparisonStopped:
+    case EMessage::ComparisonInterrupted:
     case EMessage::EditCompleted:
-        PrintLine(m_pSummary, message.strText);
+        PrintLine(m_pSummary, TerminalText(message));
         return EAnswer::Ok;
     case EMessage::ConfirmBackup:
         return m_bBackup ? EAnswer::Yes : EAnswer::No;
@@ -72,14 +92,14 @@ EAnswer CConsoleHost::MessageBox(const CMessage& message)
     }
     if (message.buttons == EButtons::YesNo)
         return EAnswer::Yes;
-    ShowError(message.strText);
+    ShowError(TerminalText(message));
     return EAnswer::Ok;
 }
 
 // The backup path is the one line of the question between its first and its last paragraph.
 EAnswer CConsoleHost::AnswerReplacement(const CMessage& question)
 {
-    const std::string& text = question.strText;
+    const std::string& text = TerminalText(question);
     const std::size_t start = text.find("\n\n") + 2;
     const std::string backup = text.substr(start, text.rfind("\n\n") - start);
     if (m_replaceBackup)
@@ -103,12 +123,13 @@ EAnswer CConsoleHost::AskPerson(const CMessage& question)
         return EAnswer::Yes;
     if (!::isatty(STDIN_FILENO))
     {
-        ShowError("the edit needs an answer to \"" + question.strText.substr(0, question.strText.find('\n')) +
+        ShowError("the edit needs an answer to \"" +
+                  TerminalText(question).substr(0, TerminalText(question).find('\n')) +
                   "\": give --yes, or run kiv-cli on a terminal");
         return EAnswer::No;
     }
     // A question that cannot be shown cannot be answered.
-    if (!WriteText(stderr, question.strText + "\n[y/N] "))
+    if (!WriteText(stderr, TerminalText(question) + "\n[y/N] "))
     {
         m_bTrouble = true;
         return EAnswer::No;
@@ -136,10 +157,4 @@ bool CConsoleHost::DrainMessages()
 void CConsoleHost::PostEscape()
 {
     m_bEscapePosted = true;
-}
-
-void CConsoleHost::PrepareForMode(ECompareMode, bool bResetCountField)
-{
-    if (bResetCountField)
-        PrintLine(stderr, "kiv-cli: --stop takes 1 to 1000000; stopping after 1 000 000 discrepancies");
 }

@@ -19,7 +19,8 @@ class CConsoleHost : public CWindowlessHost, public CComparisonObserver
 public:
     explicit CConsoleHost(std::FILE* summary) : m_pSummary(summary) {}
 
-    // Installs the Ctrl+C handler (once per process).
+    // Installs the Ctrl+C handler, and handlers that let SIGTERM and SIGHUP end the program as they
+    // would but remove an unfinished report's temporary file first (once per process).
     static void CatchInterrupts();
 
     // An error message was shown.
@@ -43,7 +44,6 @@ public:
     EAnswer MessageBox(const CMessage& message) override;
     bool DrainMessages() override;
     void PostEscape() override;
-    void PrepareForMode(ECompareMode eMode, bool bResetCountField) override;
     void ShowProgress() override { m_progress.Start(); }
     void SetProgressBytes(std::uint64_t done, std::uint64_t total) override
     {

@@ -6,7 +6,9 @@
 #include "document/CAlignedRun.h"
 #include "document/CComparisonState.h"
 #include "document/CLongOperation.h"
+#include "document/CountOfBytes.h"
 #include "document/GroupThousands.h"
+#include "document/RunEndMessage.h"
 
 #include <algorithm>
 #include <new>
@@ -18,7 +20,7 @@ namespace
 std::string AlignedSummary(const CAlignedCounts& counts)
 {
     return "The number of discrepancies found: " + GroupThousands(counts.nDiscrepancies) +
-           ", gaps: " + GroupThousands(counts.nGaps) + " (" + GroupThousands(counts.nGapBytes) + " bytes)";
+           ", gaps: " + GroupThousands(counts.nGaps) + " (" + CountOfBytes(counts.nGapBytes) + ")";
 }
 } // namespace
 
@@ -27,7 +29,7 @@ CComparisonRun::CComparisonRun(CComparisonState& state) : m_state(state) {}
 CRunEnd CComparisonRun::Run()
 {
     if (!Position())
-        return {};
+        return CRunEnd::NotRun();
     TakeIdentities();
     CLongOperation operation(m_state.Host(), m_state.m_busy, "Press Esc key to interrupt a process");
     m_state.m_arrDiscrepancies.Start(
@@ -37,12 +39,26 @@ CRunEnd CComparisonRun::Run()
     const bool bCompleted =
         m_state.m_settings.m_bAlign ? CompareAligned(operation) : CompareBlocks(operation);
     if (!bCompleted)
-        return {};
+        return CRunEnd::NotRun();
     m_state.Host().SetStatusText(0, std::string());
-    Finish();
+    const CRunEnd end = Ending();
+    Finish(end);
+    return end;
+}
+
+// Where the run stopped and why; a file that changed while it was read fails the run, wherever it
+// stopped.
+CRunEnd CComparisonRun::Ending() const
+{
     const std::uint64_t nSecondCompared = m_aligned ? m_nSecondCompared : m_nCompared;
-    return {m_bInterrupted, m_bLimitReached, m_nFirstStart + m_nCompared, m_nSecondStart + nSecondCompared,
-            m_nTotal - m_nCompared};
+    CRunEnd end{m_bInterrupted    ? ERunEnding::Interrupted
+                : m_bLimitReached ? ERunEnding::StoppedAtLimit
+                                  : ERunEnding::Completed,
+                m_nFirstStart + m_nCompared, m_nSecondStart + nSecondCompared, m_nTotal - m_nCompared,
+                ChangedFile()};
+    if (end.changed)
+        end.eEnding = ERunEnding::Failed;
+    return end;
 }
 
 bool CComparisonRun::Position()
@@ -257,42 +273,46 @@ void CComparisonRun::TakeIdentities()
     }
 }
 
-// A file that changed while it was read may have been read half old, half new: its discrepancies may
-// not be written into either file.
-void CComparisonRun::CheckIdentities()
+// A file that changed while it was read may have been read half old, half new: the run's result may be
+// wrong, and its discrepancies may not be written into either file.
+std::optional<ESide> CComparisonRun::ChangedFile() const
 {
     for (const ESide side : {kFirstSide, kSecondSide})
     {
         const CFileSlot& slot = m_state.Slot(side);
         const std::optional<CFileIdentity> now = slot.m_hFile.Identity();
-        if (slot.m_compared && now && *now == *slot.m_compared)
-            continue;
-        m_state.ForgetComparedFiles();
-        if (IsEditing(m_state.m_settings.m_nCompareMode))
-            m_state.Host().MessageBox(MakeMessage(EMessage::ChangedWhileCompared, slot.m_strPath));
-        return;
+        if (!slot.m_compared || !now || *now != *slot.m_compared)
+            return side;
     }
+    return std::nullopt;
 }
 
-void CComparisonRun::Finish()
+// The results of a run that failed so stay for reading: the box, the pane and the reports say why they
+// may be wrong.
+void CComparisonRun::Finish(const CRunEnd& end)
 {
     CHost& host = m_state.Host();
     const bool bFound = m_aligned ? m_aligned->Any() : m_nCounted != 0;
-    const std::string summary = !bFound ? "No discrepancies are found."
-                                : m_aligned
-                                    ? AlignedSummary(*m_aligned)
-                                    : "The number of discrepancies found: " + GroupThousands(m_nCounted);
-    host.SetLamp(bFound ? ELamp::Different : ELamp::Same);
-    host.MessageBox(MakeMessage(EMessage::ComparisonCompleted, summary));
-    CheckIdentities();
+    const std::string counts = m_aligned ? AlignedSummary(*m_aligned)
+                                         : "The number of discrepancies found: " + GroupThousands(m_nCounted);
+    host.SetLamp(!end.Completed() ? ELamp::Unfinished : bFound ? ELamp::Different : ELamp::Same);
+    if (end.changed)
+        m_state.ForgetComparedFiles();
+    const std::string changedPath = end.changed ? m_state.Slot(*end.changed).m_strPath : std::string();
+    host.MessageBox(
+        RunEndMessage(end, bFound || !end.Completed() ? counts : "No discrepancies are found.", changedPath));
     if (bFound)
         m_state.m_bHaveResults = true;
     m_state.Views().SetRunMode(false);
     host.SetLamp(ELamp::Idle);
     m_state.m_busy.m_bEscape = false;
     // The status pane is narrow: an aligned run's counts there without the gaps' bytes.
-    host.SetStatusText(1, bFound && m_aligned
-                              ? "Discrepancies: " + GroupThousands(m_aligned->nDiscrepancies) +
-                                    ", gaps: " + GroupThousands(m_aligned->nGaps)
-                              : summary);
+    const std::string paneCounts = m_aligned ? "Discrepancies: " + GroupThousands(m_aligned->nDiscrepancies) +
+                                                   ", gaps: " + GroupThousands(m_aligned->nGaps)
+                                             : "Discrepancies: " + GroupThousands(m_nCounted);
+    host.SetStatusText(1, RunEndPaneText(end,
+                                         bFound && m_aligned ? paneCounts
+                                         : bFound            ? counts
+                                                             : "No discrepancies are found.",
+                                         paneCounts));
 }

@@ -45,8 +45,9 @@ private:
     CBlockScan CutToBudget(const CBlockScan& scan) const;
     bool CountOnly() const;
     void TakeIdentities();
-    void CheckIdentities();
-    void Finish();
+    CRunEnd Ending() const;
+    std::optional<ESide> ChangedFile() const;
+    void Finish(const CRunEnd& end);
 
     CComparisonState& m_state;
     std::uint64_t m_nFirstStart = 0;

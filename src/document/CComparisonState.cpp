@@ -1,7 +1,7 @@
 #include "document/CComparisonState.h"
 
 #include "document/CComparisonRun.h"
-#include "document/GroupThousands.h"
+#include "document/CountOfBytes.h"
 #include "document/ResolveOptions.h"
 #include "platform/ErrorReason.h"
 #include "platform/LocalTime.h"
@@ -69,7 +69,7 @@ CResult CComparisonState::OpenFile(ESide side, const std::string& path)
 
 std::string FileDescription(std::uint64_t size, std::time_t modified)
 {
-    return "Size: " + GroupThousands(size) + " bytes,\r\nModified: " + FormatLocalTime(modified);
+    return "Size: " + CountOfBytes(size) + ",\r\nModified: " + FormatLocalTime(modified);
 }
 
 void CComparisonState::Describe(ESide side, std::time_t modified)
@@ -83,7 +83,8 @@ CRunEnd CComparisonState::Compare(const COptionValues& values)
 {
     // The command is enabled only with both files open.
     if (RefuseIfBusy() || !BothOpen())
-        return {};
+        return CRunEnd::NotRun();
+    m_runEnd = CRunEnd::NotRun();
     ClearLists();
     DeleteDiscrepancies();
     ForgetComparedFiles();
@@ -95,9 +96,10 @@ CRunEnd CComparisonState::Compare(const COptionValues& values)
     if (resolution.problem)
     {
         m_host.MessageBox(MakeMessage(*resolution.problem));
-        return {};
+        return m_runEnd;
     }
-    return CComparisonRun(*this).Run();
+    m_runEnd = CComparisonRun(*this).Run();
+    return m_runEnd;
 }
 
 bool CComparisonState::ResultsEditable() const

@@ -62,7 +62,7 @@ public:
     void Describe(ESide side, std::time_t modified);
 
     // The Compare command: refuses while busy, clears, resolves the values and runs the comparison.
-    // Returns how the run ended (not interrupted when it did not run).
+    // Returns how the run ended (Failed when it did not run), which m_runEnd keeps.
     CRunEnd Compare(const COptionValues& values);
     // The Reset command: refuses while busy, otherwise ResetState().
     void Reset();
@@ -79,6 +79,7 @@ public:
     // --- Run flags.
     CBusyState m_busy;           // a long operation runs (guarded commands are refused); Esc was pressed
     bool m_bHaveResults = false; // a run since the last reset counted at least one discrepancy
+    CRunEnd m_runEnd;            // how the last run ended: the reports of its results say it
 
     // --- Display settings, read by the lists and the reports at the moment they format a cell.
     int m_nRadix = 10; // 2, 8, 10 or 16

@@ -1,5 +1,7 @@
 #include "document/CMessage.h"
 
+#include "document/EscapeName.h"
+
 #include <iterator>
 
 namespace
@@ -30,6 +32,14 @@ const CMessageInfo kMessages[] = {
     {EMessage::NoMemoryToCompare, "Not enough memory to compare the files", "Error Reading File", kOk,
      EIcon::Stop},
     {EMessage::ComparisonCompleted, "The comparison is completed.\n%s", "Kiv", kOk, EIcon::Information},
+    {EMessage::ComparisonStopped,
+     "The comparison stopped at the limit of discrepancies: nothing was compared from %s of the first file "
+     "and %s of the second file on.\n%s",
+     "Kiv", kOk, EIcon::Information},
+    {EMessage::ComparisonInterrupted,
+     "The comparison was interrupted: nothing was compared from %s of the first file and %s of the second "
+     "file on.\n%s",
+     "Kiv", kOk, EIcon::Information},
     {EMessage::InterruptComparison, "Interrupt comparison?", "Kiv", kYesNo, EIcon::Question},
     {EMessage::SetFirstShift, "Set shift for first file comparison", "Kiv", kOk, EIcon::Stop},
     {EMessage::SetFirstAddress, "Set address for first file comparison", "Kiv", kOk, EIcon::Stop},
@@ -73,9 +83,8 @@ const CMessageInfo kMessages[] = {
      "The file %s\nhas changed since it was compared. Compare the files again before editing.",
      "Error Editing File", kOk, EIcon::Stop},
     {EMessage::ChangedWhileCompared,
-     "The file %s\nchanged while it was compared. Its discrepancies cannot be edited: compare the files "
-     "again.",
-     "Kiv", kOk, EIcon::Stop},
+     "The file %s changed while it was compared: the result may be wrong. Compare the files again.",
+     "Error Reading File", kOk, EIcon::Stop},
     {EMessage::NotCompared,
      "The discrepancies shown are not those of the files open now. Compare the files again before editing.",
      "Error Editing File", kOk, EIcon::Stop},
@@ -114,7 +123,7 @@ const CMessageInfo kMessages[] = {
      "The file %s\nwas removed or replaced while it was edited: %s of the %s ticked bytes were written\n\n%s",
      "Error Editing File", kOk, EIcon::Stop},
     {EMessage::InterruptShiftSearch, "Interrupt search for a shift?", "Kiv", kYesNo, EIcon::Question},
-    {EMessage::NoRealignment, "No realignment is found within %s bytes.", "Kiv", kOk, EIcon::Information},
+    {EMessage::NoRealignment, "No realignment is found within %s.", "Kiv", kOk, EIcon::Information},
     {EMessage::Realignment, "The files realign at %s of the first file and %s of the second file.", "Kiv",
      kOk, EIcon::Information},
     {EMessage::CompareFromRealignment, "%s Compare from these addresses?", "Kiv", kYesNo, EIcon::Question},
@@ -122,11 +131,48 @@ const CMessageInfo kMessages[] = {
 };
 static_assert(std::size(kMessages) == static_cast<std::size_t>(EMessage::CannotOpenHelp) + 1,
               "one entry per message, in the order of EMessage");
-} // namespace
 
-CMessage MakeMessage(EMessage id, std::initializer_list<std::string> arguments)
+// Whether the argument at index of the message is the name of a file.
+bool IsName(EMessage id, std::size_t index)
 {
-    const CMessageInfo& info = kMessages[static_cast<std::size_t>(id)];
+    switch (id)
+    {
+    case EMessage::ConfirmEditing:
+    case EMessage::EditCompleted:
+        return index == 0 || index == 2;
+    case EMessage::EditInterrupted:
+        return index == 0 || index == 3;
+    case EMessage::ConfirmBackup:
+        return index <= 1;
+    case EMessage::WorkbookNotShown:
+        return index == 1;
+    case EMessage::CannotOpenFile:
+    case EMessage::InvalidShift:
+    case EMessage::CannotReadFile:
+    case EMessage::CannotWriteFile:
+    case EMessage::ReplaceFile:
+    case EMessage::ReadOnlyFile:
+    case EMessage::HiddenFile:
+    case EMessage::FileChanged:
+    case EMessage::ChangedWhileCompared:
+    case EMessage::FileBeingEdited:
+    case EMessage::CannotEditFile:
+    case EMessage::EditFailed:
+    case EMessage::AttributesNotRestored:
+    case EMessage::ConfirmReplacement:
+    case EMessage::BackupChanged:
+    case EMessage::BackupNotSynced:
+    case EMessage::ChangedWhileEdited:
+    case EMessage::RemovedWhileEdited:
+    case EMessage::CannotOpenHelp:
+        return index == 0;
+    default:
+        return false;
+    }
+}
+
+std::string Substituted(const CMessageInfo& info, const std::vector<std::string>& arguments)
+{
     std::string text = info.szText;
     std::size_t at = 0;
     for (const std::string& argument : arguments)
@@ -137,12 +183,35 @@ CMessage MakeMessage(EMessage id, std::initializer_list<std::string> arguments)
         text.replace(at, 2, argument);
         at += argument.size();
     }
-    return {info.eId, std::move(text), info.szCaption, info.buttons, info.icon};
+    return text;
+}
+} // namespace
+
+CMessage MakeMessage(EMessage id, std::initializer_list<std::string> arguments)
+{
+    const CMessageInfo& info = kMessages[static_cast<std::size_t>(id)];
+    std::vector<std::string> given(arguments);
+    std::string text = Substituted(info, given);
+    return {info.eId, std::move(text), info.szCaption, info.buttons, info.icon, std::move(given), {}};
 }
 
 CMessage WithReason(CMessage message, const std::string& why)
 {
     if (!why.empty())
+    {
         message.strText += ": " + why;
+        message.strReason = why;
+    }
     return message;
+}
+
+std::string TerminalText(const CMessage& message)
+{
+    const CMessageInfo& info = kMessages[static_cast<std::size_t>(message.eId)];
+    std::vector<std::string> shown = message.arrArguments;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        if (IsName(message.eId, i))
+            shown[i] = EscapeName(shown[i]);
+    const std::string text = Substituted(info, shown);
+    return message.strReason.empty() ? text : text + ": " + EscapeName(message.strReason);
 }

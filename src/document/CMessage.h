@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 // Every message Kiv shows, by identifier. The texts, captions, buttons and icons stand in one table
 // (MakeMessage); front ends that cannot show a box (kiv-cli, the benchmark) decide by the identifier,
@@ -40,7 +41,9 @@ enum class EMessage
     InvalidShift,   // %s: the path of the file that became shorter than its start
     CannotReadFile, // %s: the path
     NoMemoryToCompare,
-    ComparisonCompleted, // %s: the summary
+    ComparisonCompleted,   // %s: the summary
+    ComparisonStopped,     // %s, %s: the first addresses not compared, of each file; %s: the summary
+    ComparisonInterrupted, // %s, %s: the first addresses not compared, of each file; %s: the summary
     InterruptComparison,
 
     // Option problems
@@ -81,7 +84,7 @@ enum class EMessage
     ReadOnlyFile,         // the edited path
     HiddenFile,           // the edited path
     FileChanged,          // the edited or the master path: it is no longer the file that was compared
-    ChangedWhileCompared, // the path of a file that changed during the comparison
+    ChangedWhileCompared, // %s: the path of a file that changed during the comparison
     NotCompared,          // the store does not hold the discrepancies of the files open now
     FileBeingEdited,      // the edited path: another program holds its lock
     InterruptEditing,
@@ -114,6 +117,8 @@ struct CMessage
     std::string strCaption;
     EButtons buttons;
     EIcon icon;
+    std::vector<std::string> arrArguments; // what replaced the "%s" of the text, in order
+    std::string strReason;                 // what WithReason added
 };
 
 // The message id with the "%s" of its text replaced by the arguments, in order.
@@ -124,3 +129,6 @@ inline CMessage MakeMessage(EMessage id, const std::string& argument)
 }
 // The message with why it happened after its text, as "TEXT: WHY" (nothing added when why is empty).
 CMessage WithReason(CMessage message, const std::string& why);
+// The text of the message for a terminal: the names of files in it, and the reason, escaped (EscapeName),
+// so that a name cannot send a control sequence or break a line; the rest as in strText.
+std::string TerminalText(const CMessage& message);

@@ -34,9 +34,10 @@ enum class EByteCount
 // The status bar's lamp.
 enum class ELamp
 {
-    Idle,     // grey
-    Same,     // green: no discrepancies
-    Different // red: discrepancies found
+    Idle,      // grey
+    Same,      // green: no discrepancies
+    Different, // red: discrepancies found
+    Unfinished // amber: the run did not compare the whole ranges, or a file changed while it ran
 };
 
 // The choice at a list's index. A list with nothing selected (-1) means what the comparison did with no

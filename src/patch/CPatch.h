@@ -8,8 +8,9 @@
 // The kinds of patch Kiv reads and writes, recognised from their content.
 enum class EPatchKind
 {
-    Kiv, // Kiv's text patch: "kiv-patch 1", the two files' sizes and hashes, one entry a line
-    Ips, // the IPS format: records of the target's bytes at 24-bit offsets
+    Kiv,    // Kiv's text patch: "kiv-patch 1", the two files' sizes and hashes, one entry a line
+    Ips,    // the IPS format: records of the target's bytes at 24-bit offsets
+    Vcdiff, // RFC 3284 without secondary compression: windows of the target, copied and added
 };
 
 // What an entry does, with the character that starts its line in a Kiv patch. X is the entry's address

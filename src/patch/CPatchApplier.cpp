@@ -3,12 +3,15 @@
 #include "patch/CPatchInput.h"
 #include "patch/CPatchedOutput.h"
 #include "patch/CReplacingOutput.h"
+#include "patch/CVcdiffDecoder.h"
 #include "patch/PatchKindOf.h"
 #include "patch/ReadKivPatch.h"
 #include "platform/CopyFile.h"
 #include "platform/FileCalls.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace
@@ -49,6 +52,12 @@ bool WriteAll(int fd, std::string_view bytes)
 }
 } // namespace
 
+CPatchApplier::~CPatchApplier()
+{
+    if (m_nScratch >= 0)
+        FileCall::Close(m_nScratch);
+}
+
 CApplyEnd CPatchApplier::Failure(std::string why) const
 {
     CApplyEnd end = m_checked;
@@ -85,6 +94,9 @@ CApplyEnd CPatchApplier::Check(const std::string& patchPath, const std::string& 
 {
     m_checked = CApplyEnd();
     m_ips.reset();
+    if (m_nScratch >= 0)
+        FileCall::Close(m_nScratch);
+    m_nScratch = -1;
     m_bReverse = bReverse;
     if (const std::optional<std::string> why = Open(patchPath, filePath))
         return m_checked = Failure(*why);
@@ -95,12 +107,15 @@ CApplyEnd CPatchApplier::Check(const std::string& patchPath, const std::string& 
     const std::optional<EPatchKind> kind =
         PatchKindOf(std::string_view(start, static_cast<std::size_t>(length)));
     if (!kind)
-        return BadPatch({"offset 0", "not a patch that Kiv reads (a Kiv patch or IPS)"});
+        return BadPatch({"offset 0", "not a patch that Kiv reads (a Kiv patch, VCDIFF or IPS)"});
     m_checked.eKind = *kind;
     if (*kind != EPatchKind::Kiv && bReverse)
-        return BadPatch({"offset 0", "an IPS patch works one way only: --reverse takes a Kiv patch"});
+        return BadPatch({"offset 0", std::string(*kind == EPatchKind::Ips ? "an IPS" : "a VCDIFF") +
+                                         " patch works one way only: --reverse takes a Kiv patch"});
     if (*kind == EPatchKind::Ips)
         return CheckIps();
+    if (*kind == EPatchKind::Vcdiff)
+        return CheckVcdiff();
     CPatchInput in(m_patch.Descriptor());
     CPatchChecker checker(m_file);
     const CPatchReadEnd read = ReadKivPatch(in, bReverse, checker);
@@ -125,6 +140,22 @@ CApplyEnd CPatchApplier::CheckIps()
     return Classify();
 }
 
+CApplyEnd CPatchApplier::CheckVcdiff()
+{
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    m_nScratch = FileCall::Open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (m_nScratch < 0)
+        return m_checked = Failure(folder + ": " + ErrorText(errno));
+    CPatchInput in(m_patch.Descriptor());
+    const CVcdiffEnd decoded = DecodeVcdiff(in, m_patch.Size(), m_file, m_nScratch);
+    m_checked.check = decoded.check;
+    if (decoded.error)
+        return BadPatch(*decoded.error);
+    if (!decoded.strFailure.empty())
+        return m_checked = Failure(decoded.strFailure);
+    return Classify();
+}
+
 CApplyEnd CPatchApplier::Classify()
 {
     if (m_checked.check.AlreadyApplied())
@@ -145,6 +176,23 @@ bool CPatchApplier::Unchanged() const
 // The result into the temporary file, with its SHA-256; a failure says why.
 std::optional<std::string> CPatchApplier::WriteResult(int fd, std::string& sha256) const
 {
+    if (m_nScratch >= 0)
+    {
+        std::string piece(kPiece, '\0');
+        for (off_t at = 0;;)
+        {
+            const ssize_t n = FileCall::Pread(m_nScratch, piece.data(), piece.size(), at);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return "the decoded result could not be read back: " + ErrorText(errno);
+            if (n == 0)
+                return std::nullopt;
+            if (!WriteAll(fd, std::string_view(piece.data(), static_cast<std::size_t>(n))))
+                return "the result could not be written: " + ErrorText(errno);
+            at += n;
+        }
+    }
     if (m_ips)
     {
         std::optional<std::string> file = ReadWhole(m_file);

@@ -38,9 +38,16 @@ struct CApplyEnd
 class CPatchApplier
 {
 public:
+    CPatchApplier() = default;
+    ~CPatchApplier();
+    CPatchApplier(const CPatchApplier&) = delete;
+    CPatchApplier& operator=(const CPatchApplier&) = delete;
+
     // Opens the patch and the file, recognises the kind of patch from its content and checks it (reversed
     // with bReverse, which only a Kiv patch can be). A Kiv patch is read as it is checked; an IPS patch,
-    // whose records may come in any order, is read whole, and the file with it (IPS reaches 16 MiB).
+    // whose records may come in any order, is read whole, and the file with it (IPS reaches 16 MiB); a
+    // VCDIFF patch is decoded whole into a scratch file of the system's temporary folder, checking the
+    // windows' Adler-32.
     CApplyEnd Check(const std::string& patchPath, const std::string& filePath, bool bReverse);
     // Writes the result of the patch checked to out through a temporary file renamed over it
     // (CReplacingOutput), with the file's permissions; the SHA-256 of the result must be the target's
@@ -52,6 +59,7 @@ public:
 private:
     std::optional<std::string> Open(const std::string& patchPath, const std::string& filePath);
     CApplyEnd CheckIps();
+    CApplyEnd CheckVcdiff();
     CApplyEnd Classify();
     CApplyEnd Failure(std::string why) const;
     CApplyEnd BadPatch(CPatchError error);
@@ -66,5 +74,6 @@ private:
     std::optional<CFileIdentity> m_fileIdentity;
     bool m_bReverse = false;
     std::optional<CIpsPatch> m_ips; // an IPS patch, read whole at the check
+    int m_nScratch = -1;            // the result of a VCDIFF patch, decoded at the check
     CApplyEnd m_checked;
 };

@@ -1,42 +1,9 @@
 #include "patch/CReplacingOutput.h"
 
 #include "platform/FileCalls.h"
+#include "platform/TemporaryBeside.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <filesystem>
-#include <random>
-
-namespace
-{
-constexpr int kAttempts = 100;
-
-std::string RandomSuffix()
-{
-    static const char kCharacters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device device;
-    std::string text;
-    for (int i = 0; i < 6; ++i)
-        text += kCharacters[device() % (sizeof kCharacters - 1)];
-    return text;
-}
-
-// Puts the folder's entry of path on the device; false when that failed.
-bool SyncFolderOf(const std::string& path)
-{
-    std::string folder = std::filesystem::path(path).parent_path().string();
-    if (folder.empty())
-        folder = ".";
-    const int fd = FileCall::Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool bSynced = FileCall::Fsync(fd) == 0;
-    const int error = errno;
-    FileCall::Close(fd);
-    errno = error;
-    return bSynced;
-}
-} // namespace
 
 CReplacingOutput::~CReplacingOutput()
 {
@@ -47,13 +14,7 @@ bool CReplacingOutput::Create(const std::string& path, mode_t mode)
 {
     Discard();
     m_strPath = path;
-    for (int attempt = 0; attempt < kAttempts; ++attempt)
-    {
-        m_strTemporary = path + ".kivtmp-" + RandomSuffix();
-        m_fd = FileCall::Open(m_strTemporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (m_fd >= 0 || errno != EEXIST)
-            break;
-    }
+    m_fd = CreateTemporaryBeside(path + ".kivtmp-", mode, m_strTemporary);
     if (m_fd < 0)
         m_strTemporary.clear();
     return m_fd >= 0;

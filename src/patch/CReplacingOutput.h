@@ -4,7 +4,7 @@
 #include <sys/types.h>
 
 // A new file that replaces path only when it is complete: the bytes go to a temporary file beside path
-// (path + ".kivtmp-" + six random characters, created with O_EXCL), which Commit puts on the device,
+// (path + ".kivtmp-" + six random characters: CreateTemporaryBeside), which Commit puts on the device,
 // renames over path and follows with a sync of the folder. Until then path is as it was; an output
 // dropped without Commit removes its temporary file. A failed call leaves errno saying why.
 class CReplacingOutput

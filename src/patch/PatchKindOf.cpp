@@ -1,5 +1,6 @@
 #include "patch/PatchKindOf.h"
 
+#include "patch/CVcdiffDecoder.h"
 #include "patch/IpsFormat.h"
 #include "patch/ReadKivPatch.h"
 
@@ -9,5 +10,7 @@ std::optional<EPatchKind> PatchKindOf(std::string_view start)
         return EPatchKind::Kiv;
     if (start.substr(0, kIpsHeader.size()) == kIpsHeader)
         return EPatchKind::Ips;
+    if (IsVcdiffPatch(start))
+        return EPatchKind::Vcdiff;
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include "patch/CIpsPatchWriter.h"
 #include "patch/CKivPatchWriter.h"
 #include "patch/CReplacingOutput.h"
+#include "patch/CVcdiffPatchWriter.h"
 #include "patch/Sha256.h"
 #include "platform/CReportFile.h"
 #include "platform/CopyFile.h"
@@ -137,10 +138,10 @@ CWriteResult CPatchMaker::Make(const COptionValues& values, CRunEnd end, const s
     {
         if (!Entries())
             return CannotWrite(name);
-        if (!end.bLimitReached)
+        if (!end.LimitReached())
             break;
         end = m_state.Compare(RestOfFiles(values, end));
-        if (end.bInterrupted)
+        if (end.Interrupted())
             return {EWriteOutcome::Interrupted, std::string(), m_nEntries, std::nullopt};
         if (!m_state.ResultsEditable())
             return failed();
@@ -157,11 +158,15 @@ CWriteResult Make(CComparisonState& state, EPatchKind kind, const COptionValues&
     file.Attach(fd);
     CKivPatchWriter kiv(file);
     CIpsPatchWriter ips(file, state.Slot(kSecondSide).m_hFile);
+    CVcdiffPatchWriter vcdiff(file, state.Slot(kSecondSide).m_hFile);
     IPatchWriter* writer = &kiv;
     switch (kind)
     {
     case EPatchKind::Ips:
         writer = &ips;
+        break;
+    case EPatchKind::Vcdiff:
+        writer = &vcdiff;
         break;
     case EPatchKind::Kiv:
         break;
@@ -178,7 +183,7 @@ std::optional<std::string> WhyNoPatch(const COptionValues& values, const CRunEnd
                            "(--first-start, --second-start, --bytes)");
     if (values.eInterruption != EInterruption::Maximum)
         return std::string("a patch describes every discrepancy: it cannot be made with --stop");
-    if (end.bInterrupted)
+    if (end.Interrupted())
         return std::string("the comparison was interrupted: no patch was written");
     return std::nullopt;
 }

@@ -16,8 +16,8 @@ class CComparisonState;
 // interrupted.
 std::optional<std::string> WhyNoPatch(const COptionValues& values, const CRunEnd& end);
 
-// Writes the patch of kind (Kiv's or IPS) of the comparison that state holds, made with values and ended
-// as end (WhyNoPatch said nothing), to path: the files (with the SHA-256 of both for a Kiv patch), then
+// Writes the patch of kind (Kiv's, IPS or VCDIFF) of the comparison that state holds, made with values and
+// ended as end (WhyNoPatch said nothing), to path: the files (with the SHA-256 of both for a Kiv patch), then
 // every discrepancy and gap in order, and, for files of different sizes compared without alignment, the
 // longer file's tail. What the kind cannot hold (an IPS address from 16 MiB on, a gap) fails with the
 // reason. Past the store's limit the

@@ -1,18 +1,22 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
+#include <sys/types.h>
 
 // The file a report is written to, through a 64 KiB buffer. The output is a sequence of pieces (a line,
-// a row element): the writer appends a piece's text to Text() and then calls EndPiece(). When a write
-// fails, the file is cut back to the end of the last complete piece, so it holds exactly the pieces
-// written before the failing one; after that every call fails and nothing more is written.
+// a row element): the writer appends a piece's text to Text() and then calls EndPiece().
 //
-// An existing file is written over in place and cut to the new length when it is closed (or, if it never
-// is, when this goes), rather than truncated when it is opened: freeing the pages of a large report that
-// was written a moment ago costs more than writing the new one.
+// A report made by Create is never seen half written, nor half old and half new: its bytes go to a new
+// temporary file beside the path (".NAME.kivtmp-" and six random characters, O_EXCL, with the old
+// report's permissions), which Close puts on the device and only then swaps in for the old report, then
+// puts the folder on the device and removes the old report. A write that fails, a Close that fails at any
+// of its steps, and a report that is never closed remove the temporary file and leave the path as it was:
+// the old report, or nothing. A path that names something other than a regular file (a device such as
+// /dev/null, a FIFO with a reader) is written directly, as the descriptor given to Attach is (standard
+// output). After a failed write every call fails and nothing more is written.
+//
+// The one report being written at a time registers its temporary file for RemoveUnfinishedReport.
 class CReportFile
 {
 public:
@@ -21,10 +25,11 @@ public:
     CReportFile(const CReportFile&) = delete;
     CReportFile& operator=(const CReportFile&) = delete;
 
-    // Creates the file at path (mode 0666 less the umask) or opens it to be written over. Never blocks: a
-    // FIFO without a reader fails. Returns false when the file cannot be created or opened.
+    // Starts the report at path as above (a link leads to the file it names, which the report replaces).
+    // Never blocks: a FIFO without a reader fails. Returns false with errno set when the temporary file
+    // cannot be made or the path cannot be opened (EISDIR for a folder).
     bool Create(const std::string& path);
-    // Writes to an open descriptor that the caller keeps (standard output); it is never cut back.
+    // Writes to an open descriptor that the caller keeps (standard output).
     void Attach(int fd);
 
     std::string& Text() { return m_strBuffer; }
@@ -34,20 +39,33 @@ public:
     bool Failed() const { return m_bFailed; }
     // Writes everything buffered. False once a write failed.
     bool Flush();
-    // Flushes, cuts and closes a file made by Create. False when anything failed.
+    // Flushes and, for a report made by Create, puts it in place as above. False when anything failed,
+    // with errno as the failed call left it.
     bool Close();
 
 private:
+    bool Fail();
+    bool OpenDirectly(const std::string& path);
     bool WriteBuffer();
-    void CutBackAfter(std::size_t written);
-    // Cuts a regular file made by Create to the bytes written.
-    bool CutToWritten();
+    // Starts the device's write of the temporary file's bytes in chunks as they come, without waiting:
+    // the closing fsync then finds little left.
+    void StartWriteBack();
+    // The complete temporary file in the old report's place, on the device with its folder.
+    bool Commit();
+    // The temporary file closed and removed.
+    void Abandon();
 
     int m_fd = -1;
     bool m_bOwned = false;
-    bool m_bRegular = false; // a regular file made by Create: cut to its length when closed
     bool m_bFailed = false;
+    bool m_bReplacing = false;  // a regular file stood at the target when the report began
+    std::string m_strTarget;    // where the temporary file goes when complete
+    std::string m_strTemporary; // the temporary file while it exists
     std::string m_strBuffer;
-    std::vector<std::size_t> m_arrPieceEnds; // in the buffer, ascending
-    std::uint64_t m_nFileBytes = 0;          // bytes before the buffer's start, all whole pieces
+    std::uint64_t m_nWritten = 0;     // bytes written to the file
+    std::uint64_t m_nWrittenBack = 0; // bytes whose write-back was started
 };
+
+// Removes the temporary file of the report being written, if there is one: for a handler of a signal that
+// ends the program (SIGTERM, SIGHUP, a second SIGINT), which may call it from any thread. Async-signal-safe.
+void RemoveUnfinishedReport();

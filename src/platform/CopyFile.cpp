@@ -3,13 +3,13 @@
 #include "platform/CAlignedBuffer.h"
 #include "platform/CReadFile.h"
 #include "platform/FileCalls.h"
+#include "platform/TemporaryBeside.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -164,60 +164,6 @@ private:
     CAlignedBuffer m_buffer;
 };
 
-std::string RandomSuffix()
-{
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    thread_local std::mt19937 generator(std::random_device{}());
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
-    std::string suffix(6, ' ');
-    for (char& letter : suffix)
-        letter = kLetters[pick(generator)];
-    return suffix;
-}
-
-// A new temporary file beside target, open for writing and locked; -1 with errno set when none can be
-// made.
-int CreateTemporary(const std::string& target, std::string& path)
-{
-    for (int attempt = 0; attempt < 100; ++attempt)
-    {
-        path = target + kIncompleteCopySuffix + RandomSuffix();
-        const int fd = FileCall::Open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0 && errno == EEXIST)
-            continue;
-        if (fd < 0)
-            return -1;
-        if (FileCall::Flock(fd, LOCK_EX | LOCK_NB) == 0)
-            return fd;
-        const int error = errno;
-        FileCall::Unlink(path.c_str());
-        FileCall::Close(fd);
-        errno = error;
-        return -1;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-std::string FolderOf(const std::string& path)
-{
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    return folder.empty() ? "." : folder;
-}
-
-// The rename is on the device only once the folder that holds it is.
-bool SyncFolder(const std::string& path)
-{
-    const int fd = FileCall::Open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = FileCall::Fsync(fd) == 0;
-    const int error = errno;
-    FileCall::Close(fd);
-    errno = error;
-    return ok;
-}
-
 // The copy at fd, complete and of the source in the state expected, put on the device.
 CCopyResult Finish(const CReadFile& source, const CFileIdentity& expected, int fd, unsigned mode)
 {
@@ -345,14 +291,14 @@ CCopyResult CopyFileReplacing(const CReadFile& source, const std::string& target
     if (*before != expected)
         return {false, ECopyEnd::SourceChanged, "The file changed before it was copied"};
     std::string temporary;
-    const int to = CreateTemporary(target, temporary);
+    const int to = CreateTemporaryBeside(target + kIncompleteCopySuffix, 0600, temporary);
     if (to < 0)
         return Failure("Cannot create a file beside " + target);
     CDataCopy copy(source.Descriptor(), to, expected.nSize, progress);
     CCopyResult result = copy.CopyAll() ? Finish(source, expected, to, info.st_mode & 07777) : copy.m_result;
     if (result.bOk)
         result = Place(temporary, target, terms);
-    if (result.bOk && !SyncFolder(target))
+    if (result.bOk && !SyncFolderOf(target))
     {
         // The copy is complete under its name, but the rename may not survive a crash.
         result = Failure("Cannot put the folder of " + target + " on the disk");

@@ -56,4 +56,15 @@ void CCsvReport::AppendRecord(std::string& out, std::uint64_t, const CDiscrepanc
     out += '\n';
 }
 
-void CCsvReport::AppendTrailer(CReportFile&, std::uint64_t) {}
+// A run that did not complete: one more line, a single quoted cell, after the rows.
+void CCsvReport::AppendTrailer(CReportFile& file, std::uint64_t)
+{
+    if (m_look.strEndNote.empty())
+        return;
+    std::string& out = file.Text();
+    out += '"';
+    for (const char c : m_look.strEndNote)
+        out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    out += "\"\n";
+    file.EndPiece();
+}

@@ -2,7 +2,8 @@
 
 #include "reports/CReportSink.h"
 
-// The semicolon-separated report: a heading line and one line per record, no number column, no trailer.
+// The semicolon-separated report: a heading line and one line per record, no number column; no trailer
+// but the line of a run that did not complete (the look's end note, one quoted cell).
 // Character cells are escaped so that a CSV reader with ";" as separator sees every field.
 class CCsvReport : public CReportSink
 {

@@ -26,6 +26,7 @@ CHexReport::CHexReport(CReportFile& file, const CHexLayout& layout, IHexBytes& b
 bool CHexReport::Begin(const CRecordLook& look, const CDiscrepancyArray&)
 {
     m_bOem = look.bOem;
+    m_strEndNote = look.strEndNote;
     return true;
 }
 
@@ -63,6 +64,12 @@ bool CHexReport::End(std::uint64_t)
 {
     if (m_bGroup && !WriteThrough(m_nGroupEnd))
         return false;
+    if (!m_strEndNote.empty())
+    {
+        m_file.Text() += m_strEndNote + '\n';
+        if (!Written(m_file.EndPiece()))
+            return false;
+    }
     return Flush();
 }
 

@@ -47,6 +47,7 @@ private:
     IHexBytes& m_bytes;
     std::uint64_t m_nContext;
     bool m_bOem = false;
+    std::string m_strEndNote;
     bool m_bGroup = false;         // a group has begun
     std::uint64_t m_nNext = 0;     // the next line to write
     std::uint64_t m_nGroupEnd = 0; // the last line of the group so far, context included

@@ -66,6 +66,9 @@ void CPrintLayout::AppendHeader(CPrintedPage& page, const CComparisonState& stat
     AppendReportHeadings(headings, look);
     Place(page, x, y - 2 * lh, std::move(headings));
     Rule(page, x, m_rectBody.nRight, y - 3 * lh);
+    // Every page of a run that did not complete says so, under the paths.
+    if (!look.strEndNote.empty())
+        Place(page, x, y - 4 * lh, look.strEndNote);
     Place(page, x, y - 5 * lh, "File #2 - " + state.Slot(kSecondSide).m_strPath);
     Place(page, x, y - 6 * lh, "File #1 - " + state.Slot(kFirstSide).m_strPath);
 }

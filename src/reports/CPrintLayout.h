@@ -34,7 +34,8 @@ struct CPrintRule
     int nY = 0;
 };
 
-// What one printed page holds: the header (both paths, a rule, the headings), its own discrepancy lines
+// What one printed page holds: the header (both paths, the line that says how a run that did not complete
+// ended, a rule, the headings), its own discrepancy lines
 // and the footer (a rule, the date and time, "Page %d of %d").
 struct CPrintedPage
 {

@@ -22,6 +22,19 @@ bool Follows(const CDiscrepancy& record, const CDiscrepancy& next)
 }
 } // namespace
 
+// A run that stopped before the end of its ranges: "? X Y", from X of the first file and Y of the second
+// nothing was compared.
+void CScriptReport::AppendTrailer(CReportFile& file, std::uint64_t)
+{
+    if (!m_look.end.StoppedEarly())
+        return;
+    char line[48];
+    std::snprintf(line, sizeof line, "? %" PRIX64 " %" PRIX64 "\n", m_look.end.nFirstNext,
+                  m_look.end.nSecondNext);
+    file.Text() += line;
+    file.EndPiece();
+}
+
 void CScriptReport::AppendRecord(std::string& out, std::uint64_t number, const CDiscrepancy& record,
                                  const CRecordLook& look)
 {

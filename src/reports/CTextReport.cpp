@@ -1,5 +1,6 @@
 #include "reports/CTextReport.h"
 
+#include "document/EscapeName.h"
 #include "reports/ReportFormat.h"
 #include "reports/ReportLine.h"
 
@@ -12,11 +13,11 @@ void CTextReport::AppendPreamble(CReportFile& file)
 {
     std::string& out = file.Text();
     out += "File #1 - ";
-    out += m_strFirstPath;
+    out += EscapeName(m_strFirstPath);
     out += '\n';
     file.EndPiece();
     out += "File #2 - ";
-    out += m_strSecondPath;
+    out += EscapeName(m_strSecondPath);
     out += "\n\n";
     file.EndPiece();
     AppendPadded(out, "Num.", kNumberWidth + 2);
@@ -43,5 +44,10 @@ void CTextReport::AppendTrailer(CReportFile& file, std::uint64_t count)
     else
         AppendDecimal(out, count);
     out += '\n';
+    if (!m_look.strEndNote.empty())
+    {
+        out += m_look.strEndNote;
+        out += '\n';
+    }
     file.EndPiece();
 }

@@ -2,7 +2,8 @@
 
 #include "reports/CReportSink.h"
 
-// The fixed-width text report: the two paths, the headings, one line per record and the count. Widths
+// The fixed-width text report: the two paths, the headings, one line per record and the count, then the
+// look's end note after a run that did not complete. Widths
 // count characters, not bytes; control bytes are written raw, so a line feed byte breaks its line.
 class CTextReport : public CReportSink
 {

@@ -1,5 +1,6 @@
 #include "reports/CWorkbookSink.h"
 
+#include "document/CountOfBytes.h"
 #include "reports/ReportFormat.h"
 
 #include <utility>
@@ -116,7 +117,7 @@ bool CWorkbookSink::Record(std::uint64_t number, const CDiscrepancy& record)
             if (record.IsGap())
             {
                 // The code cells say which file holds the gap's bytes and how many; no characters.
-                const std::string bytes = std::to_string(record.GapLength()) + " bytes";
+                const std::string bytes = CountOfBytesInDigits(record.GapLength());
                 const bool bFirstHolds = record.m_eGap == EGap::InFirst;
                 Put(row, column, bFirstHolds ? bytes : "gap");
                 column += 2;
@@ -178,6 +179,8 @@ void CWorkbookSink::FinishTable(std::uint64_t count)
         table->Borders().Item(line).PutLineStyle(kXlContinuous);
     Put(last + 2, 2, "The number of discrepancies found:");
     Put(last + 2, 4, m_look.bAligned ? AlignedCounts(m_look, count) : std::to_string(count));
+    if (!m_look.strEndNote.empty())
+        Put(last + 3, 2, m_look.strEndNote);
 }
 
 void CWorkbookSink::Put(int row, int column, CXlValue value)

@@ -26,6 +26,23 @@ void AppendGap(std::string& out, const CDiscrepancy& record)
     AppendDecimal(out, record.GapLength());
     out += "</Length>\n\t</Gap>\n";
 }
+
+// How a run that did not complete ended: its kind, where it stopped when it stopped early (the first
+// addresses not compared), and the sentence that says so.
+void AppendEnding(std::string& out, const CRecordLook& look)
+{
+    out += "\t<Ending>\n\t\t<Kind>";
+    out += look.end.LimitReached() ? "StoppedAtLimit" : look.end.Interrupted() ? "Interrupted" : "Failed";
+    out += "</Kind>\n";
+    if (look.end.StoppedEarly())
+    {
+        AppendAddressElement(out, "FirstAddress", look.end.nFirstNext);
+        AppendAddressElement(out, "SecondAddress", look.end.nSecondNext);
+    }
+    out += "\t\t<Text>";
+    AppendEscapedXml(out, look.strEndNote);
+    out += "</Text>\n\t</Ending>\n";
+}
 } // namespace
 
 void CXmlReport::AppendPreamble(CReportFile& file)
@@ -77,6 +94,11 @@ void CXmlReport::AppendRecord(std::string& out, std::uint64_t, const CDiscrepanc
 
 void CXmlReport::AppendTrailer(CReportFile& file, std::uint64_t)
 {
+    if (!m_look.strEndNote.empty())
+    {
+        AppendEnding(file.Text(), m_look);
+        file.EndPiece();
+    }
     file.Text() += "</Discrepancies>";
     file.EndPiece();
 }

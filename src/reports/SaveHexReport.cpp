@@ -38,15 +38,15 @@ CWriteResult Write(CComparisonState& state, std::uint64_t nContext, CReportFile&
     CLongOperation operation(state.Host(), state.m_busy);
     CSlotBytes bytes(state, true, kPageSize, kPages);
     const std::optional<CHexLayout> layout = LayoutOf(state);
+    // Nothing is put in place then: the file goes with its temporary file.
     if (!layout)
-    {
-        file.Close();
         return WriteFailure(MakeMessage(EMessage::NoMemoryToCompare), ErrorReason(ENOMEM));
-    }
     CHexReport sink(file, *layout, bytes, nContext);
     const CWriteResult result = WriteRecords(state.m_arrDiscrepancies, LookOf(state), sink, operation);
-    const bool bClosed = file.Close();
-    if (const std::optional<ESide> unread = sink.FailedRead())
+    const std::optional<ESide> unread = sink.FailedRead();
+    // A report that failed is not put in place: the file goes with its temporary file.
+    const bool bClosed = !unread && result.eOutcome != EWriteOutcome::Failed && file.Close();
+    if (unread)
         return WriteFailure(MakeMessage(EMessage::CannotReadFile, state.Slot(*unread).m_strPath),
                             result.strError);
     if (result.failure)

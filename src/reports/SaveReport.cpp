@@ -42,7 +42,8 @@ CWriteResult Write(CComparisonState& state, EReportFormat format, CReportFile& f
 {
     const std::unique_ptr<CReportSink> sink = MakeSink(state, format, file);
     const CWriteResult result = WriteRecords(state.m_arrDiscrepancies, LookOf(state), *sink, operation);
-    const bool bClosed = file.Close();
+    // A report that failed is not put in place: the file goes with its temporary file.
+    const bool bClosed = result.eOutcome != EWriteOutcome::Failed && file.Close();
     if (result.failure)
         return result;
     if (result.eOutcome == EWriteOutcome::Failed)

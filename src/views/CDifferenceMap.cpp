@@ -8,7 +8,9 @@
 #include "views/CDiscrepancyList.h"
 #include "views/CListPair.h"
 
+#include <QFocusEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -57,6 +59,7 @@ CDifferenceMap::CDifferenceMap(CComparisonState& state, CListPair& lists, QWidge
 {
     setFixedWidth(kWidth);
     setMouseTracking(false);
+    setFocusPolicy(Qt::StrongFocus);
     setVisible(QSettings().value(QLatin1String(kSettingKey), QStringLiteral("1")).toString() !=
                QLatin1String("0"));
     // The frame follows the first list's rows in view.
@@ -228,11 +231,61 @@ bool CDifferenceMap::event(QEvent* event)
     return true;
 }
 
+void CDifferenceMap::keyPressEvent(QKeyEvent* event)
+{
+    CDiscrepancyList& list = m_lists.List(kFirstSide);
+    const int rows = list.RowCount();
+    const bool bCurrent = list.currentIndex().isValid();
+    const int current = bCurrent ? list.currentIndex().row() : 0;
+    const int page = std::max(1, list.viewport()->height() / std::max(1, list.rowHeight(0)));
+    int row = -1;
+    switch (event->key())
+    {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        row = current - 1;
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        row = bCurrent ? current + 1 : 0;
+        break;
+    case Qt::Key_PageUp:
+        row = std::max(0, current - page);
+        break;
+    case Qt::Key_PageDown:
+        row = std::min(rows - 1, current + page);
+        break;
+    case Qt::Key_Home:
+        row = 0;
+        break;
+    case Qt::Key_End:
+        row = rows - 1;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    m_lists.SelectRow(row);
+    event->accept();
+}
+
+void CDifferenceMap::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void CDifferenceMap::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
 void CDifferenceMap::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRect area = MapRect();
-    painter.setPen(palette().color(QPalette::Mid));
+    painter.setPen(palette().color(hasFocus() ? QPalette::Highlight : QPalette::Mid));
     painter.drawRect(Strip().adjusted(0, 0, -1, -1));
     const QColor base = palette().color(QPalette::Base);
     painter.fillRect(Strip().adjusted(1, 1, -1, -1), base);
@@ -253,8 +306,11 @@ void CDifferenceMap::paintEvent(QPaintEvent*)
         painter.fillRect(area.left(), area.top() + static_cast<int>(i), area.width(), 1,
                          Blend(base, kDamage, t));
     }
-    const int compared = RowOfPosition(histogram.Compared());
-    if (compared < area.bottom() + 1 && histogram.Compared() < histogram.Layout().nTotal)
+    // A pixel row that holds any compared byte keeps its shading: a run that stopped early greys only
+    // the rows it did not reach, however little of the range it compared.
+    const std::uint64_t nCompared = histogram.Compared();
+    const int compared = nCompared == 0 ? area.top() : RowOfPosition(nCompared - 1) + 1;
+    if (compared < area.bottom() + 1 && nCompared < histogram.Layout().nTotal)
         painter.fillRect(QRect(area.left(), compared, area.width(), area.bottom() + 1 - compared),
                          palette().color(QPalette::Window).darker(110));
     PaintGaps(painter);

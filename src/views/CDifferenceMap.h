@@ -17,8 +17,10 @@ class CListPair;
 // under the pointer (both lists when they scroll together); where no row is there, as in the counting mode,
 // it shows what the tooltip shows: the run's counts of runs, the longest run and one-bit discrepancies, then
 // the address range and the count under the pointer. The gaps of an aligned comparison are marked in blue
-// over the strip's right half. Empty before a comparison and after Reset. Shown or hidden by the setting
-// "DifferenceMap"/"Show".
+// over the strip's right half. It takes the focus (Tab or a click) and shows it by its border in the
+// highlight colour; its keys move both lists: the arrows a row, Page Up and Page Down a page of the first
+// list, Home and End to the first and the last row. Empty before a comparison and after Reset. Shown or
+// hidden by the setting "DifferenceMap"/"Show".
 class CDifferenceMap : public QWidget, public CStoreObserver
 {
     Q_OBJECT
@@ -52,6 +54,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     struct CSpan

@@ -2,10 +2,13 @@
 
 #include "compare/CRowRanges.h"
 #include "document/CComparisonState.h"
+#include "views/CHexPane.h"
 #include "views/CLabelSelectionDelegate.h"
 #include "views/ControlPictures.h"
 #include "views/IListRelay.h"
+#include "widgets/Contrast.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
@@ -69,6 +72,12 @@ CDiscrepancyList::CDiscrepancyList(CComparisonState& state, ESide side, QWidget*
 
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, &CDiscrepancyList::OnScrollAction);
     connect(m_pModel, &CDiscrepancyModel::CheckChanged, this, &CDiscrepancyList::OnCheckChanged);
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](const QWidget* old, const QWidget* now)
+            {
+                if (qobject_cast<const CHexPane*>(old) || qobject_cast<const CHexPane*>(now))
+                    viewport()->update();
+            });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &CDiscrepancyList::OnCurrentRowChanged);
 }
@@ -336,8 +345,18 @@ void CDiscrepancyList::initViewItemOption(QStyleOptionViewItem* option) const
     CUniformRowView::initViewItemOption(option);
     if (hasFocus() || m_bShowSelAlways)
         return;
-    // Without the focus the selection is not drawn: the inactive highlight is the background.
     option->state &= ~QStyle::State_Active;
+    if (qobject_cast<const CHexPane*>(QApplication::focusWidget()))
+    {
+        // The panes show the current row's bytes: the list shows the row as an inactive, grey selection.
+        const QColor text = option->palette.color(QPalette::Inactive, QPalette::Text);
+        option->palette.setColor(
+            QPalette::Inactive, QPalette::Highlight,
+            Subdued(option->palette.color(QPalette::Inactive, QPalette::Base), text, 0.25));
+        option->palette.setColor(QPalette::Inactive, QPalette::HighlightedText, text);
+        return;
+    }
+    // Without the focus the selection is not drawn: the inactive highlight is the background.
     option->palette.setColor(QPalette::Inactive, QPalette::Highlight,
                              option->palette.color(QPalette::Inactive, QPalette::Base));
     option->palette.setColor(QPalette::Inactive, QPalette::HighlightedText,

@@ -17,7 +17,8 @@ class QKeyEvent;
 // below a full viewport only extend the scroll bar, so a run does not repaint what did not change.
 // With synchronised scrolling on, scroll-bar scrolls and the eight navigation keys go to the partner
 // list too (through the relay); every other key is processed by neither list. In an editing mode the
-// master list's ticks, and its current row, are passed on so that the partner shows the marker.
+// master list's ticks, and its current row, are passed on so that the partner shows the marker. While a
+// hex pane has the focus, the selection shows in grey, as an inactive one.
 class CDiscrepancyList : public CUniformRowView
 {
     Q_OBJECT

@@ -31,7 +31,6 @@ CFileView::CFileView(CComparisonState& state, ESide side, const QString& caption
     m_pList->viewport()->installEventFilter(this);
     m_pList->SetWidthSection(widthSection);
     m_pList->LoadColumnWidths();
-    setFocusProxy(m_pList);
 }
 
 CFileView::~CFileView()

@@ -172,6 +172,18 @@ void CHexPane::paintEvent(QPaintEvent*)
                   currentAddress >= side.nAddress && currentAddress < side.nAddress + layout.Width(),
                   currentAddress);
     }
+    PaintFocus(painter);
+}
+
+// The focus: an outline in the highlight colour along the viewport's edges, in the margin of the lines.
+void CHexPane::PaintFocus(QPainter& painter) const
+{
+    if (!hasFocus())
+        return;
+    painter.resetTransform();
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1));
 }
 
 // In place of the lines: why they cannot be shown.
@@ -368,6 +380,8 @@ bool CHexPane::event(QEvent* event)
         MeasureFont();
         m_context.UpdateWidth();
     }
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        viewport()->update();
     // Ctrl+C copies here while the pane has the focus, instead of the window's command.
     if (event->type() == QEvent::ShortcutOverride &&
         static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy))

@@ -21,7 +21,7 @@ class CScrollScale;
 // (arrows, Page Up/Down, Home/End; with Shift they select), the wheel and the scroll bar scroll; a click
 // on a shaded byte selects its row in the lists when the store holds it. Ctrl+C copies the selected bytes
 // (SelectionText) while the pane has the focus. A file that cannot be read shows "Cannot read the
-// file" in place of its lines.
+// file" in place of its lines. With the focus, its edges are outlined in the highlight colour.
 class CHexPane : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -71,6 +71,7 @@ private:
     int LineHeight() const { return m_nLineHeight; }
     int HexCellLeft(unsigned cell) const;
     void PaintNotice(class QPainter& painter, const std::string& text) const;
+    void PaintFocus(class QPainter& painter) const;
     void PaintLine(class QPainter& painter, const CHexSide& side, int y, bool bCurrentLine,
                    std::int64_t currentAddress) const;
     void MoveCursor(std::int64_t address, bool bSelect);

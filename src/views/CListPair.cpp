@@ -4,6 +4,7 @@
 #include "document/CDiscrepancyStore.h"
 #include "views/CDiscrepancyList.h"
 
+#include <QItemSelectionModel>
 #include <algorithm>
 
 using EMarks = CDiscrepancyModel::EMarks;
@@ -156,6 +157,18 @@ void CListPair::GoToRow(int row)
     // Both lists hold the same rows; the synchronisation setting is about scrolling by hand.
     m_first.GoToRow(row);
     m_second.GoToRow(row);
+}
+
+void CListPair::SelectRow(int row)
+{
+    for (CDiscrepancyList* list : {&m_first, &m_second})
+    {
+        if (row < 0 || row >= list->RowCount())
+            return;
+        list->selectionModel()->setCurrentIndex(
+            list->Model().index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        list->EnsureRowVisible(row);
+    }
 }
 
 int CListPair::PickedRow()

@@ -59,6 +59,8 @@ public:
     bool HasTickedRow(ESide side);
     // The difference map chose row: both lists go there, whether or not they scroll together.
     void GoToRow(int row);
+    // The map's keys: row becomes both lists' current and only selected row, scrolled into view.
+    void SelectRow(int row);
     // The row a person has picked: the lowest selected row of the first list, else of the second, else
     // the first row.
     int PickedRow();

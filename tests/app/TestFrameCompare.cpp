@@ -248,13 +248,21 @@ private slots:
         const QStringList texts = m_pFixture->boxes.Texts();
         QCOMPARE(texts.count(QStringLiteral("Interrupt comparison?")), answers.size());
         QVERIFY(bSeenRunning);
+        // Yes: the box, the lamp while it is open and the pane say that the run was interrupted.
+        const bool bInterrupted = answers.last() == 1;
         const QString prefix =
-            QStringLiteral("The comparison is completed.\nThe number of discrepancies found: ");
+            bInterrupted ? QStringLiteral("The comparison was interrupted: nothing was compared from ")
+                         : QStringLiteral("The comparison is completed.\n");
         const QString summary = texts.last();
         QVERIFY2(summary.startsWith(prefix), qPrintable(summary));
+        const QString found = QStringLiteral("The number of discrepancies found: ");
         const int rows = Rows(kFirstSide);
-        QCOMPARE(summary.mid(prefix.size()).remove(QLatin1Char(' ')).toInt(), rows);
-        if (answers.last() == 1)
+        QCOMPARE(summary.mid(summary.indexOf(found) + found.size()).remove(QLatin1Char(' ')).toInt(), rows);
+        QCOMPARE(m_pFixture->boxes.boxes.back().nLamp, bInterrupted ? ELamp::Unfinished : ELamp::Different);
+        const QString pane = Frame().StatusBar().PaneText(1);
+        QVERIFY2(pane.startsWith(bInterrupted ? QStringLiteral("Interrupted. Discrepancies: ") : found),
+                 qPrintable(pane));
+        if (bInterrupted)
             QVERIFY(rows < kLongDifferences);
         else
             QCOMPARE(rows, kLongDifferences);
@@ -314,7 +322,8 @@ private slots:
         Choose(kCmdCompare);
 
         QCOMPARE(m_pFixture->boxes.Texts().first(), QStringLiteral("Interrupt comparison?"));
-        QVERIFY(m_pFixture->boxes.Texts().last().startsWith(QStringLiteral("The comparison is completed.")));
+        QVERIFY(
+            m_pFixture->boxes.Texts().last().startsWith(QStringLiteral("The comparison was interrupted")));
         QVERIFY(Rows(kFirstSide) < kLongDifferences);
         QVERIFY(!bDialogShown);
         QVERIFY(!QFile::exists(pdf));

@@ -424,7 +424,7 @@ private slots:
             palette.setColor(QPalette::Window, face);
             palette.setColor(QPalette::Button, QColor(90, 90, 90));
             lamp.setPalette(palette);
-            for (const ELamp state : {ELamp::Idle, ELamp::Same, ELamp::Different})
+            for (const ELamp state : {ELamp::Idle, ELamp::Same, ELamp::Different, ELamp::Unfinished})
             {
                 lamp.SetLamp(state);
                 const QImage image = lamp.grab().toImage();
@@ -435,6 +435,10 @@ private slots:
         lamp.SetLamp(ELamp::Different);
         const QImage red = lamp.grab().toImage();
         QVERIFY(red.pixelColor(25, 10).red() > red.pixelColor(25, 10).green());
+        // Amber: red and green, little blue.
+        lamp.SetLamp(ELamp::Unfinished);
+        const QColor amber = lamp.grab().toImage().pixelColor(25, 10);
+        QVERIFY(amber.green() > 2 * amber.blue() && amber.red() > 2 * amber.blue());
     }
 };
 

@@ -34,7 +34,8 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong)
          "invalid value '12345678901234567890' for --bytes (a number of bytes or end expected)"},
         {{"-r", "3"}, "invalid value '3' for --radix (2, 8, 10 or 16 expected)"},
         {{"-fpdf"},
-         "invalid value 'pdf' for --format (text, csv, xml, script, patch, ips, xlsx or hex expected)"},
+         "invalid value 'pdf' for --format (text, csv, xml, script, patch, vcdiff, ips, xlsx or hex "
+         "expected)"},
         {{"--find-shift", "--window", "0"}, "invalid value '0' for --window (1 to 16777216 expected)"},
         {{"--edit", "both"}, "invalid value 'both' for --edit (first or second expected)"},
         {{"--threads", "65"}, "invalid value '65' for --threads (0 to 64 expected)"},
@@ -96,11 +97,11 @@ TEST(CommandLineTest, OptionsFillTheirFields)
 {
     CCommandLine line;
     std::string reason;
-    ASSERT_TRUE(ParseCommandLine({"--mode=count", "-s", "25", "--second-start", "address:ff", "-n", "end",
+    ASSERT_TRUE(ParseCommandLine({"--mode=display", "-s", "025", "--second-start", "address:ff", "-n", "end",
                                   "-r16", "--oem", "-qf", "xml", "--threads", "3", "--", "-a", "b"},
                                  line, reason))
         << reason;
-    EXPECT_EQ(line.values.eMode, ECompareMode::Count);
+    EXPECT_EQ(line.values.eMode, ECompareMode::Display);
     EXPECT_EQ(line.values.eInterruption, EInterruption::GivenNumber);
     EXPECT_EQ(line.values.strInterruptionCount, "25");
     EXPECT_TRUE(line.values.bAdditional);
@@ -116,6 +117,10 @@ TEST(CommandLineTest, OptionsFillTheirFields)
     EXPECT_EQ(line.nThreads, 3u);
     EXPECT_EQ(line.strFirst, "-a");
     EXPECT_EQ(line.strSecond, "b");
+
+    CCommandLine count;
+    ASSERT_TRUE(ParseCommandLine({"--mode", "count", "a", "b"}, count, reason)) << reason;
+    EXPECT_EQ(count.values.eMode, ECompareMode::Count);
 
     CCommandLine edit;
     ASSERT_TRUE(ParseCommandLine({"--edit", "first", "--no-backup", "--yes", "--stats", "-f", "xlsx", "-o",

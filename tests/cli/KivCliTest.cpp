@@ -3,6 +3,7 @@
 #include "document/CountOfBytes.h"
 #include "document/GroupThousands.h"
 #include "reports/CXlsxReader.h"
+#include "reports/ReportFormat.h"
 #include "reports/SaveHexReport.h"
 #include "reports/SaveReport.h"
 #include "support/BytesRead.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -99,8 +101,8 @@ protected:
     }
 
     // Starts kiv-cli with args, its standard output and error going to files in the folder ("stdout",
-    // "stderr"), or to errorFd and stdoutFd when they are given (kClosed: closed). SIGINT, SIGTERM and
-    // SIGPIPE have their default actions, whatever the test runner does with them.
+    // "stderr"), or to errorFd and stdoutFd when they are given (kClosed: closed). SIGINT, SIGTERM, SIGHUP
+    // and SIGPIPE have their default actions, whatever the test runner does with them.
     static constexpr int kClosed = -2;
     pid_t Start(const std::vector<std::string>& args, int errorFd = -1, int stdoutFd = -1) const
     {
@@ -132,7 +134,7 @@ protected:
         posix_spawnattr_init(&attributes);
         sigset_t defaults;
         sigemptyset(&defaults);
-        for (const int signal : {SIGINT, SIGTERM, SIGPIPE})
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
             sigaddset(&defaults, signal);
         posix_spawnattr_setsigdefault(&attributes, &defaults);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
@@ -358,16 +360,26 @@ TEST_F(CKivCliTest, HexReportEqualsTheWritersReport)
 TEST_F(CKivCliTest, LimitsAndByteCount)
 {
     WritePair();
+    // A run stopped at its limit says from where nothing was compared.
     const CResult first = Run({"-q", "-s", "first", m_dir.Path("a"), m_dir.Path("b")});
-    EXPECT_EQ(first.strErr, "The comparison is completed.\nThe number of discrepancies found: 1\n");
+    EXPECT_EQ(first.nStatus, 1);
+    EXPECT_EQ(first.strErr, "The comparison stopped at the limit of discrepancies: nothing was compared from "
+                            "0000000000000005 of the first file and 0000000000000005 of the second file on.\n"
+                            "The number of discrepancies found: 1\n");
     const CResult two = Run({"-q", "--stop=2", m_dir.Path("a"), m_dir.Path("b")});
-    EXPECT_EQ(two.strErr, "The comparison is completed.\nThe number of discrepancies found: 2\n");
+    EXPECT_EQ(two.strErr, "The comparison stopped at the limit of discrepancies: nothing was compared from "
+                          "000000000000000B of the first file and 000000000000000B of the second file on.\n"
+                          "The number of discrepancies found: 2\n");
+    // The limit's last discrepancy at the end of the range leaves nothing uncompared.
+    const CResult three = Run({"-q", "-s", "3", "-n", "34", m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_EQ(three.strErr, "The comparison is completed.\nThe number of discrepancies found: 3\n");
     const CResult bytes = Run({"-q", "-n", "10", m_dir.Path("a"), m_dir.Path("b")});
     EXPECT_EQ(bytes.strErr, "The comparison is completed.\nThe number of discrepancies found: 1\n");
-    // The count field's own correction, said on standard error.
-    const CResult zero = Run({"-q", "-s", "0", m_dir.Path("a"), m_dir.Path("b")});
-    EXPECT_EQ(zero.nStatus, 1);
-    EXPECT_NE(zero.strErr.find("kiv-cli: --stop takes 1 to 1000000"), std::string::npos);
+    // Leading zeros are allowed in every number, beyond the digits the value may have.
+    const CResult zeros =
+        Run({"-q", "-s", "000000002", "--threads", "064", "--first-start", "forward:00000000000000000000000",
+             "-n", "00000000000000000000010", m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_EQ(zeros.strErr, "The comparison is completed.\nThe number of discrepancies found: 1\n");
 }
 
 // --bytes end compares till the end of the file that ends first, as the Additional page's "till the end":
@@ -406,7 +418,12 @@ TEST_F(CKivCliTest, EveryThreadCountGivesTheSameReport)
     m_dir.Write("b", second);
     const CResult single = Run({"--threads", "1", "-s", "2000", m_dir.Path("a"), m_dir.Path("b")});
     EXPECT_EQ(single.nStatus, 1);
-    EXPECT_EQ(single.strErr, "The comparison is completed.\nThe number of discrepancies found: 2 000\n");
+    EXPECT_TRUE(MatchesWithNumbers(single.strErr,
+                                   "The comparison stopped at the limit of discrepancies: "
+                                   "nothing was compared from {n} of the first file and {n} of "
+                                   "the second file on.\nThe number of discrepancies found: "
+                                   "2 000\n"))
+        << single.strErr;
     for (const char* pszThreads : {"0", "3", "16"})
     {
         SCOPED_TRACE(pszThreads);
@@ -467,6 +484,12 @@ TEST_F(CKivCliTest, BadUsageGivesAReasonAndThePointerToHelp)
         {"-m", "edit"},
         {"-s", "abc"},
         {"-s", "12345678"},
+        {"-s", "0"},
+        {"-s", ""},
+        {"-s", "1000001"},
+        {"-s", "9999999"},
+        {"-m", "count", "-s", "5"},
+        {"--threads", "065"},
         {"-f", "pdf"},
         {"--oem=yes"},
         {"--first-start", "forward:1x"},
@@ -623,6 +646,70 @@ TEST_F(CKivCliTest, ReportThatCannotBeWrittenIsTrouble)
     EXPECT_EQ(Read(m_dir.Path("b")), before);
 }
 
+// A report rewrite killed part-way (SIGTERM, SIGHUP) leaves the old report byte for byte and removes its
+// temporary file.
+TEST_F(CKivCliTest, AKilledReportRewriteLeavesTheOldReport)
+{
+    // 1 000 000 discrepancies: the report takes a while to write.
+    m_dir.Write("zeros", CBytes(1 << 20, 0));
+    m_dir.Write("ones", CBytes(1 << 20, 0xFF));
+    const std::string report = m_dir.Path("report.xml");
+    WritePair();
+    ASSERT_EQ(Run({"-f", "xml", "-o", report, m_dir.Path("a"), m_dir.Path("b")}).nStatus, 1);
+    const std::string old = Read(report);
+    const auto temporary = [this]
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path("")))
+            if (entry.path().filename().string().rfind(".report.xml.kivtmp-", 0) == 0)
+                return true;
+        return false;
+    };
+    for (const int signal : {SIGTERM, SIGHUP})
+    {
+        SCOPED_TRACE(signal);
+        const pid_t pid = Start({"-f", "xml", "-o", report, m_dir.Path("zeros"), m_dir.Path("ones")});
+        bool bSeen = false;
+        for (int i = 0; i < 20000 && !bSeen; ++i)
+        {
+            bSeen = temporary();
+            if (!bSeen)
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        EXPECT_TRUE(bSeen);
+        ::kill(pid, signal);
+        const CResult result = Wait(pid);
+        EXPECT_EQ(result.nSignal, signal);
+        EXPECT_EQ(Read(report), old);
+        EXPECT_FALSE(temporary());
+    }
+}
+
+// A name holding a line feed, an escape sequence and a byte that is no UTF-8 is shown escaped on standard
+// error and in the text report's header; the XML report stays pure ASCII without raw controls.
+TEST_F(CKivCliTest, NamesAreShownEscaped)
+{
+    WritePair();
+    const std::string odd = "we\nird\x1B[31m\xFF";
+    const std::string shown = "we\\nird\\x1B[31m\\xFF";
+    ASSERT_EQ(::rename(m_dir.Path("a").c_str(), m_dir.Path(odd).c_str()), 0);
+
+    const CResult missing = Run({m_dir.Path(odd + "gone"), m_dir.Path("b")});
+    EXPECT_EQ(missing.nStatus, 2);
+    EXPECT_EQ(missing.strErr, "kiv-cli: Cannot open the file " + m_dir.Path(shown + "gone") +
+                                  ": No such file or directory\n");
+
+    const CResult text = Run({m_dir.Path(odd), m_dir.Path("b")});
+    EXPECT_EQ(text.nStatus, 1);
+    EXPECT_EQ(text.strOut.substr(0, text.strOut.find("\n\n")),
+              "File #1 - " + m_dir.Path(shown) + "\nFile #2 - " + m_dir.Path("b"));
+
+    const CResult xml = Run({"-f", "xml", m_dir.Path(odd), m_dir.Path("b")});
+    EXPECT_EQ(xml.nStatus, 1);
+    for (const char byte : xml.strOut)
+        EXPECT_TRUE(byte == '\n' || byte == '\t' || (byte >= 0x20 && byte < 0x7F)) << int(byte);
+    EXPECT_NE(xml.strOut.find("<FirstFile>"), std::string::npos);
+}
+
 // A closed standard error loses the messages only: the report still goes to standard output, and the
 // status is the comparison's.
 TEST_F(CKivCliTest, ClosedStandardErrorKeepsTheReport)
@@ -698,29 +785,57 @@ TEST_F(CKivCliTest, CtrlCWhileWriting)
     }
 }
 
-// Ctrl+C during the comparison ends it as Yes to "Interrupt comparison?": the report holds what was found,
-// and standard error says where the comparison stopped.
+// Ctrl+C during the comparison ends it as Yes to "Interrupt comparison?": the summary, the report and the
+// count mode's output say that it was interrupted and where, standard error says so once more, and
+// nothing says that the comparison was completed.
 TEST_F(CKivCliTest, CtrlCWhileComparing)
 {
     WriteLongPair();
-    // One thread, so that what was read was compared: more threads read ahead of the comparison.
-    const pid_t pid = Start({"--threads", "1", m_dir.Path("a"), m_dir.Path("b")});
-    // The comparison runs.
-    EXPECT_TRUE(WaitUntil([&] { return BytesRead(std::to_string(pid)) > (16u << 20); }));
-    ::kill(pid, SIGINT);
-    const CResult result = Wait(pid);
-    EXPECT_EQ(result.nStatus, 130);
-    const std::string summary = "The comparison is completed.\nThe number of discrepancies found: 1\n";
-    const std::string note = "kiv-cli: interrupted at address ";
-    ASSERT_EQ(result.strErr.rfind(summary + note, 0), 0u) << result.strErr;
-    const std::uint64_t stop =
-        std::stoull(result.strErr.substr(summary.size() + note.size(), 16), nullptr, 16);
-    EXPECT_GE(stop, 4u << 20); // well into the files: 16 MiB were read
-    EXPECT_LT(stop, 64ull << 30);
-    EXPECT_EQ(result.strErr.substr(summary.size() + note.size() + 16), "; the rest was not compared\n");
-    EXPECT_NE(result.strOut.find("       1  0000000000000005:   000                 120       x         \n"),
-              std::string::npos);
-    EXPECT_NE(result.strOut.find("\nThe number of discrepancies found: 1\n"), std::string::npos);
+    const std::string interrupted =
+        "The comparison was interrupted: nothing was compared from {n} of the first "
+        "file and {n} of the second file on.";
+    const std::string note = "kiv-cli: interrupted at address {n}; the rest was not compared\n";
+    for (const bool bCount : {false, true})
+    {
+        SCOPED_TRACE(bCount ? "count" : "report");
+        // One thread, so that what was read was compared: more threads read ahead of the comparison.
+        std::vector<std::string> args = {"--threads", "1", m_dir.Path("a"), m_dir.Path("b")};
+        if (bCount)
+            args.insert(args.begin(), {"-m", "count"});
+        const pid_t pid = Start(args);
+        // The comparison runs.
+        EXPECT_TRUE(WaitUntil([&] { return BytesRead(std::to_string(pid)) > (16u << 20); }));
+        ::kill(pid, SIGINT);
+        const CResult result = Wait(pid);
+        EXPECT_EQ(result.nStatus, 130);
+        const std::string summary = interrupted + "\nThe number of discrepancies found: 1\n";
+        const std::string& summaryText = bCount ? result.strOut : result.strErr;
+        const std::size_t found = summaryText.find("found: 1\n");
+        ASSERT_NE(found, std::string::npos) << summaryText;
+        const std::size_t summaryEnd = found + 9;
+        EXPECT_TRUE(MatchesWithNumbers(summaryText.substr(0, summaryEnd), summary)) << summaryText;
+        EXPECT_EQ(result.strErr.find("completed"), std::string::npos);
+        EXPECT_EQ(result.strOut.find("completed"), std::string::npos);
+        const std::string noted = bCount ? result.strErr : result.strErr.substr(summaryEnd);
+        EXPECT_TRUE(MatchesWithNumbers(noted, note)) << noted;
+        const std::uint64_t stop = std::stoull(noted.substr(noted.find("address ") + 8, 16), nullptr, 16);
+        EXPECT_GE(stop, 4u << 20); // well into the files: 16 MiB were read
+        EXPECT_LT(stop, 64ull << 30);
+        // Both say the same address, as does the report.
+        EXPECT_NE(
+            summaryText.find(FormatXmlAddress(stop) + " of the first file and " + FormatXmlAddress(stop)),
+            std::string::npos);
+        if (bCount)
+            continue;
+        EXPECT_NE(
+            result.strOut.find("       1  0000000000000005:   000                 120       x         \n"),
+            std::string::npos);
+        const std::string trailer = "\nThe number of discrepancies found: 1\n";
+        const std::size_t trailerAt = result.strOut.find(trailer);
+        ASSERT_NE(trailerAt, std::string::npos);
+        EXPECT_TRUE(MatchesWithNumbers(result.strOut.substr(trailerAt + trailer.size()), interrupted + "\n"))
+            << result.strOut.substr(trailerAt);
+    }
 }
 
 // --edit repairs the edited file from the master at every discrepancy, after a backup, and only with
@@ -909,7 +1024,8 @@ TEST_F(CKivCliTest, TheBackupIsNeverACompareFile)
 TEST_F(CKivCliTest, ProgressOnATerminalOnly)
 {
     WriteLongPair();
-    const std::string summary = "The comparison is completed.\nThe number of discrepancies found: 1\n";
+    const std::string summary = "The comparison was interrupted: nothing was compared from {n} of the first "
+                                "file and {n} of the second file on.\nThe number of discrepancies found: 1\n";
     const std::string note = "kiv-cli: interrupted at address {n}; the rest was not compared\n";
     const auto stopped = [](pid_t pid)
     {
@@ -950,9 +1066,10 @@ TEST_F(CKivCliTest, ProgressOnATerminalOnly)
     EXPECT_TRUE(MatchesWithNumbers(shown.substr(noted), note)) << shown.substr(noted);
     shown.erase(noted);
     // "\rkiv-cli:  12%  3456.7 MB/s" at least twice, the last one blanked out, then the summary.
-    ASSERT_GT(shown.size(), summary.size());
-    EXPECT_EQ(shown.substr(shown.size() - summary.size()), summary);
-    const std::string lines = shown.substr(0, shown.size() - summary.size());
+    const std::size_t summaryAt = shown.rfind("The comparison was interrupted");
+    ASSERT_NE(summaryAt, std::string::npos) << shown;
+    EXPECT_TRUE(MatchesWithNumbers(shown.substr(summaryAt), summary)) << shown.substr(summaryAt);
+    const std::string lines = shown.substr(0, summaryAt);
     EXPECT_EQ(lines.find('\n'), std::string::npos);
     const std::size_t last = lines.rfind("\rkiv-cli: ");
     const std::size_t end = lines.find(" MB/s", last) + 5;
@@ -999,7 +1116,8 @@ enum class EDuring
     Interrupt,
     InterruptTwice,
     Terminate,
-    TruncateSecond
+    TruncateSecond,
+    GrowSecondThenInterrupt
 };
 
 // Bad input of every kind, with the faults that already held: kiv-cli never reports success or
@@ -1069,6 +1187,15 @@ TEST_F(CKivCliTest, BadInputsNeverPassForSuccess)
          2,
          0,
          "kiv-cli: Cannot read the file {dir}/large2\n"},
+        // The change fails the run, interrupted or not: nothing of it is said to hold.
+        {"a file that grows mid-run",
+         {"{dir}/large1", "{dir}/large2"},
+         EOutput::File,
+         EDuring::GrowSecondThenInterrupt,
+         2,
+         0,
+         "kiv-cli: The file {dir}/large2 changed while it was compared: the result may be wrong. Compare the "
+         "files again.\n"},
         {"-o on a full disk",
          {"-o", "/dev/full", "{dir}/a", "{dir}/b"},
          EOutput::File,
@@ -1233,7 +1360,8 @@ TEST_F(CKivCliTest, BadInputsNeverPassForSuccess)
          EDuring::Interrupt,
          130,
          0,
-         "The comparison is completed.\nThe number of discrepancies found: 1\n"
+         "The comparison was interrupted: nothing was compared from {n} of the first file and {n} of the "
+         "second file on.\nThe number of discrepancies found: 1\n"
          "kiv-cli: interrupted at address {n}; the rest was not compared; nothing was edited\n"},
         {"SIGTERM",
          {"-q", "{dir}/large1", "{dir}/large2"},
@@ -1323,6 +1451,12 @@ TEST_F(CKivCliTest, BadInputsNeverPassForSuccess)
                 ASSERT_EQ(::truncate(inputs.Path("large2").c_str(), 1 << 20), 0);
                 before = Snapshot(folder);
             }
+            else if (c.during == EDuring::GrowSecondThenInterrupt)
+            {
+                ASSERT_EQ(::truncate(inputs.Path("large2").c_str(), kLarge + (100 << 20)), 0);
+                before = Snapshot(folder);
+                ::kill(pid, SIGINT);
+            }
             else
             {
                 ::kill(pid, c.during == EDuring::Terminate ? SIGTERM : SIGINT);
@@ -1409,6 +1543,25 @@ TEST_F(CKivCliTest, FindShiftPrintsTheRealignmentAndTheOptions)
 
 // --align lists what one file inserted or removed as one gap: the script form, the count, the stats and
 // the exit statuses, on one thread and on several.
+// One byte is "1 byte" wherever a count of bytes is said: a gap's cell and the trailer of the report, the
+// summary, and the search window that found nothing.
+TEST_F(CKivCliTest, OneByteIsSaidInTheSingular)
+{
+    m_dir.Write("a", {'a', 'b', 'c', 'd', 'e', 'f'});
+    m_dir.Write("b", {'a', 'b', 'X', 'c', 'd', 'e', 'f'});
+    const CResult aligned = Run({"--align", m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_EQ(aligned.nStatus, 1);
+    EXPECT_NE(aligned.strOut.find("gap                 0000000000000002:   1 byte  "), std::string::npos)
+        << aligned.strOut;
+    EXPECT_NE(aligned.strOut.find("The number of discrepancies found: 0, gaps: 1 (1 byte)\n"),
+              std::string::npos);
+    EXPECT_TRUE(aligned.strErr.ends_with("gaps: 1 (1 byte)\n")) << aligned.strErr;
+    const CResult none = Run({"--find-shift", "--window", "1", m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_EQ(none.strOut, "No realignment is found within 1 byte.\n");
+    const CResult more = Run({"--find-shift", "--window", "2", m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_EQ(more.strOut, "No realignment is found within 2 bytes.\n");
+}
+
 TEST_F(CKivCliTest, AlignWritesTheEditScript)
 {
     CBytes first(300000);
@@ -1442,6 +1595,39 @@ TEST_F(CKivCliTest, AlignWritesTheEditScript)
     const CResult same = Run({"--align", "-f", "script", m_dir.Path("a"), m_dir.Path("a")});
     EXPECT_EQ(same.nStatus, 0);
     EXPECT_EQ(same.strOut, "");
+}
+
+// A script that ends before the end of both ranges says from where nothing was compared: plain and
+// aligned, at the default limit of a million and at a given one; a run that reached the end has no such
+// line.
+TEST_F(CKivCliTest, TheScriptOfAStoppedRunEndsWithItsStopLine)
+{
+    m_dir.Write("all00", CBytes(2 << 20, 0x00));
+    m_dir.Write("allff", CBytes(2 << 20, 0xFF));
+    WritePair();
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string strOut;
+    } cases[] = {
+        {{m_dir.Path("all00"), m_dir.Path("allff")}, "! 0 0 1000000\n? F4240 F4240\n"},
+        {{"--align", m_dir.Path("all00"), m_dir.Path("allff")}, "! 0 0 1000000\n? F4240 F4240\n"},
+        {{"-s", "2", m_dir.Path("a"), m_dir.Path("b")}, "! 4 4 1\n! A A 1\n? B B\n"},
+        {{"-s", "3", m_dir.Path("a"), m_dir.Path("b")}, "! 4 4 1\n! A A 1\n! 21 21 1\n? 22 22\n"},
+        {{"-s", "3", "-n", "34", m_dir.Path("a"), m_dir.Path("b")}, "! 4 4 1\n! A A 1\n! 21 21 1\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        std::vector<std::string> args = {"-f", "script"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CResult result = Run(args);
+        EXPECT_EQ(result.nStatus, 1);
+        EXPECT_EQ(result.strOut, c.strOut);
+        EXPECT_EQ(result.strErr.find("completed") == std::string::npos,
+                  c.strOut.find('?') != std::string::npos)
+            << result.strErr;
+    }
 }
 
 // A patch describes the whole files: a part of them, an edit or a comparison that Ctrl+C stopped gives
@@ -1564,5 +1750,21 @@ TEST_F(CKivCliTest, AlignFindsADifferenceInsideAProbe)
         EXPECT_EQ(script.nStatus, 1) << threads << " threads";
         EXPECT_EQ(script.strOut, "! 1000005 1000005 1\n") << threads << " threads";
     }
+}
+// A VCDIFF patch made by kiv-cli gives the second file through xdelta3 and through kiv-cli.
+TEST_F(CKivCliTest, VcdiffPatchAgreesWithXdelta3)
+{
+    WritePair();
+    const std::string patch = m_dir.Path("p.vcdiff");
+    ASSERT_EQ(Run({"-f", "vcdiff", "-o", patch, m_dir.Path("a"), m_dir.Path("b")}).nStatus, 1);
+    const std::string decode = "xdelta3 -d -s " + m_dir.Path("a") + " " + patch + " " + m_dir.Path("x");
+    ASSERT_EQ(std::system(decode.c_str()), 0);
+    EXPECT_EQ(Read(m_dir.Path("x")), Read(m_dir.Path("b")));
+    const CResult applied = Run({"--apply", patch, m_dir.Path("a"), "-o", m_dir.Path("out")});
+    EXPECT_EQ(applied.nStatus, 0) << applied.strErr;
+    EXPECT_EQ(Read(m_dir.Path("out")), Read(m_dir.Path("b")));
+    const CResult reversed = Run({"--apply", patch, "--reverse", m_dir.Path("b"), "-o", m_dir.Path("back")});
+    EXPECT_EQ(reversed.nStatus, 2);
+    EXPECT_NE(reversed.strErr.find("one way only"), std::string::npos) << reversed.strErr;
 }
 } // namespace

@@ -135,7 +135,7 @@ TEST_F(CScanPoolTest, EscapeStopsAtTheSameBlockOnEveryThreadCount)
         const int nFiveBlocks = PercentOf(5 * kBlock, 40 * kBlock);
         const COutcome single = Run(1, values, nFiveBlocks);
         EXPECT_EQ(single.nLastProgress, nFiveBlocks);
-        EXPECT_EQ(single.strSummary, "The number of discrepancies found: 656");
+        EXPECT_EQ(single.strSummary, "Interrupted. Discrepancies: 656");
         for (unsigned nThreads : {2u, 3u, 8u})
         {
             SCOPED_TRACE(nThreads);
@@ -160,7 +160,7 @@ TEST_F(CScanPoolTest, LimitReachedInsideTheReadAheadKeepsExactlyTheFirstRecords)
         ASSERT_EQ(outcome.records.size(), 20000u);
         EXPECT_EQ(outcome.records.back().m_nFirstAddress, 7 + 19999 * 100u);
         EXPECT_EQ(outcome.records.back().m_nIndex, 19999);
-        EXPECT_EQ(outcome.strSummary, "The number of discrepancies found: 20 000");
+        EXPECT_EQ(outcome.strSummary, "Stopped at the limit. Discrepancies: 20 000");
         EXPECT_EQ(outcome.nLastProgress, PercentOf(7 + 19999 * 100 + 1, first.size()));
         EXPECT_EQ(m_host.nRows, 20000u);
     }

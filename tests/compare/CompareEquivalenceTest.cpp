@@ -103,9 +103,11 @@ protected:
                         x.m_nIndex == y.m_nIndex && !x.m_bChecked)
                 << "record " << i;
         }
-        const std::string summary = e.nCounted == 0
-                                        ? std::string("No discrepancies are found.")
-                                        : "The number of discrepancies found: " + GroupThousands(e.nCounted);
+        // A run that stopped at its limit before the end says so.
+        const std::string summary =
+            e.nCompared < total ? "Stopped at the limit. Discrepancies: " + GroupThousands(e.nCounted)
+            : e.nCounted == 0   ? std::string("No discrepancies are found.")
+                                : "The number of discrepancies found: " + GroupThousands(e.nCounted);
         EXPECT_EQ(m_host.strPane1, summary);
         EXPECT_EQ(m_host.progress.back(), PercentOf(e.nCompared, total));
         // The histogram holds what was compared, however far the workers had read ahead.

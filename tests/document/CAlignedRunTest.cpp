@@ -64,7 +64,7 @@ TEST_F(CAlignedRunTest, EntriesInOrderWithBothAddressesAndTheSummary)
               "The comparison is completed.\nThe number of discrepancies found: 3, gaps: 2 (30 bytes)");
     EXPECT_EQ(m_host.strPane1, "Discrepancies: 3, gaps: 2");
     EXPECT_EQ(m_host.nRows, 5u);
-    EXPECT_FALSE(end.bInterrupted || end.bLimitReached);
+    EXPECT_TRUE(end.Completed());
     EXPECT_TRUE(m_state.m_bHaveResults);
     ExpectIdle();
 
@@ -87,11 +87,13 @@ TEST_F(CAlignedRunTest, LimitAndCountingMode)
     values.strInterruptionCount = "2";
     const CRunEnd end = m_state.Compare(values);
     ASSERT_EQ(m_state.m_arrDiscrepancies.size(), 2u);
-    EXPECT_TRUE(end.bLimitReached);
+    EXPECT_TRUE(end.LimitReached());
     EXPECT_EQ(end.nFirstNext, 50001u);
     EXPECT_EQ(end.nSecondNext, 50011u);
-    EXPECT_EQ(LastText(),
-              "The comparison is completed.\nThe number of discrepancies found: 1, gaps: 1 (10 bytes)");
+    EXPECT_EQ(LastText(), "The comparison stopped at the limit of discrepancies: nothing was compared from "
+                          "000000000000C351 of the first file and 000000000000C35B of the second file on.\n"
+                          "The number of discrepancies found: 1, gaps: 1 (10 bytes)");
+    EXPECT_EQ(m_host.strPane1, "Stopped at the limit. Discrepancies: 1, gaps: 1");
 
     m_state.Compare(Aligned(ECompareMode::Count));
     EXPECT_TRUE(m_state.m_arrDiscrepancies.empty());
@@ -150,7 +152,7 @@ TEST_F(CAlignedRunTest, EscapeYesSaysWhereTheWalkStopped)
     m_host.escapeAtDrain = {2};
     m_host.answers = {EAnswer::Yes};
     const CRunEnd end = m_state.Compare(Aligned());
-    EXPECT_TRUE(end.bInterrupted);
+    EXPECT_TRUE(end.Interrupted());
     EXPECT_EQ(end.nFirstNext, end.nSecondNext);
     EXPECT_GT(end.nFirstNext, 0u);
     EXPECT_LT(end.nFirstNext, 200 * kBlock);

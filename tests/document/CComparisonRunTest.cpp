@@ -76,13 +76,15 @@ TEST_F(CComparisonRunTest, VariousSizesNoResetsAndClosesBoth)
     EXPECT_FALSE(m_host.bProgressVisible);
 }
 
-// Limits of the display mode: the run stops with exactly the limit's number of records.
+// Limits of the display mode: the run stops with exactly the limit's number of records, and says that it
+// stopped when bytes after the last of them were left.
 struct CLimitCase
 {
     EInterruption nSelection;
     std::string strCount;
     std::size_t nDifferences;
     std::size_t nExpected;
+    bool bStopped;
 };
 
 class CLimitTest : public CCompareFixture, public ::testing::WithParamInterface<CLimitCase>
@@ -108,17 +110,20 @@ TEST_P(CLimitTest, StopsAtExactlyTheLimit)
         EXPECT_EQ(m_state.m_arrDiscrepancies[i].m_nIndex, static_cast<int>(i));
     }
     EXPECT_EQ(m_host.nRows, c.nExpected);
-    EXPECT_EQ(m_host.strPane1, "The number of discrepancies found: " + std::to_string(c.nExpected));
+    EXPECT_EQ(m_host.strPane1,
+              (c.bStopped ? "Stopped at the limit. Discrepancies: " : "The number of discrepancies found: ") +
+                  std::to_string(c.nExpected));
+    EXPECT_EQ(m_state.m_runEnd.LimitReached(), c.bStopped);
     EXPECT_TRUE(m_state.m_bHaveResults);
     ExpectIdle();
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, CLimitTest,
-                         ::testing::Values(CLimitCase{EInterruption::FirstDiscrepancy, "", 10, 1},
-                                           CLimitCase{EInterruption::GivenNumber, "5", 10, 5},
-                                           CLimitCase{EInterruption::GivenNumber, "5", 3, 3},
-                                           CLimitCase{EInterruption::GivenNumber, "", 10, 10},
-                                           CLimitCase{EInterruption::GivenNumber, "10", 10, 10}));
+                         ::testing::Values(CLimitCase{EInterruption::FirstDiscrepancy, "", 10, 1, true},
+                                           CLimitCase{EInterruption::GivenNumber, "5", 10, 5, true},
+                                           CLimitCase{EInterruption::GivenNumber, "5", 3, 3, false},
+                                           CLimitCase{EInterruption::GivenNumber, "", 10, 10, false},
+                                           CLimitCase{EInterruption::GivenNumber, "10", 10, 10, true}));
 
 // A block without memory for its records, on the caller's thread or on a worker, ends the run with a
 // message and resets Kiv: never the program.
@@ -189,7 +194,7 @@ TEST_F(CComparisonRunTest, MaximumLimitOnFilesDifferingEverywhere)
                      store[i].m_nFirstByte == 0 && store[i].m_nSecondByte == 0xFF;
     EXPECT_TRUE(bRowsMatch);
     EXPECT_EQ(m_host.nRows, kMaxDiscrepancies);
-    EXPECT_EQ(m_host.strPane1, "The number of discrepancies found: 1 000 000");
+    EXPECT_EQ(m_host.strPane1, "Stopped at the limit. Discrepancies: 1 000 000");
     ASSERT_NE(watch.pFirstSeen, nullptr);
     EXPECT_FALSE(watch.bMoved);
     EXPECT_EQ(store.data(), watch.pFirstSeen);
@@ -286,8 +291,31 @@ TEST_F(CComparisonRunTest, EscapeAnsweredNoGoesOnAndYesEndsWithTheCountSoFar)
     EXPECT_EQ(m_host.messages[0].buttons, EButtons::YesNo);
     EXPECT_EQ(m_host.messages[1].strText, "Interrupt comparison?");
     EXPECT_EQ(m_host.messages[2].strText,
-              "The comparison is completed.\nThe number of discrepancies found: " +
+              "The comparison was interrupted: nothing was compared from 0000000000040000 of the first file "
+              "and 0000000000040000 of the second file on.\nThe number of discrepancies found: " +
                   GroupThousands(2 * kBlock));
+    ExpectIdle();
+}
+
+// A run interrupted before its first discrepancy never says that the files are the same: the box, the
+// lamp while it is open and the pane say that it was interrupted and where, and a report says it too.
+TEST_F(CComparisonRunTest, InterruptedBeforeAnyDiscrepancyIsNoEquality)
+{
+    m_state.m_nCompareThreads = 1;
+    OpenPair(CBytes(4 * kBlock, 0), Changed(CBytes(4 * kBlock, 0), {4 * kBlock - 1}));
+    m_host.escapeAtDrain = {1};
+    m_host.answers = {EAnswer::Yes};
+    const CRunEnd end = m_state.Compare(Display());
+    EXPECT_TRUE(end.Interrupted());
+    ASSERT_EQ(m_host.messages.size(), 2u);
+    EXPECT_EQ(m_host.messages[1].eId, EMessage::ComparisonInterrupted);
+    EXPECT_EQ(m_host.messages[1].strText,
+              "The comparison was interrupted: nothing was compared from 0000000000020000 of the first file "
+              "and 0000000000020000 of the second file on.\nThe number of discrepancies found: 0");
+    EXPECT_EQ(m_host.messages[1].nLampWhileShown, ELamp::Unfinished);
+    EXPECT_EQ(m_host.strPane1, "Interrupted. Discrepancies: 0");
+    EXPECT_EQ(m_host.nLamp, ELamp::Idle);
+    EXPECT_EQ(m_state.m_runEnd.eEnding, ERunEnding::Interrupted);
     ExpectIdle();
 }
 
@@ -319,7 +347,7 @@ TEST_F(CComparisonRunTest, ARunStoppedByYesSaysWhereItStopped)
         m_host.escapeAtDrain = {c.nEscapeAtDrain};
         m_host.answers = {EAnswer::Yes};
         const CRunEnd end = m_state.Compare(c.values);
-        EXPECT_EQ(end.bInterrupted, c.bInterrupted);
+        EXPECT_EQ(end.Interrupted(), c.bInterrupted);
         EXPECT_EQ(end.nFirstNext, c.nFirstNext);
         EXPECT_EQ(end.nSecondNext, c.nSecondNext);
     }
@@ -510,3 +538,56 @@ TEST_F(CComparisonRunTest, SparseFileBeyondFourGigabytes)
     EXPECT_EQ(m_state.m_arrDiscrepancies[0].m_nSecondByte, 0x5A);
 }
 } // namespace
+
+// A file that grows between two reads of the run: the run fails with the file's name, whatever it found,
+// kiv-cli's status follows the message (an error), and the results stay for reading but not for editing.
+// Equal files are not called equal then.
+TEST_F(CComparisonRunTest, AFileThatGrowsDuringTheRunFailsIt)
+{
+    const struct
+    {
+        const char* pszName;
+        CBytes first;
+        CBytes second;
+        std::size_t nRecords;
+        const char* pszPane;
+    } cases[] = {
+        {"equal files", CBytes(4 * kBlock, 7), CBytes(4 * kBlock, 7), 0, "A file changed. Discrepancies: 0"},
+        {"with a discrepancy", CBytes(4 * kBlock, 7), Changed(CBytes(4 * kBlock, 7), {5}), 1,
+         "A file changed. Discrepancies: 1"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        m_host = CScriptedHost();
+        OpenPair(c.first, c.second);
+        const std::string second = m_dir.Path("second.bin");
+        COptionValues values = Display();
+        values.eInterruption = EInterruption::GivenNumber;
+        values.strInterruptionCount = "";
+        ArmFileFaults({{EFileCall::Read, 3,
+                        [&second]
+                        {
+                            const int fd = ::open(second.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+                            ASSERT_GE(fd, 0);
+                            ASSERT_EQ(::write(fd, "more", 4), 4);
+                            ::close(fd);
+                        }}});
+        const CRunEnd end = m_state.Compare(values);
+        ArmFileFaults({});
+        EXPECT_EQ(end.eEnding, ERunEnding::Failed);
+        EXPECT_EQ(end.changed, std::optional<ESide>(kSecondSide));
+        ASSERT_EQ(m_host.messages.size(), 1u);
+        EXPECT_EQ(m_host.messages[0].eId, EMessage::ChangedWhileCompared);
+        EXPECT_EQ(m_host.messages[0].strText, "The file " + second +
+                                                  " changed while it was compared: the result may be wrong. "
+                                                  "Compare the files again.");
+        EXPECT_EQ(m_host.messages[0].icon, EIcon::Stop);
+        EXPECT_EQ(m_host.messages[0].nLampWhileShown, ELamp::Unfinished);
+        EXPECT_EQ(m_host.strPane1, c.pszPane);
+        EXPECT_EQ(m_state.m_arrDiscrepancies.size(), c.nRecords);
+        EXPECT_FALSE(m_state.ResultsEditable());
+        EXPECT_TRUE(m_state.BothOpen());
+        ExpectIdle();
+    }
+}

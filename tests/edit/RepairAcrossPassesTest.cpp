@@ -101,7 +101,7 @@ TEST_F(CRepairAcrossPasses, ThePassesAreOneEdit)
         std::error_code error;
         std::filesystem::remove(m_dir.Path("second.kivbak"), error);
         const CRunEnd first = CompareForRepair();
-        ASSERT_TRUE(first.bLimitReached);
+        ASSERT_TRUE(first.LimitReached());
         CMasterRepair repair(m_state, kSecondSide, true);
         TickAll();
         m_host.answers = {EAnswer::Yes, EAnswer::Yes};
@@ -112,7 +112,7 @@ TEST_F(CRepairAcrossPasses, ThePassesAreOneEdit)
             c.between();
         ArmFileFaults(c.faults);
         const CRunEnd rest = CompareRest(first);
-        EXPECT_FALSE(rest.bLimitReached);
+        EXPECT_FALSE(rest.LimitReached());
         TickAll();
         const CEditEnd pass2 = repair.Pass();
         ArmFileFaults({});

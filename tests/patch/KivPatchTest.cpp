@@ -299,8 +299,8 @@ TEST_F(CKivPatchTest, FailedFileCallsLeaveTheOutputAsItWas)
 {
     const std::string path = Patch("! 2 2 6364 5859\n");
     const std::string out = m_dir.Write("out", CBytes{'o', 'l', 'd'});
-    for (const EFileCall call : {EFileCall::Open, EFileCall::Read, EFileCall::Write, EFileCall::Sync,
-                                 EFileCall::Rename, EFileCall::Stat, EFileCall::Close})
+    for (const EFileCall call : {EFileCall::Open, EFileCall::Lock, EFileCall::Read, EFileCall::Write,
+                                 EFileCall::Sync, EFileCall::Rename, EFileCall::Stat, EFileCall::Close})
     {
         for (unsigned n = 1;; ++n)
         {

@@ -1,14 +1,17 @@
 #include "document/CComparisonState.h"
 #include "document/CHexLayout.h"
 #include "platform/FileCalls.h"
+#include "reports/CRecordLook.h"
 #include "reports/SaveHexReport.h"
 #include "support/CScriptedHost.h"
 #include "support/CTempDir.h"
 #include "support/OptionValues.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <random>
 #include <set>
 #include <sstream>
@@ -129,8 +132,15 @@ TEST_P(HexReportTest, ReadsBackAsTheFilesBytes)
     std::string text;
     std::vector<std::uint64_t> lines;
     bool bSeparated = false;
+    // A run that stopped at its limit ends the report with the line that says so.
+    const std::string note = LookOf(m_state).strEndNote;
     while (std::getline(in, text))
     {
+        if (!note.empty() && text == note)
+        {
+            EXPECT_FALSE(std::getline(in, text)) << "after the note: " << text;
+            break;
+        }
         if (text == "--")
         {
             ASSERT_FALSE(lines.empty());
@@ -202,9 +212,11 @@ TEST(HexReport, AnAlignedComparisonsLinesFollowItsGap)
         EXPECT_EQ(text.find('*'), std::string::npos) << text;
 }
 
+// The report is not written then: an old one stays as it was, and nothing else is left beside it.
 TEST(HexReport, UnreadableFileFailsWithItsName)
 {
     CTempDir dir;
+    const std::string old = dir.Write("report.txt", {'o', 'l', 'd'});
     CScriptedHost host;
     CComparisonState state(host, host);
     ASSERT_TRUE(state.OpenFile(kFirstSide, dir.Write("a.bin", {1, 2, 3})));
@@ -217,5 +229,8 @@ TEST(HexReport, UnreadableFileFailsWithItsName)
     ASSERT_TRUE(result.failure);
     EXPECT_EQ(result.failure->strText, "Cannot read the file " + dir.Path("a.bin"));
     EXPECT_FALSE(state.m_busy.IsBusy());
+    std::ifstream in(old, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path("")), {}), 3);
 }
 } // namespace

@@ -295,6 +295,7 @@ TEST_F(CSaveReportTest, AFailedWriteStopsTheFormattingFirst)
 
 TEST_F(CSaveReportTest, RowsAreOnDiskWhenTheQuestionIsAsked)
 {
+    // Reads the report's temporary file beside it, where the rows go until the report is complete.
     class CPeekingHost : public CScriptedHost
     {
     public:
@@ -302,7 +303,11 @@ TEST_F(CSaveReportTest, RowsAreOnDiskWhenTheQuestionIsAsked)
         std::vector<std::string> seen;
         EAnswer MessageBox(const CMessage& message) override
         {
-            seen.push_back(Read(strPath));
+            const std::filesystem::path report(strPath);
+            const std::string prefix = "." + report.filename().string() + ".kivtmp-";
+            for (const auto& entry : std::filesystem::directory_iterator(report.parent_path()))
+                if (entry.path().filename().string().rfind(prefix, 0) == 0)
+                    seen.push_back(Read(entry.path().string()));
             return CScriptedHost::MessageBox(message);
         }
     };
@@ -420,44 +425,49 @@ TEST_F(CSaveReportTest, AComparedFileIsNeverOverwritten)
     }
 }
 
-// A write that fails part-way (the file size limit stands in for a full disk) leaves exactly the
-// complete pieces before the failure: whole rows, no trailer.
-TEST_F(CSaveReportTest, FailedWriteKeepsTheCompletePiecesBefore)
+// A write that fails part-way (the file size limit stands in for a full disk) leaves the old report as
+// it was, or no report, and no temporary file.
+TEST_F(CSaveReportTest, AFailedWriteLeavesTheOldReport)
 {
     FillPlainStore(5000);
-    SaveReport(m_state, EReportFormat::Text, Path("full.txt"));
-    SaveReport(m_state, EReportFormat::Xml, Path("full.xml"));
-    const std::string fullText = Read(Path("full.txt"));
-    const std::string fullXml = Read(Path("full.xml"));
+    SaveReport(m_state, EReportFormat::Text, Path("old.txt"));
+    SaveReport(m_state, EReportFormat::Csv, Path("old.xml")); // another report under the name
+    const std::string oldText = Read(Path("old.txt"));
+    const std::string oldXml = Read(Path("old.xml"));
+    const auto names = [this]
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(Path("")))
+            found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const std::vector<std::string> before = names();
 
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit old = {};
     ::getrlimit(RLIMIT_FSIZE, &old);
     const rlimit limited = {100000 + 37, old.rlim_max};
     ::setrlimit(RLIMIT_FSIZE, &limited);
-    const CWriteResult cutTextResult = ShowFailure(SaveReport(m_state, EReportFormat::Text, Path("cut.txt")));
-    const CWriteResult cutXmlResult = ShowFailure(SaveReport(m_state, EReportFormat::Xml, Path("cut.xml")));
+    std::vector<CWriteResult> results;
+    for (const auto& [format, name] : {std::pair(EReportFormat::Text, "old.txt"),
+                                       {EReportFormat::Xml, "old.xml"},
+                                       {EReportFormat::Text, "new.txt"},
+                                       {EReportFormat::Csv, "new.csv"}})
+        results.push_back(ShowFailure(SaveReport(m_state, format, Path(name))));
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(cutTextResult.strError, std::strerror(EFBIG));
-    EXPECT_EQ(cutXmlResult.strError, std::strerror(EFBIG));
+    for (const CWriteResult& result : results)
+    {
+        EXPECT_EQ(result.eOutcome, EWriteOutcome::Failed);
+        EXPECT_EQ(result.strError, std::strerror(EFBIG));
+    }
+    EXPECT_EQ(Read(Path("old.txt")), oldText);
+    EXPECT_EQ(Read(Path("old.xml")), oldXml);
+    EXPECT_EQ(names(), before);
+    ASSERT_EQ(m_host.messages.size(), 4u);
+    EXPECT_EQ(m_host.messages[0].strText, "Cannot write the file " + Path("old.txt") + ": File too large");
 
-    const std::string cutText = Read(Path("cut.txt"));
-    ASSERT_GT(cutText.size(), 100000u - 80);
-    ASSERT_LE(cutText.size(), 100037u);
-    EXPECT_EQ(fullText.compare(0, cutText.size(), cutText), 0);
-    const std::size_t preamble = fullText.find("       1  ");
-    EXPECT_EQ((cutText.size() - preamble) % 71, 0u); // whole rows of 71 bytes, not a part of one
-    EXPECT_EQ(cutText.find("The number"), std::string::npos);
-
-    const std::string cutXml = Read(Path("cut.xml"));
-    ASSERT_GT(cutXml.size(), 100000u - 200);
-    EXPECT_EQ(fullXml.compare(0, cutXml.size(), cutXml), 0);
-    EXPECT_EQ(cutXml.substr(cutXml.size() - 8), "\t</Row>\n");
-
-    ASSERT_EQ(m_host.messages.size(), 2u);
-    EXPECT_EQ(m_host.messages[0].strText, "Cannot write the file " + Path("cut.txt") + ": File too large");
-    EXPECT_EQ(m_host.messages[1].strText, "Cannot write the file " + Path("cut.xml") + ": File too large");
     ExpectIdle();
 }
 
@@ -471,5 +481,66 @@ TEST_F(CSaveReportTest, EmptyStoreWritesPreambleAndTrailer)
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Discrepancies>\n"
               "\t<FirstFile>/a</FirstFile>\n\t<SecondFile>/b</SecondFile>\n</Discrepancies>");
     ExpectIdle();
+}
+
+// A report of a run that did not complete ends with what stopped it; the records and the count stay as
+// they are. Interrupted and stopped at the limit say where nothing was compared, the edit script as its
+// "?" line; a file that changed says which.
+TEST_F(CSaveReportTest, AnUnfinishedRunEndsEveryReportWithItsEnding)
+{
+    const std::string interrupted =
+        "The comparison was interrupted: nothing was compared from "
+        "0000000000000009 of the first file and 0000000000000039 of the second file "
+        "on.";
+    const std::string stopped = "The comparison stopped at the limit of discrepancies: nothing was compared "
+                                "from 0000000000000009 of the first file and 0000000000000039 of the second "
+                                "file on.";
+    const std::string changed = "The file /b changed while it was compared: the result may be wrong. Compare "
+                                "the files again.";
+    const std::string tableEnd = "\nThe number of discrepancies found: 2\n";
+    const std::string xmlRows = "\t\t<SecondChar>b</SecondChar>\n\t</Row>\n";
+    const struct
+    {
+        const char* pszName;
+        ERunEnding eEnding;
+        EReportFormat format;
+        std::string strTail; // what the report ends with
+    } cases[] = {
+        {"text, interrupted", ERunEnding::Interrupted, EReportFormat::Text, tableEnd + interrupted + "\n"},
+        {"text, stopped", ERunEnding::StoppedAtLimit, EReportFormat::Text, tableEnd + stopped + "\n"},
+        {"text, changed", ERunEnding::Failed, EReportFormat::Text, tableEnd + changed + "\n"},
+        {"CSV, interrupted", ERunEnding::Interrupted, EReportFormat::Csv,
+         "0000000000000008:;066;B;0000000000000038:;098;b\n\"" + interrupted + "\"\n"},
+        {"XML, stopped", ERunEnding::StoppedAtLimit, EReportFormat::Xml,
+         xmlRows +
+             "\t<Ending>\n\t\t<Kind>StoppedAtLimit</Kind>\n\t\t<FirstAddress>0000000000000009</FirstAddress>"
+             "\n\t\t<SecondAddress>0000000000000039</SecondAddress>\n\t\t<Text>" +
+             stopped + "</Text>\n\t</Ending>\n</Discrepancies>"},
+        {"XML, changed", ERunEnding::Failed, EReportFormat::Xml,
+         xmlRows + "\t<Ending>\n\t\t<Kind>Failed</Kind>\n\t\t<Text>" + changed +
+             "</Text>\n\t</Ending>\n</Discrepancies>"},
+        {"script, interrupted", ERunEnding::Interrupted, EReportFormat::Script, "! 7 37 2\n? 9 39\n"},
+        {"script, stopped", ERunEnding::StoppedAtLimit, EReportFormat::Script, "! 7 37 2\n? 9 39\n"},
+        {"script, changed", ERunEnding::Failed, EReportFormat::Script, "! 7 37 2\n"},
+        {"script, completed", ERunEnding::Completed, EReportFormat::Script, "! 7 37 2\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        m_state.m_arrDiscrepancies.Reset();
+        m_state.Slot(kFirstSide).m_strPath = "/a";
+        m_state.Slot(kSecondSide).m_strPath = "/b";
+        m_state.m_settings.m_bAdditional = true;
+        Add(7, 'A', 'a', 0x30);
+        Add(8, 'B', 'b', 0x30);
+        m_state.m_runEnd = CRunEnd{c.eEnding, 9, 0x39, 100, std::nullopt};
+        if (c.eEnding == ERunEnding::Failed)
+            m_state.m_runEnd.changed = kSecondSide;
+        ASSERT_EQ(SaveReport(m_state, c.format, Path("r")).eOutcome, EWriteOutcome::Completed);
+        const std::string report = Read(Path("r"));
+        ASSERT_GE(report.size(), c.strTail.size());
+        EXPECT_EQ(report.substr(report.size() - c.strTail.size()), c.strTail);
+        EXPECT_EQ(report.find(c.strTail), report.size() - c.strTail.size());
+    }
 }
 } // namespace
