@@ -94,7 +94,8 @@ int main(int argc, char** argv)
     std::mt19937_64 bytes(size + edits), choices(size ^ edits);
     std::ofstream first(argv[1], std::ios::binary | std::ios::trunc);
     std::ofstream second(argv[2], std::ios::binary | std::ios::trunc);
-    CBytes pattern(bPeriodic ? std::max<std::size_t>(1, std::strtoull(shape.c_str() + 9, nullptr, 10)) : 1, 0);
+    CBytes pattern(bPeriodic ? std::max<std::size_t>(1, std::strtoull(shape.c_str() + 9, nullptr, 10)) : 1,
+                   0);
     for (auto& byte : pattern)
         byte = bPeriodic ? static_cast<std::uint8_t>(bytes()) : 0;
     CBytes piece, edited;
