@@ -216,6 +216,12 @@ int FindShiftAndPrint(CComparisonState& state, std::uint64_t window, int nNoShif
     return WriteLine(stdout, text) ? status : kTrouble;
 }
 
+// "1 byte was edited", "2 bytes were edited".
+std::string BytesEdited(std::uint64_t count)
+{
+    return CountOfBytes(count) + (count == 1 ? " was edited" : " were edited");
+}
+
 // The options that compare the rest of the range after a run that stopped at its limit.
 COptionValues RestOfRange(COptionValues values, const CRunEnd& end)
 {
@@ -251,13 +257,13 @@ int Edit(CComparisonState& state, CConsoleHost& host, const CCommandLine& line, 
             // Ctrl+C during the backup stops the edit before its first write.
             if (edit.eOutcome == EEditOutcome::Refused && host.WasInterrupted())
             {
-                WriteLine(stderr, "kiv-cli: interrupted; " + GroupThousands(nEdited) + " bytes were edited");
+                WriteLine(stderr, "kiv-cli: interrupted; " + BytesEdited(nEdited));
                 return kInterrupted;
             }
             if (edit.eOutcome == EEditOutcome::Interrupted)
             {
-                WriteLine(stderr, "kiv-cli: interrupted; " + GroupThousands(nEdited) +
-                                      " bytes were edited, the rest of the discrepancies were not");
+                WriteLine(stderr, "kiv-cli: interrupted; " + BytesEdited(nEdited) +
+                                      ", the rest of the discrepancies were not");
                 return kInterrupted;
             }
             if (edit.eOutcome != EEditOutcome::Completed || host.HadTrouble())
@@ -271,9 +277,8 @@ int Edit(CComparisonState& state, CConsoleHost& host, const CCommandLine& line, 
         if (line.values.eInterruption != EInterruption::Maximum)
         {
             repair.Complete();
-            WriteLine(stderr, "kiv-cli: the comparison stopped at the --stop limit; " +
-                                  GroupThousands(nEdited) + " bytes were edited, and up to " +
-                                  GroupThousands(end.nRemaining) +
+            WriteLine(stderr, "kiv-cli: the comparison stopped at the --stop limit; " + BytesEdited(nEdited) +
+                                  ", and up to " + GroupThousands(end.nRemaining) +
                                   " discrepancies may remain in the bytes not compared, from address " +
                                   FormatXmlAddress(end.nFirstNext) + " of the first file on");
             return host.HadTrouble() ? kTrouble : kDifferent;
@@ -282,14 +287,12 @@ int Edit(CComparisonState& state, CConsoleHost& host, const CCommandLine& line, 
         end = state.Compare(values);
         if (host.HadTrouble())
         {
-            WriteLine(stderr, "kiv-cli: the rest was not edited; " + GroupThousands(nEdited) +
-                                  " bytes were edited before");
+            WriteLine(stderr, "kiv-cli: the rest was not edited; " + BytesEdited(nEdited) + " before");
             return kTrouble;
         }
         if (end.Interrupted())
         {
-            WriteLine(stderr, ComparisonNote(end, true) + "; " + GroupThousands(nEdited) +
-                                  " bytes were edited before");
+            WriteLine(stderr, ComparisonNote(end, true) + "; " + BytesEdited(nEdited) + " before");
             return kInterrupted;
         }
     }
