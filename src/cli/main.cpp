@@ -6,6 +6,7 @@
 #include "cli/StandardStreams.h"
 #include "document/CComparisonState.h"
 #include "document/CountOfBytes.h"
+#include "document/EscapeName.h"
 #include "document/FindShift.h"
 #include "document/GroupThousands.h"
 #include "edit/EditFromMaster.h"
@@ -168,7 +169,7 @@ CWriteResult WritePatch(CComparisonState& state, CConsoleHost& host, const CComm
             ? SavePatchTo(state, *line.patch, values, end, STDOUT_FILENO, "standard output")
             : SavePatch(state, *line.patch, values, end, line.strOutput);
     if (result.failure)
-        host.ShowError(result.failure->strText + (result.strError.empty() ? "" : ": " + result.strError));
+        host.ShowError(TerminalText(WithReason(*result.failure, result.strError)));
     if (result.eOutcome == EWriteOutcome::Interrupted)
         WriteLine(stderr,
                   line.strOutput.empty()
@@ -372,9 +373,22 @@ void ListConflicts(const std::string& file, const CPatchCheck& check)
         WriteLine(stderr, "  and " + GroupThousands(check.nConflicts - check.conflicts.size()) + " more");
 }
 
-// --apply PATCH FILE -o OUT.
+// Standard error is one of the files at paths, by any name: a message would change it.
+bool ErrorsGoToOneOf(const std::vector<std::string>& paths)
+{
+    const std::optional<CFileIdentity> errors = IdentityOfDescriptor(STDERR_FILENO);
+    for (const std::string& path : paths)
+        if (const std::optional<CFileIdentity> file = IdentityOfPath(path);
+            errors && file && file->IsSameFile(*errors))
+            return true;
+    return false;
+}
+
+// --apply PATCH FILE -o OUT. Standard error that is the patch or the file ends it at once, unsaid.
 int Apply(const CCommandLine& line)
 {
+    if (ErrorsGoToOneOf({line.strApply, line.strFirst}))
+        return kTrouble;
     CPatchApplier applier;
     CApplyEnd end = applier.Check(line.strApply, line.strFirst, line.bReverse);
     if (end.eOutcome == EApplyOutcome::Applies)
@@ -383,23 +397,23 @@ int Apply(const CCommandLine& line)
     switch (end.eOutcome)
     {
     case EApplyOutcome::Applies:
-        WriteLine(stderr, "kiv-cli: " + line.strOutput + ": " + GroupThousands(check.nEntries) +
+        WriteLine(stderr, "kiv-cli: " + EscapeName(line.strOutput) + ": " + GroupThousands(check.nEntries) +
                               " entries applied (" + CountOfBytes(check.nChangedBytes) + ")" +
                               (end.bTargetHashChecked ? "; its SHA-256 is the patch's target" : ""));
         if (check.bHashes && !check.SourceHashMatches())
-            WriteLine(stderr, "kiv-cli: note: the SHA-256 of " + line.strFirst +
+            WriteLine(stderr, "kiv-cli: note: the SHA-256 of " + EscapeName(line.strFirst) +
                                   " is not the patch's source, though every entry matches: the result's "
                                   "SHA-256 is not claimed");
         return kSame;
     case EApplyOutcome::AlreadyApplied:
-        WriteLine(stderr,
-                  "kiv-cli: " + line.strFirst + ": the patch is already applied; nothing was written");
+        WriteLine(stderr, "kiv-cli: " + EscapeName(line.strFirst) +
+                              ": the patch is already applied; nothing was written");
         return kSame;
     case EApplyOutcome::Conflicts:
-        ListConflicts(line.strFirst, check);
+        ListConflicts(EscapeName(line.strFirst), check);
         return kDifferent;
     case EApplyOutcome::BadPatch:
-        WriteLine(stderr, "kiv-cli: " + line.strApply + ": " + end.error->strWhere + ": " +
+        WriteLine(stderr, "kiv-cli: " + EscapeName(line.strApply) + ": " + end.error->strWhere + ": " +
                               end.error->strText + "; nothing was written");
         return kTrouble;
     case EApplyOutcome::Failed:
