@@ -1,0 +1,8 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+// "Size: %s bytes,\r\nModified: %s": how a file of size bytes, last modified at modified, is described.
+std::string FileDescription(std::uint64_t size, std::time_t modified);
