@@ -4,5 +4,6 @@
 #include <ctime>
 #include <string>
 
-// "Size: %s bytes,\r\nModified: %s": how a file of size bytes, last modified at modified, is described.
+// "Size: %s,\r\nModified: %s" (the size as CountOfBytes gives it): how a file of size bytes, last
+// modified at modified, is described.
 std::string FileDescription(std::uint64_t size, std::time_t modified);
