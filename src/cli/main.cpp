@@ -10,6 +10,7 @@
 #include "document/GroupThousands.h"
 #include "edit/EditFromMaster.h"
 #include "patch/CPatchApplier.h"
+#include "patch/CPatchHashes.h"
 #include "patch/SavePatch.h"
 #include "platform/CFileIdentity.h"
 #include "platform/FileCalls.h"
@@ -159,14 +160,14 @@ bool NoteInterruption(const CRunEnd& end, const CWriteResult& report, std::uint6
     return true;
 }
 
-// Kiv's patch of the whole files, to the output; a failure is said on standard error, with why.
+// The patch of the whole files, to the output; a failure is said on standard error, with why.
 CWriteResult WritePatch(CComparisonState& state, CConsoleHost& host, const CCommandLine& line,
-                        const COptionValues& values, const CRunEnd& end)
+                        const COptionValues& values, const CRunEnd& end, CPatchHashes* pHashes)
 {
     const CWriteResult result =
         line.strOutput.empty()
-            ? SavePatchTo(state, *line.patch, values, end, STDOUT_FILENO, "standard output")
-            : SavePatch(state, *line.patch, values, end, line.strOutput);
+            ? SavePatchTo(state, *line.patch, values, end, STDOUT_FILENO, "standard output", pHashes)
+            : SavePatch(state, *line.patch, values, end, line.strOutput, pHashes);
     if (result.failure)
         host.ShowError(result.failure->strText + (result.strError.empty() ? "" : ": " + result.strError));
     if (result.eOutcome == EWriteOutcome::Interrupted)
@@ -319,6 +320,11 @@ int Run(const CCommandLine& line)
     // The master's list is the one that holds the ticks.
     if (line.edited)
         values.eMode = *line.edited == kFirstSide ? ECompareMode::SecondMaster : ECompareMode::FirstMaster;
+    // A Kiv patch begins with the hashes of both files: they are read beside the comparison.
+    std::optional<CPatchHashes> hashes;
+    if (bReport && line.patch == EPatchKind::Kiv)
+        hashes.emplace(state.Slot(kFirstSide).m_hFile, state.Slot(kFirstSide).m_nSize,
+                       state.Slot(kSecondSide).m_hFile, state.Slot(kSecondSide).m_nSize);
     const CRunEnd end = state.Compare(values);
     if (host.HadTrouble())
         return kTrouble;
@@ -333,7 +339,7 @@ int Run(const CCommandLine& line)
             WriteLine(stderr, ComparisonNote(end, line.values.bAlign) + "; no patch was written");
             return kInterrupted;
         }
-        report = WritePatch(state, host, line, values, end);
+        report = WritePatch(state, host, line, values, end, hashes ? &*hashes : nullptr);
         if (report.eOutcome == EWriteOutcome::Interrupted)
             return kInterrupted;
     }
