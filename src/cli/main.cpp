@@ -375,18 +375,22 @@ void ListConflicts(const std::string& file, const CPatchCheck& check)
         WriteLine(stderr, "  and " + GroupThousands(check.nConflicts - check.conflicts.size()) + " more");
 }
 
-// --apply PATCH FILE -o OUT.
+// --apply PATCH FILE [-o OUT]: without -o, FILE is edited with the questions and options of --edit.
 int Apply(const CCommandLine& line)
 {
     CPatchApplier applier;
+    CConsoleHost host(stderr);
+    host.SetEditAnswers(line.bYes, line.bBackup, line.replaceBackup);
+    CBusyState busy;
     CApplyEnd end = applier.Check(line.strApply, line.strFirst, line.bReverse);
+    const std::string& written = line.strOutput.empty() ? line.strFirst : line.strOutput;
     if (end.eOutcome == EApplyOutcome::Applies)
-        end = applier.WriteTo(line.strOutput);
+        end = line.strOutput.empty() ? applier.ApplyInPlace(host, busy) : applier.WriteTo(line.strOutput);
     const CPatchCheck& check = end.check;
     switch (end.eOutcome)
     {
     case EApplyOutcome::Applies:
-        WriteLine(stderr, "kiv-cli: " + line.strOutput + ": " + GroupThousands(check.nEntries) +
+        WriteLine(stderr, "kiv-cli: " + written + ": " + GroupThousands(check.nEntries) +
                               " entries applied (" + CountOfBytes(check.nChangedBytes) + ")" +
                               (end.bTargetHashChecked ? "; its SHA-256 is the patch's target" : ""));
         if (check.bHashes && !check.SourceHashMatches())
@@ -408,7 +412,9 @@ int Apply(const CCommandLine& line)
     case EApplyOutcome::Failed:
         break;
     }
-    WriteLine(stderr, "kiv-cli: " + end.strFailure);
+    // An empty reason: the edit said why itself.
+    if (!end.strFailure.empty())
+        WriteLine(stderr, "kiv-cli: " + end.strFailure);
     return kTrouble;
 }
 
