@@ -70,7 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::string clipboard;
             for (std::size_t c = 0; c < count && i < size; ++c)
                 clipboard += static_cast<char>(next());
-            field = NumberText::Paste(field, clipboard, radix, maxLength);
+            // A refused paste leaves the field as it was.
+            if (const auto pasted = NumberText::Paste(field, clipboard, radix, maxLength))
+                field = *pasted;
             break;
         }
         default:

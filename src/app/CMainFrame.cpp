@@ -119,6 +119,9 @@ void CMainFrame::SetTabOrder()
     for (auto it = order.begin(); it + 1 != order.end(); ++it)
         setTabOrder(*it, *(it + 1));
     setTabOrder(&m_pOptionsBar->AdditionalPage().ByteCountField(), &m_pFirstView->PathField());
+    // The window opens with the first list focused, where the window's shortcuts act (a path field would
+    // take Ctrl+C as a copy).
+    m_pFirstView->List().setFocus(Qt::OtherFocusReason);
 }
 
 CMainFrame::~CMainFrame()

@@ -6,6 +6,7 @@
 #include "cli/StandardStreams.h"
 #include "document/CComparisonState.h"
 #include "document/CountOfBytes.h"
+#include "document/EscapeName.h"
 #include "document/FindShift.h"
 #include "document/GroupThousands.h"
 #include "edit/EditFromMaster.h"
@@ -169,7 +170,7 @@ CWriteResult WritePatch(CComparisonState& state, CConsoleHost& host, const CComm
             ? SavePatchTo(state, *line.patch, values, end, STDOUT_FILENO, "standard output", pHashes)
             : SavePatch(state, *line.patch, values, end, line.strOutput, pHashes);
     if (result.failure)
-        host.ShowError(result.failure->strText + (result.strError.empty() ? "" : ": " + result.strError));
+        host.ShowError(TerminalText(WithReason(*result.failure, result.strError)));
     if (result.eOutcome == EWriteOutcome::Interrupted)
         WriteLine(stderr,
                   line.strOutput.empty()
@@ -216,6 +217,12 @@ int FindShiftAndPrint(CComparisonState& state, std::uint64_t window, int nNoShif
     return WriteLine(stdout, text) ? status : kTrouble;
 }
 
+// "1 byte was edited", "2 bytes were edited".
+std::string BytesEdited(std::uint64_t count)
+{
+    return CountOfBytes(count) + (count == 1 ? " was edited" : " were edited");
+}
+
 // The options that compare the rest of the range after a run that stopped at its limit.
 COptionValues RestOfRange(COptionValues values, const CRunEnd& end)
 {
@@ -251,13 +258,13 @@ int Edit(CComparisonState& state, CConsoleHost& host, const CCommandLine& line, 
             // Ctrl+C during the backup stops the edit before its first write.
             if (edit.eOutcome == EEditOutcome::Refused && host.WasInterrupted())
             {
-                WriteLine(stderr, "kiv-cli: interrupted; " + GroupThousands(nEdited) + " bytes were edited");
+                WriteLine(stderr, "kiv-cli: interrupted; " + BytesEdited(nEdited));
                 return kInterrupted;
             }
             if (edit.eOutcome == EEditOutcome::Interrupted)
             {
-                WriteLine(stderr, "kiv-cli: interrupted; " + GroupThousands(nEdited) +
-                                      " bytes were edited, the rest of the discrepancies were not");
+                WriteLine(stderr, "kiv-cli: interrupted; " + BytesEdited(nEdited) +
+                                      ", the rest of the discrepancies were not");
                 return kInterrupted;
             }
             if (edit.eOutcome != EEditOutcome::Completed || host.HadTrouble())
@@ -271,9 +278,8 @@ int Edit(CComparisonState& state, CConsoleHost& host, const CCommandLine& line, 
         if (line.values.eInterruption != EInterruption::Maximum)
         {
             repair.Complete();
-            WriteLine(stderr, "kiv-cli: the comparison stopped at the --stop limit; " +
-                                  GroupThousands(nEdited) + " bytes were edited, and up to " +
-                                  GroupThousands(end.nRemaining) +
+            WriteLine(stderr, "kiv-cli: the comparison stopped at the --stop limit; " + BytesEdited(nEdited) +
+                                  ", and up to " + GroupThousands(end.nRemaining) +
                                   " discrepancies may remain in the bytes not compared, from address " +
                                   FormatXmlAddress(end.nFirstNext) + " of the first file on");
             return host.HadTrouble() ? kTrouble : kDifferent;
@@ -282,14 +288,12 @@ int Edit(CComparisonState& state, CConsoleHost& host, const CCommandLine& line, 
         end = state.Compare(values);
         if (host.HadTrouble())
         {
-            WriteLine(stderr, "kiv-cli: the rest was not edited; " + GroupThousands(nEdited) +
-                                  " bytes were edited before");
+            WriteLine(stderr, "kiv-cli: the rest was not edited; " + BytesEdited(nEdited) + " before");
             return kTrouble;
         }
         if (end.Interrupted())
         {
-            WriteLine(stderr, ComparisonNote(end, true) + "; " + GroupThousands(nEdited) +
-                                  " bytes were edited before");
+            WriteLine(stderr, ComparisonNote(end, true) + "; " + BytesEdited(nEdited) + " before");
             return kInterrupted;
         }
     }
@@ -375,9 +379,23 @@ void ListConflicts(const std::string& file, const CPatchCheck& check)
         WriteLine(stderr, "  and " + GroupThousands(check.nConflicts - check.conflicts.size()) + " more");
 }
 
+// Standard error is one of the files at paths, by any name: a message would change it.
+bool ErrorsGoToOneOf(const std::vector<std::string>& paths)
+{
+    const std::optional<CFileIdentity> errors = IdentityOfDescriptor(STDERR_FILENO);
+    for (const std::string& path : paths)
+        if (const std::optional<CFileIdentity> file = IdentityOfPath(path);
+            errors && file && file->IsSameFile(*errors))
+            return true;
+    return false;
+}
+
 // --apply PATCH FILE [-o OUT]: without -o, FILE is edited with the questions and options of --edit.
+// Standard error that is the patch or the file ends it at once, unsaid.
 int Apply(const CCommandLine& line)
 {
+    if (ErrorsGoToOneOf({line.strApply, line.strFirst}))
+        return kTrouble;
     CPatchApplier applier;
     CConsoleHost host(stderr);
     host.SetEditAnswers(line.bYes, line.bBackup, line.replaceBackup);
@@ -390,23 +408,23 @@ int Apply(const CCommandLine& line)
     switch (end.eOutcome)
     {
     case EApplyOutcome::Applies:
-        WriteLine(stderr, "kiv-cli: " + written + ": " + GroupThousands(check.nEntries) +
+        WriteLine(stderr, "kiv-cli: " + EscapeName(written) + ": " + GroupThousands(check.nEntries) +
                               " entries applied (" + CountOfBytes(check.nChangedBytes) + ")" +
                               (end.bTargetHashChecked ? "; its SHA-256 is the patch's target" : ""));
         if (check.bHashes && !check.SourceHashMatches())
-            WriteLine(stderr, "kiv-cli: note: the SHA-256 of " + line.strFirst +
+            WriteLine(stderr, "kiv-cli: note: the SHA-256 of " + EscapeName(line.strFirst) +
                                   " is not the patch's source, though every entry matches: the result's "
                                   "SHA-256 is not claimed");
         return kSame;
     case EApplyOutcome::AlreadyApplied:
-        WriteLine(stderr,
-                  "kiv-cli: " + line.strFirst + ": the patch is already applied; nothing was written");
+        WriteLine(stderr, "kiv-cli: " + EscapeName(line.strFirst) +
+                              ": the patch is already applied; nothing was written");
         return kSame;
     case EApplyOutcome::Conflicts:
-        ListConflicts(line.strFirst, check);
+        ListConflicts(EscapeName(line.strFirst), check);
         return kDifferent;
     case EApplyOutcome::BadPatch:
-        WriteLine(stderr, "kiv-cli: " + line.strApply + ": " + end.error->strWhere + ": " +
+        WriteLine(stderr, "kiv-cli: " + EscapeName(line.strApply) + ": " + end.error->strWhere + ": " +
                               end.error->strText + "; nothing was written");
         return kTrouble;
     case EApplyOutcome::Failed:

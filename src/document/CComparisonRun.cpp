@@ -6,6 +6,7 @@
 #include "document/CAlignedRun.h"
 #include "document/CComparisonState.h"
 #include "document/CLongOperation.h"
+#include "document/CountOfBytes.h"
 #include "document/GroupThousands.h"
 #include "document/RunEndMessage.h"
 
@@ -19,7 +20,7 @@ namespace
 std::string AlignedSummary(const CAlignedCounts& counts)
 {
     return "The number of discrepancies found: " + GroupThousands(counts.nDiscrepancies) +
-           ", gaps: " + GroupThousands(counts.nGaps) + " (" + GroupThousands(counts.nGapBytes) + " bytes)";
+           ", gaps: " + GroupThousands(counts.nGaps) + " (" + CountOfBytes(counts.nGapBytes) + ")";
 }
 } // namespace
 

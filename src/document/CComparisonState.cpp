@@ -1,7 +1,7 @@
 #include "document/CComparisonState.h"
 
 #include "document/CComparisonRun.h"
-#include "document/GroupThousands.h"
+#include "document/CountOfBytes.h"
 #include "document/ResolveOptions.h"
 #include "platform/ErrorReason.h"
 #include "platform/LocalTime.h"
@@ -69,7 +69,7 @@ CResult CComparisonState::OpenFile(ESide side, const std::string& path)
 
 std::string FileDescription(std::uint64_t size, std::time_t modified)
 {
-    return "Size: " + GroupThousands(size) + " bytes,\r\nModified: " + FormatLocalTime(modified);
+    return "Size: " + CountOfBytes(size) + ",\r\nModified: " + FormatLocalTime(modified);
 }
 
 void CComparisonState::Describe(ESide side, std::time_t modified)

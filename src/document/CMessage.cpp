@@ -123,7 +123,7 @@ const CMessageInfo kMessages[] = {
      "The file %s\nwas removed or replaced while it was edited: %s of the %s ticked bytes were written\n\n%s",
      "Error Editing File", kOk, EIcon::Stop},
     {EMessage::InterruptShiftSearch, "Interrupt search for a shift?", "Kiv", kYesNo, EIcon::Question},
-    {EMessage::NoRealignment, "No realignment is found within %s bytes.", "Kiv", kOk, EIcon::Information},
+    {EMessage::NoRealignment, "No realignment is found within %s.", "Kiv", kOk, EIcon::Information},
     {EMessage::Realignment, "The files realign at %s of the first file and %s of the second file.", "Kiv",
      kOk, EIcon::Information},
     {EMessage::CompareFromRealignment, "%s Compare from these addresses?", "Kiv", kYesNo, EIcon::Question},

@@ -4,7 +4,7 @@
 #include "compare/FindRealignment.h"
 #include "document/CComparisonState.h"
 #include "document/CLongOperation.h"
-#include "document/GroupThousands.h"
+#include "document/CountOfBytes.h"
 #include "platform/CAlignedBuffer.h"
 
 #include <algorithm>
@@ -119,5 +119,5 @@ CMessage RealignmentMessage(const CShiftResult& result)
 
 CMessage NoRealignmentMessage(std::uint64_t window)
 {
-    return MakeMessage(EMessage::NoRealignment, GroupThousands(window));
+    return MakeMessage(EMessage::NoRealignment, CountOfBytes(window));
 }

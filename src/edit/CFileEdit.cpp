@@ -15,6 +15,11 @@ namespace
 {
 // The written bytes are read back through windows of at most this many bytes, one read each.
 constexpr std::uint64_t kReadBackWindow = 64 * 1024;
+
+// The size of the file is looked at after this many writes, besides each Watch(): a file truncated
+// meanwhile takes at most this many writes at or past its new end, while the look costs next to nothing
+// beside the writes.
+constexpr unsigned kWritesBetweenLooks = 256;
 } // namespace
 
 CFileEdit::CFileEdit(CHost& host, CBusyState& busy, const std::string& path, CReadFile& file,
@@ -135,8 +140,8 @@ bool CFileEdit::ClearAttributes()
 
 bool CFileEdit::Open()
 {
-    if (!m_writer.Open(m_strPath))
-        return Stop(EEditStep::Open, errno);
+    if (const CFileResult opened = m_writer.Open(m_strPath); !opened)
+        return Stop(EEditStep::Open, opened.nError);
     const std::optional<CFileIdentity> opened = m_writer.Identity();
     if (!opened)
         return Stop(EEditStep::Open, errno);
@@ -162,11 +167,15 @@ bool CFileEdit::Stop(EEditStep step, int error, const std::string& path)
 
 bool CFileEdit::Write(std::uint64_t address, const std::uint8_t* bytes, std::size_t count)
 {
-    struct stat info = {};
-    if (FileCall::Fstat(m_writer.Descriptor(), &info) != 0)
-        return Stop(EEditStep::Write, errno);
-    if (static_cast<std::uint64_t>(info.st_size) != m_expected.nSize)
-        return Stop(EEditStep::Changed, 0);
+    if (++m_nUnwatched >= kWritesBetweenLooks)
+    {
+        m_nUnwatched = 0;
+        struct stat info = {};
+        if (FileCall::Fstat(m_writer.Descriptor(), &info) != 0)
+            return Stop(EEditStep::Write, errno);
+        if (static_cast<std::uint64_t>(info.st_size) != m_expected.nSize)
+            return Stop(EEditStep::Changed, 0);
+    }
     // No write may make the file grow.
     const std::size_t within =
         address >= m_expected.nSize
@@ -174,10 +183,14 @@ bool CFileEdit::Write(std::uint64_t address, const std::uint8_t* bytes, std::siz
             : static_cast<std::size_t>(std::min<std::uint64_t>(count, m_expected.nSize - address));
     if (within > 0)
     {
-        if (!m_writer.Write(address, bytes, within))
-            return Stop(EEditStep::Write, errno);
+        if (const CFileResult written = m_writer.Write(address, bytes, within); !written)
+            return Stop(EEditStep::Write, written.nError);
         m_runs.emplace_back(address, within);
-        m_bytes.insert(m_bytes.end(), bytes, bytes + within);
+        // Most runs are one byte long: a range insert costs more than the write's own bookkeeping there.
+        if (within == 1)
+            m_bytes.push_back(*bytes);
+        else
+            m_bytes.insert(m_bytes.end(), bytes, bytes + within);
         m_nWritten += within;
     }
     return within == count || Stop(EEditStep::Write, EFBIG);
@@ -185,6 +198,7 @@ bool CFileEdit::Write(std::uint64_t address, const std::uint8_t* bytes, std::siz
 
 bool CFileEdit::Watch()
 {
+    m_nUnwatched = 0;
     struct stat open = {};
     struct stat named = {};
     if (FileCall::Fstat(m_writer.Descriptor(), &open) != 0)
@@ -199,10 +213,10 @@ bool CFileEdit::Watch()
 
 bool CFileEdit::Commit()
 {
-    if (!m_writer.Sync())
-        return Stop(EEditStep::Sync, errno);
-    if (!Verify())
-        return Stop(EEditStep::ReadBack, errno);
+    if (const CFileResult synced = m_writer.Sync(); !synced)
+        return Stop(EEditStep::Sync, synced.nError);
+    if (const CFileResult read = Verify(); !read)
+        return Stop(EEditStep::ReadBack, read.nError);
     if (!Watch())
         return false;
     const std::optional<CFileIdentity> now = m_writer.Identity();
@@ -227,7 +241,7 @@ void CFileEdit::Abandon()
 
 // What was written is read back through the descriptor that wrote it: a byte that is not the one written
 // is a failed edit, never a success.
-bool CFileEdit::Verify()
+CFileResult CFileEdit::Verify()
 {
     CAlignedBuffer window;
     std::size_t byte = 0; // where the bytes of run i start in m_bytes
@@ -244,27 +258,26 @@ bool CFileEdit::Verify()
             ++end;
         }
         window.Resize(last - start);
-        if (!m_writer.Read(start, window.Data(), window.Size()))
-            return false;
+        if (const CFileResult read = m_writer.Read(start, window.Data(), window.Size()); !read)
+            return read;
         for (; i < end; ++i)
         {
             if (!std::equal(m_bytes.begin() + static_cast<std::ptrdiff_t>(byte),
                             m_bytes.begin() + static_cast<std::ptrdiff_t>(byte + m_runs[i].second),
                             window.Data() + (m_runs[i].first - start)))
-            {
-                errno = EIO;
-                return false;
-            }
+                return CFileResult::Failed(EFileStep::Read, EIO);
             byte += m_runs[i].second;
         }
     }
-    return true;
+    return {};
 }
 
 std::optional<CFileIdentity> CFileEdit::End()
 {
-    if (m_attributes && !RestoreAttributes(m_file.Descriptor(), *m_attributes))
-        m_host.MessageBox(MakeMessage(EMessage::AttributesNotRestored, {m_strPath, ErrorText(errno)}));
+    if (const CFileResult restored =
+            m_attributes ? RestoreAttributes(m_file.Descriptor(), *m_attributes) : CFileResult{};
+        !restored)
+        m_host.MessageBox(MakeMessage(EMessage::AttributesNotRestored, {m_strPath, ErrorTextOf(restored)}));
     m_attributes.reset();
     return m_file.Identity();
 }

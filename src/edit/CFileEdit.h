@@ -50,10 +50,11 @@ struct CEditFailure
 // which must find the file as expected), Write() for each run of bytes, and Commit() (fsync, every byte
 // read back through the descriptor that wrote it; what the file is then becomes what the next batch must
 // find). Before every batch the file and the kept files must still be as expected, and during the writes
-// the size and the name of the file are watched (Watch(), and the size before every write): nothing is
-// written at or past the file's size. End() puts the attributes back. Messages of refusals before the
-// first write are shown here; a failed batch is said by the caller with FailureMessage(), which counts the
-// whole edit. Used from the one thread that runs the core.
+// the size and the name of the file are watched (Watch(), which the caller calls between its steps, and
+// the size every few hundred writes): no address at or past the file's size is written, and a file
+// truncated under a running write is written past its new end by at most those few hundred writes. End() puts
+// the attributes back. Messages of refusals before the first write are shown here; a failed batch is said by
+// the caller with FailureMessage(), which counts the whole edit. Used from the one thread that runs the core.
 class CFileEdit
 {
 public:
@@ -76,7 +77,7 @@ public:
     bool Begin();
     // A write descriptor on the file, which must be the file as expected; the kept files checked again.
     bool Open();
-    // Writes count bytes at address, after checking that the file still has its size; false with the
+    // Writes count bytes at address (the file's size looked at every few hundred writes); false with the
     // failure kept. Bytes at or past the end are not written (EFBIG), those before it are.
     bool Write(std::uint64_t address, const std::uint8_t* bytes, std::size_t count);
     // The file still has its size and still has its name; false with the failure kept.
@@ -108,7 +109,7 @@ private:
     bool AskAboutAttributes();
     bool ClearAttributes();
     bool Stop(EEditStep step, int error, const std::string& path = {});
-    bool Verify();
+    CFileResult Verify();
 
     CHost& m_host;
     CBusyState& m_busy;
@@ -124,6 +125,7 @@ private:
     std::optional<CEditFailure> m_failure;
     std::uint64_t m_nWritten = 0; // bytes written and read back in committed batches, and in this one
     std::uint64_t m_nTicked = 0;
+    unsigned m_nUnwatched = 0; // writes since the size was last looked at
     // The batch written and not yet read back: each run's address and length, and their bytes in order.
     std::vector<std::pair<std::uint64_t, std::size_t>> m_runs;
     std::vector<std::uint8_t> m_bytes;

@@ -11,9 +11,9 @@
 namespace
 {
 // Moves count bytes with move(done), which moves what is left from done on and says how many it moved,
-// until all of them moved; EINTR is retried. False with errno set when a move failed, or moved nothing
-// (errno atEnd then).
-template <typename FMove> bool MoveAll(std::size_t count, int atEnd, FMove move)
+// until all of them moved; EINTR is retried. Fails at step when a move failed, or moved nothing (the
+// error atEnd then).
+template <typename FMove> CFileResult MoveAll(EFileStep step, std::size_t count, int atEnd, FMove move)
 {
     for (std::size_t done = 0; done < count;)
     {
@@ -21,12 +21,17 @@ template <typename FMove> bool MoveAll(std::size_t count, int atEnd, FMove move)
         if (moved < 0 && errno == EINTR)
             continue;
         if (moved == 0)
-            errno = atEnd;
-        if (moved <= 0)
-            return false;
+            return CFileResult::Failed(step, atEnd);
+        if (moved < 0)
+            return CFileResult::Failed(step, errno);
         done += static_cast<std::size_t>(moved);
     }
-    return true;
+    return {};
+}
+
+CFileResult NotOpen(EFileStep step)
+{
+    return CFileResult::Failed(step, EBADF);
 }
 } // namespace
 
@@ -47,63 +52,66 @@ CWriteFile& CWriteFile::operator=(CWriteFile&& other) noexcept
     return *this;
 }
 
-bool CWriteFile::Open(const std::string& path)
+CFileResult CWriteFile::Open(const std::string& path)
 {
     Close();
     // Neither O_CREAT nor O_TRUNC: only an existing file is written, and only where asked. Readable too,
     // so that what was written is read back through the same open file.
     const int fd = FileCall::Open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return false;
+        return CFileResult::Failed(EFileStep::Open, errno);
     struct stat info = {};
-    int error = 0;
+    CFileResult result;
     if (FileCall::Fstat(fd, &info) != 0)
-        error = errno;
+        result = CFileResult::Failed(EFileStep::Look, errno);
     else if (!S_ISREG(info.st_mode))
-        error = EINVAL;
+        result = CFileResult::Failed(EFileStep::Look, EINVAL);
     else if (const int flags = ::fcntl(fd, F_GETFL);
              flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-        error = errno;
-    if (error != 0)
+        result = CFileResult::Failed(EFileStep::Look, errno);
+    if (!result)
     {
         FileCall::Close(fd);
-        errno = error;
-        return false;
+        return result;
     }
     m_fd = fd;
-    return true;
+    return {};
 }
 
-bool CWriteFile::Write(std::uint64_t offset, const void* data, std::size_t count)
-{
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    return m_fd >= 0 && MoveAll(count, ENOSPC,
-                                [&](std::size_t done) {
-                                    return FileCall::Pwrite(m_fd, bytes + done, count - done,
-                                                            static_cast<off_t>(offset + done));
-                                });
-}
-
-bool CWriteFile::Read(std::uint64_t offset, void* buffer, std::size_t count) const
-{
-    auto* bytes = static_cast<unsigned char*>(buffer);
-    // A file that ends before the bytes that were written is an I/O error.
-    return m_fd >= 0 && MoveAll(count, EIO,
-                                [&](std::size_t done) {
-                                    return FileCall::Pread(m_fd, bytes + done, count - done,
-                                                           static_cast<off_t>(offset + done));
-                                });
-}
-
-bool CWriteFile::Sync()
-{
-    return m_fd >= 0 && FileCall::Fsync(m_fd) == 0;
-}
-
-bool CWriteFile::Close()
+CFileResult CWriteFile::Write(std::uint64_t offset, const void* data, std::size_t count)
 {
     if (m_fd < 0)
-        return true;
+        return NotOpen(EFileStep::Write);
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    return MoveAll(
+        EFileStep::Write, count, ENOSPC,
+        [&](std::size_t done)
+        { return FileCall::Pwrite(m_fd, bytes + done, count - done, static_cast<off_t>(offset + done)); });
+}
+
+CFileResult CWriteFile::Read(std::uint64_t offset, void* buffer, std::size_t count) const
+{
+    if (m_fd < 0)
+        return NotOpen(EFileStep::Read);
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    // A file that ends before the bytes that were written is an I/O error.
+    return MoveAll(
+        EFileStep::Read, count, EIO,
+        [&](std::size_t done)
+        { return FileCall::Pread(m_fd, bytes + done, count - done, static_cast<off_t>(offset + done)); });
+}
+
+CFileResult CWriteFile::Sync()
+{
+    if (m_fd < 0)
+        return NotOpen(EFileStep::Sync);
+    return FileCall::Fsync(m_fd) == 0 ? CFileResult{} : CFileResult::Failed(EFileStep::Sync, errno);
+}
+
+CFileResult CWriteFile::Close()
+{
+    if (m_fd < 0)
+        return {};
     const int fd = std::exchange(m_fd, -1);
-    return FileCall::Close(fd) == 0;
+    return FileCall::Close(fd) == 0 ? CFileResult{} : CFileResult::Failed(EFileStep::Close, errno);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/FileCalls.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -18,12 +19,22 @@ std::optional<CFileAttributes> ReadAttributes(int fd, const std::string& path)
     return attributes;
 }
 
-bool ClearReadOnly(int fd, const CFileAttributes& found)
+namespace
 {
-    return FileCall::Fchmod(fd, static_cast<mode_t>(found.nMode | S_IWUSR)) == 0;
+CFileResult ChangeMode(int fd, unsigned mode)
+{
+    if (FileCall::Fchmod(fd, static_cast<mode_t>(mode)) != 0)
+        return CFileResult::Failed(EFileStep::Permissions, errno);
+    return {};
+}
+} // namespace
+
+CFileResult ClearReadOnly(int fd, const CFileAttributes& found)
+{
+    return ChangeMode(fd, found.nMode | S_IWUSR);
 }
 
-bool RestoreAttributes(int fd, const CFileAttributes& found)
+CFileResult RestoreAttributes(int fd, const CFileAttributes& found)
 {
-    return FileCall::Fchmod(fd, static_cast<mode_t>(found.nMode)) == 0;
+    return ChangeMode(fd, found.nMode);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/CFileResult.h"
+
 #include <optional>
 #include <string>
 
@@ -18,7 +20,7 @@ struct CFileAttributes
 // The attributes of the file open at fd, whose path (for its name) is path; nothing when it cannot be
 // looked at.
 std::optional<CFileAttributes> ReadAttributes(int fd, const std::string& path);
-// Lets the owner write the file; false (errno set) when the mode could not be changed.
-bool ClearReadOnly(int fd, const CFileAttributes& found);
-// Puts the mode bits back as they were found; false (errno set) when that failed.
-bool RestoreAttributes(int fd, const CFileAttributes& found);
+// Lets the owner write the file; fails (Permissions) when the mode could not be changed.
+CFileResult ClearReadOnly(int fd, const CFileAttributes& found);
+// Puts the mode bits back as they were found; fails (Permissions) when that failed.
+CFileResult RestoreAttributes(int fd, const CFileAttributes& found);

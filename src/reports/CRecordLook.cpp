@@ -1,6 +1,7 @@
 #include "reports/CRecordLook.h"
 
 #include "document/CComparisonState.h"
+#include "document/CountOfBytes.h"
 #include "document/RunEndMessage.h"
 
 CRecordLook LookOf(const CComparisonState& state)
@@ -28,5 +29,5 @@ CRecordLook LookOf(const CComparisonState& state)
 std::string AlignedCounts(const CRecordLook& look, std::uint64_t count)
 {
     return std::to_string(count - look.nGaps) + ", gaps: " + std::to_string(look.nGaps) + " (" +
-           std::to_string(look.nGapBytes) + " bytes)";
+           CountOfBytesInDigits(look.nGapBytes) + ")";
 }

@@ -31,5 +31,5 @@ struct CRecordLook
 CRecordLook LookOf(const CComparisonState& state);
 
 // The discrepancies among count records of an aligned store and its gaps, for a report's summary:
-// "D, gaps: G (B bytes)" in plain decimal digits.
+// "D, gaps: G (B bytes)" in plain decimal digits ("(1 byte)" for one).
 std::string AlignedCounts(const CRecordLook& look, std::uint64_t count);

@@ -1,5 +1,6 @@
 #include "reports/CWorkbookSink.h"
 
+#include "document/CountOfBytes.h"
 #include "reports/ReportFormat.h"
 
 #include <utility>
@@ -116,7 +117,7 @@ bool CWorkbookSink::Record(std::uint64_t number, const CDiscrepancy& record)
             if (record.IsGap())
             {
                 // The code cells say which file holds the gap's bytes and how many; no characters.
-                const std::string bytes = std::to_string(record.GapLength()) + " bytes";
+                const std::string bytes = CountOfBytesInDigits(record.GapLength());
                 const bool bFirstHolds = record.m_eGap == EGap::InFirst;
                 Put(row, column, bFirstHolds ? bytes : "gap");
                 column += 2;

@@ -1,5 +1,6 @@
 #include "reports/ReportLine.h"
 
+#include "document/CountOfBytes.h"
 #include "reports/ReportFormat.h"
 
 #include <string_view>
@@ -58,8 +59,7 @@ void AppendGapSide(std::string& out, const CDiscrepancy& record, bool bHolder)
     const std::size_t start = out.size();
     if (bHolder)
     {
-        AppendDecimal(out, record.GapLength());
-        out += " bytes";
+        out += CountOfBytesInDigits(record.GapLength());
     }
     else
         out += "gap";

@@ -281,8 +281,11 @@ void CDifferenceMap::paintEvent(QPaintEvent*)
         painter.fillRect(area.left(), area.top() + static_cast<int>(i), area.width(), 1,
                          Blend(base, kDamage, t));
     }
-    const int compared = RowOfPosition(histogram.Compared());
-    if (compared < area.bottom() + 1 && histogram.Compared() < histogram.Layout().nTotal)
+    // A pixel row that holds any compared byte keeps its shading: a run that stopped early greys only
+    // the rows it did not reach, however little of the range it compared.
+    const std::uint64_t nCompared = histogram.Compared();
+    const int compared = nCompared == 0 ? area.top() : RowOfPosition(nCompared - 1) + 1;
+    if (compared < area.bottom() + 1 && nCompared < histogram.Layout().nTotal)
         painter.fillRect(QRect(area.left(), compared, area.width(), area.bottom() + 1 - compared),
                          palette().color(QPalette::Window).darker(110));
     PaintGaps(painter);

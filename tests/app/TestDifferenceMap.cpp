@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QRandomGenerator>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTest>
 #include <QToolTip>
 #include <algorithm>
@@ -127,6 +128,35 @@ private slots:
             for (int x = 0; x < map.width(); ++x)
                 framed += map.pixelColor(x, y) == highlight;
         QVERIFY(framed >= 2 * (RowOf(kSize - 1) - RowOf(0)));
+    }
+
+    // Yes to "Interrupt comparison?": what was compared keeps its shading, and only the rest is greyed,
+    // also when the run stopped inside the first pixel row (one block of a large pair).
+    void anInterruptedRunShadesWhatItCompared()
+    {
+        constexpr int size = 128 * 1024 * 1024;
+        QByteArray second(size, 'a');
+        for (int i = 0; i < size; i += 4096)
+            second[i] = 'b';
+        QSettings().setValue(QStringLiteral("Settings/CompareThreads"), 1);
+        m_pFixture->boxes.answers.push_back(QMessageBox::Yes);
+        Frame().Host().PostEscape();
+        Compare(QByteArray(size, 'a'), second);
+        QVERIFY(Frame().State().m_runEnd.Interrupted());
+        const std::uint64_t compared = Frame().State().m_arrDiscrepancies.Histogram().Compared();
+        QVERIFY(compared > 0 && compared < std::uint64_t(size) / 4);
+        const QImage map = Map().grab().toImage();
+        const QColor base = Map().palette().color(QPalette::Base);
+        const int x = Map().width() / 2;
+        const int lastCompared = RowOf(static_cast<int>(compared) - 1);
+        for (int y = RowOf(0); y <= lastCompared; ++y)
+        {
+            const QColor colour = map.pixelColor(x, y);
+            QVERIFY2(colour.red() > colour.blue() + 40, qPrintable(QString::number(y) + colour.name()));
+        }
+        const QColor rest = map.pixelColor(x, RowOf(size - 1));
+        QVERIFY2(rest != base && qAbs(rest.red() - rest.blue()) < 20, qPrintable(rest.name()));
+        QCOMPARE(map.pixelColor(x, (lastCompared + 1 + RowOf(size - 1)) / 2), rest);
     }
 
     // Among many rows, both lists show the row the map chose at their top.

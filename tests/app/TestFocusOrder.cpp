@@ -58,6 +58,15 @@ private slots:
     }
     void cleanup() { m_pFixture.reset(); }
 
+    // The window opens with the first list focused, where Ctrl+C compares.
+    void theFirstListHasTheFocusAtFirst()
+    {
+        CMainFrame frame;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        QCOMPARE(QApplication::focusWidget(), &frame.View(kFirstSide).List());
+    }
+
     // Tab and Shift+Tab, from the first path field around and back.
     void tabFollowsTheWindowFromTheTopLeft()
     {

@@ -1288,6 +1288,20 @@ TEST_F(CKivCliTest, BadInputsNeverPassForSuccess)
          2,
          0,
          ""},
+        {"the patch's failure appended to it",
+         {"--apply", "{dir}/a", "{dir}/b", "-o", "{dir}/out"},
+         EOutput::ErrorsToInput,
+         EDuring::Nothing,
+         2,
+         0,
+         ""},
+        {"a failure appended to the file patched",
+         {"--apply", "{dir}/b", "{dir}/a", "-o", "{dir}/out"},
+         EOutput::ErrorsToInput,
+         EDuring::Nothing,
+         2,
+         0,
+         ""},
         {"the report on a full disk",
          {"{dir}/a", "{dir}/b"},
          EOutput::Full,
@@ -1543,6 +1557,25 @@ TEST_F(CKivCliTest, FindShiftPrintsTheRealignmentAndTheOptions)
 
 // --align lists what one file inserted or removed as one gap: the script form, the count, the stats and
 // the exit statuses, on one thread and on several.
+// One byte is "1 byte" wherever a count of bytes is said: a gap's cell and the trailer of the report, the
+// summary, and the search window that found nothing.
+TEST_F(CKivCliTest, OneByteIsSaidInTheSingular)
+{
+    m_dir.Write("a", {'a', 'b', 'c', 'd', 'e', 'f'});
+    m_dir.Write("b", {'a', 'b', 'X', 'c', 'd', 'e', 'f'});
+    const CResult aligned = Run({"--align", m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_EQ(aligned.nStatus, 1);
+    EXPECT_NE(aligned.strOut.find("gap                 0000000000000002:   1 byte  "), std::string::npos)
+        << aligned.strOut;
+    EXPECT_NE(aligned.strOut.find("The number of discrepancies found: 0, gaps: 1 (1 byte)\n"),
+              std::string::npos);
+    EXPECT_TRUE(aligned.strErr.ends_with("gaps: 1 (1 byte)\n")) << aligned.strErr;
+    const CResult none = Run({"--find-shift", "--window", "1", m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_EQ(none.strOut, "No realignment is found within 1 byte.\n");
+    const CResult more = Run({"--find-shift", "--window", "2", m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_EQ(more.strOut, "No realignment is found within 2 bytes.\n");
+}
+
 TEST_F(CKivCliTest, AlignWritesTheEditScript)
 {
     CBytes first(300000);

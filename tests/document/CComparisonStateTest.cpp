@@ -35,6 +35,8 @@ TEST_F(CComparisonStateTest, OpeningDescribesTheFileAndShowsItsPath)
     const std::string empty = m_dir.Write("empty.bin", {});
     ASSERT_TRUE(m_state.OpenFile(kSecondSide, empty));
     EXPECT_EQ(m_state.Slot(kSecondSide).m_strInfo.rfind("Size: 0 bytes,\r\nModified: ", 0), 0u);
+    ASSERT_TRUE(m_state.OpenFile(kSecondSide, m_dir.Write("one.bin", {7})));
+    EXPECT_EQ(m_state.Slot(kSecondSide).m_strInfo.rfind("Size: 1 byte,\r\nModified: ", 0), 0u);
 }
 
 TEST_F(CComparisonStateTest, SameFileAsBothSidesFindsNothing)

@@ -1,7 +1,9 @@
 #include "platform/CWriteFile.h"
 
+#include "platform/FileCalls.h"
 #include "support/CTempDir.h"
 
+#include <cerrno>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -34,18 +36,38 @@ TEST(CWriteFileTest, WritesInPlaceWithoutTruncating)
     EXPECT_FALSE(file.Write(0, bytes, 1)); // closed
 }
 
-// Only an existing regular file is opened: nothing is created, a FIFO or a folder is refused.
+// Only an existing regular file is opened: nothing is created, a FIFO or a folder is refused, and each
+// refusal names its step and the system's error there (a file that cannot be looked at gives the error of
+// fstat, not that of a wrong kind of file).
 TEST(CWriteFileTest, RefusesWhatIsNotAnExistingRegularFile)
 {
     CTempDir dir;
     const std::string fifo = dir.Path("pipe");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& path : {dir.Path("missing"), fifo, dir.Path("")})
+    const std::string file = dir.Write("a.bin", {1});
+    const struct
     {
-        SCOPED_TRACE(path);
-        CWriteFile file;
-        EXPECT_FALSE(file.Open(path));
-        EXPECT_FALSE(file.IsOpen());
+        std::string strPath;
+        std::vector<CFileFault> faults;
+        EFileStep eStep;
+        int nError;
+    } cases[] = {
+        {dir.Path("missing"), {}, EFileStep::Open, ENOENT},
+        {fifo, {}, EFileStep::Look, EINVAL},
+        {dir.Path(""), {}, EFileStep::Open, EISDIR},
+        {file, {{EFileCall::Stat, 1, EFault::Fail, EACCES}}, EFileStep::Look, EACCES},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.strPath);
+        CWriteFile writer;
+        ArmFileFaults(c.faults);
+        const CFileResult opened = writer.Open(c.strPath);
+        ArmFileFaults({});
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(opened.eStep, c.eStep);
+        EXPECT_EQ(opened.nError, c.nError);
+        EXPECT_FALSE(writer.IsOpen());
     }
     EXPECT_FALSE(IdentityOfPath(dir.Path("missing")));
 }

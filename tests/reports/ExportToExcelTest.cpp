@@ -339,4 +339,18 @@ TEST_F(CExportToExcelTest, AnEmptyStoreGivesTheHeadingsAndTheCount)
                                                 "Cells.Item(6,4).Value2='0'"}));
     ExpectIdle();
 }
+
+// The workbook of a run that stopped at its limit says so in the row under the count.
+TEST_F(CExportToExcelTest, AStoppedRunSaysSoUnderTheCount)
+{
+    m_state.Slot(kFirstSide).m_strPath = "/a";
+    m_state.Slot(kSecondSide).m_strPath = "/b";
+    m_state.m_runEnd = CRunEnd{ERunEnding::StoppedAtLimit, 0x20, 0x20, 10, std::nullopt};
+    EXPECT_EQ(Export(), EWriteOutcome::Completed);
+    EXPECT_EQ(
+        Starting("Cells.Item(7,"),
+        (Calls{"Cells.Item(7,2).Value2='The comparison stopped at the limit of discrepancies: nothing was "
+               "compared from 0000000000000020 of the first file and 0000000000000020 of the second file "
+               "on.'"}));
+}
 } // namespace

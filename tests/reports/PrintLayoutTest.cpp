@@ -4,6 +4,7 @@
 #include "reports/CPrintLayout.h"
 #include "support/CScriptedHost.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -127,6 +128,26 @@ TEST(PrintLayoutPage, HeaderAndFooterStandInTheMargins)
         EXPECT_EQ(rule.nLeft, 200);
         EXPECT_EQ(rule.nRight, 1700);
     }
+}
+
+// Every page of an interrupted run's results says so under the paths, above the rule; a completed run's
+// pages have nothing there.
+TEST(PrintLayoutPage, EveryPageOfAnInterruptedRunSaysSo)
+{
+    CPrintedState state(100);
+    (*state).m_runEnd = CRunEnd{ERunEnding::Interrupted, 0x74, 0x164, 1000, std::nullopt};
+    for (const int nPage : {1, 2})
+    {
+        const CPrintedPage page = kSixtyLines.Page(nPage, *state, kNoon);
+        const auto note = std::find_if(page.texts.begin(), page.texts.end(),
+                                       [](const CPrintText& text) { return text.nY == 350 - 4 * 40; });
+        ASSERT_NE(note, page.texts.end()) << nPage;
+        EXPECT_EQ(note->strText, "The comparison was interrupted: nothing was compared from 0000000000000074 "
+                                 "of the first file and 0000000000000164 of the second file on.");
+    }
+    (*state).m_runEnd = CRunEnd();
+    for (const CPrintText& text : kSixtyLines.Page(1, *state, kNoon).texts)
+        EXPECT_NE(text.nY, 350 - 4 * 40) << text.strText;
 }
 
 // The discrepancy lines of a page: their texts, top down from the body's top one line apart.

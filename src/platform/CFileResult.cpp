@@ -1,0 +1,8 @@
+#include "platform/CFileResult.h"
+
+#include "platform/CopyFile.h"
+
+std::string ErrorTextOf(const CFileResult& result)
+{
+    return ErrorText(result.nError);
+}
