@@ -1,10 +1,9 @@
 #include "document/CComparisonState.h"
 
 #include "document/CComparisonRun.h"
-#include "document/CountOfBytes.h"
+#include "document/FileDescription.h"
 #include "document/ResolveOptions.h"
 #include "platform/ErrorReason.h"
-#include "platform/LocalTime.h"
 
 #include <cerrno>
 
@@ -65,11 +64,6 @@ CResult CComparisonState::OpenFile(ESide side, const std::string& path)
     Describe(side, slot.m_hFile.ModificationTime());
     slot.m_bOpen = true;
     return {};
-}
-
-std::string FileDescription(std::uint64_t size, std::time_t modified)
-{
-    return "Size: " + CountOfBytes(size) + ",\r\nModified: " + FormatLocalTime(modified);
 }
 
 void CComparisonState::Describe(ESide side, std::time_t modified)

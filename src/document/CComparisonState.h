@@ -10,18 +10,16 @@
 #include "document/CResult.h"
 #include "document/CRunEnd.h"
 #include "document/FindShift.h"
+#include "document/IEditedComparison.h"
 
 #include <ctime>
 #include <string>
-
-// "Size: %s bytes,\r\nModified: %s": how a file of size bytes, last modified at modified, is described.
-std::string FileDescription(std::uint64_t size, std::time_t modified);
 
 // The whole state of a comparison: the two file slots, the resolved settings, the run flags, the display
 // settings that the lists and reports read, and the store of discrepancy records. The main frame owns one;
 // kiv-cli and the tests own theirs. What it asks or tells goes through the host; what it does to file
 // views goes to the observer.
-class CComparisonState
+class CComparisonState : public IEditedComparison
 {
 public:
     // The observer follows the store too.
@@ -34,10 +32,12 @@ public:
     CComparisonState(const CComparisonState&) = delete;
     CComparisonState& operator=(const CComparisonState&) = delete;
 
-    CHost& Host() { return m_host; }
-    CComparisonObserver& Views() { return *m_pObserver; }
+    CHost& Host() override { return m_host; }
+    CBusyState& Busy() override { return m_busy; }
+    CComparisonObserver& Views() override { return *m_pObserver; }
+    CDiscrepancyStore& Store() override { return m_arrDiscrepancies; }
 
-    CFileSlot& Slot(ESide side) { return m_slots[side == kSecondSide ? 1 : 0]; }
+    CFileSlot& Slot(ESide side) override { return m_slots[side == kSecondSide ? 1 : 0]; }
     const CFileSlot& Slot(ESide side) const { return m_slots[side == kSecondSide ? 1 : 0]; }
     bool BothOpen() const { return Slot(kFirstSide).m_bOpen && Slot(kSecondSide).m_bOpen; }
 
@@ -45,9 +45,9 @@ public:
     bool RefuseIfBusy() { return m_busy.RefuseIfBusy(m_host); }
 
     // Empties both lists under the wait cursor.
-    void ClearLists();
+    void ClearLists() override;
     // Destroys every record and empties the store and the histogram.
-    void DeleteDiscrepancies();
+    void DeleteDiscrepancies() override;
     // The reset: bar hidden, pane 1 empty, lists and store empty, both files closed, paths and path fields
     // empty, open flags, Esc and m_bHaveResults cleared, both tooltips off. Sizes, descriptions, settings
     // and display settings stay.
@@ -59,7 +59,7 @@ public:
     CResult OpenFile(ESide side, const std::string& path);
     // Describes the file of side as "Size: %s bytes,\r\nModified: %s" with its size and the time given,
     // in the slot and in its view's tooltip: at opening, and again after an edit changed the time.
-    void Describe(ESide side, std::time_t modified);
+    void Describe(ESide side, std::time_t modified) override;
 
     // The Compare command: refuses while busy, clears, resolves the values and runs the comparison.
     // Returns how the run ended (Failed when it did not run), which m_runEnd keeps.
@@ -70,8 +70,8 @@ public:
     // The discrepancies in the store are those of the files open now, as the last comparison found them
     // and no file changed while it ran: only then may they be written into a file. Opening a file into
     // either slot, the reset and the start of every comparison end that.
-    bool ResultsEditable() const;
-    void ForgetComparedFiles();
+    bool ResultsEditable() const override;
+    void ForgetComparedFiles() override;
 
     // --- Resolved settings of the last Compare.
     CResolvedSettings m_settings;

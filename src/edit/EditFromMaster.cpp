@@ -1,9 +1,14 @@
 #include "edit/EditFromMaster.h"
 
 #include "compare/CRowRanges.h"
-#include "document/CComparisonState.h"
+#include "document/CBusyState.h"
+#include "document/CComparisonObserver.h"
+#include "document/CDiscrepancyStore.h"
+#include "document/CFileSlot.h"
 #include "document/CLongOperation.h"
+#include "document/FileDescription.h"
 #include "document/GroupThousands.h"
+#include "document/IEditedComparison.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -52,7 +57,7 @@ class CMasterRepair::CPass
 public:
     explicit CPass(CMasterRepair& repair)
         : m_repair(repair), m_state(repair.m_state), m_host(repair.m_state.Host()), m_edit(*repair.m_edit),
-          m_bFirstEdited(repair.m_edited == kFirstSide), m_operation(m_host, m_state.m_busy)
+          m_bFirstEdited(repair.m_edited == kFirstSide), m_operation(m_host, m_state.Busy())
     {
     }
 
@@ -72,7 +77,7 @@ private:
     EEditOutcome Fail();
 
     CMasterRepair& m_repair;
-    CComparisonState& m_state;
+    IEditedComparison& m_state;
     CHost& m_host;
     CFileEdit& m_edit;
     const bool m_bFirstEdited;
@@ -86,7 +91,7 @@ private:
 
 EEditOutcome CMasterRepair::CPass::Run()
 {
-    for (const CDiscrepancy& record : m_state.m_arrDiscrepancies)
+    for (const CDiscrepancy& record : m_state.Store())
         m_nPassTicked += record.m_bChecked ? 1 : 0;
     m_edit.AddTicked(m_nPassTicked);
     if (!m_edit.Open())
@@ -96,7 +101,7 @@ EEditOutcome CMasterRepair::CPass::Run()
     if (!WriteTicked() || !m_edit.Commit())
         return Fail();
     // The bytes written no longer differ: the histogram counts the discrepancies that are left.
-    m_state.m_arrDiscrepancies.RecountHistogram();
+    m_state.Store().RecountHistogram();
     if (!m_bInterrupted)
         return EEditOutcome::Completed;
     const CFileSlot& slot = m_state.Slot(m_repair.m_edited);
@@ -112,7 +117,7 @@ EEditOutcome CMasterRepair::CPass::Run()
 // Refresh: are unticked, and leave together at the end), the file is looked at, and Esc is looked at.
 bool CMasterRepair::CPass::WriteTicked()
 {
-    CDiscrepancyStore& store = m_state.m_arrDiscrepancies;
+    CDiscrepancyStore& store = m_state.Store();
     const std::uint64_t n = store.size();
     const std::uint64_t nStep = std::max<std::uint64_t>(1, n / kSteps);
     CRowRanges written;      // with Fast Refresh, every row written so far
@@ -149,7 +154,7 @@ bool CMasterRepair::CPass::WriteTicked()
 // positions of now to rows; false when a write failed.
 bool CMasterRepair::CPass::WriteStep(const CStep& step, CRowRanges& rows)
 {
-    const CDiscrepancyStore& store = m_state.m_arrDiscrepancies;
+    const CDiscrepancyStore& store = m_state.Store();
     for (std::uint64_t i = step.nFrom; i < step.nEnd; ++i)
     {
         const std::uint64_t k = i - step.nLeft;
@@ -189,7 +194,7 @@ void CMasterRepair::CPass::ShowUnticked(const CRowRanges& step, CRowRanges& writ
 {
     if (step.IsEmpty())
         return;
-    m_state.m_arrDiscrepancies.Uncheck(step);
+    m_state.Store().Uncheck(step);
     const CRowRanges::CRun& last = step.Runs().back();
     m_state.Views().ShowRow(last.m_nFirst + last.m_nCount - 1);
     for (const CRowRanges::CRun& run : step.Runs())
@@ -230,7 +235,7 @@ void CMasterRepair::Reset()
         views.DisablePathTip(side);
 }
 
-CMasterRepair::CMasterRepair(CComparisonState& state, ESide edited, bool bFastRefresh)
+CMasterRepair::CMasterRepair(IEditedComparison& state, ESide edited, bool bFastRefresh)
     : m_state(state), m_edited(edited), m_bFastRefresh(bFastRefresh)
 {
 }
@@ -241,7 +246,7 @@ CEditEnd CMasterRepair::Pass()
 {
     if (m_bEnded)
         return {EEditOutcome::Refused, m_end.nWritten, m_end.nTicked};
-    const CBusyState::CGuard busy(m_state.m_busy);
+    const CBusyState::CGuard busy(m_state.Busy());
     CHost& host = m_state.Host();
     m_end.eOutcome = EEditOutcome::Refused;
     m_bCompleted = false;
@@ -257,7 +262,7 @@ CEditEnd CMasterRepair::Pass()
     if (bFirst)
     {
         m_edit = std::make_unique<CFileEdit>(
-            host, m_state.m_busy, slot.m_strPath, slot.m_hFile, *slot.m_compared,
+            host, m_state.Busy(), slot.m_strPath, slot.m_hFile, *slot.m_compared,
             std::vector<CKeptFile>{{master.m_strPath, &master.m_hFile, *master.m_compared}});
         // Checked before the question, so that what it shows is what would be edited.
         const bool bAsked =
@@ -284,7 +289,7 @@ CEditEnd CMasterRepair::Pass()
             m_edit->End();
             return m_end;
         }
-        CLongOperation operation(host, m_state.m_busy);
+        CLongOperation operation(host, m_state.Busy());
         operation.Fail(m_edit->FailureMessage());
         Reset();
         m_end.eOutcome = EEditOutcome::Failed;
@@ -322,7 +327,7 @@ void CMasterRepair::Complete()
         m_state.Describe(m_edited, static_cast<std::time_t>(slot.m_compared->nModifiedSeconds));
 }
 
-CEditEnd EditFromMaster(CComparisonState& state, ESide edited, bool bFastRefresh)
+CEditEnd EditFromMaster(IEditedComparison& state, ESide edited, bool bFastRefresh)
 {
     CMasterRepair repair(state, edited, bFastRefresh);
     const CEditEnd end = repair.Pass();

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-class CComparisonState;
+class IEditedComparison;
 
 // How an editing pass ended: refused before anything was written (a question answered No, a backup that
 // could not be made, a file changed or locked), every ticked byte written, on the disk and read back,
@@ -47,7 +47,7 @@ struct CEditEnd
 class CMasterRepair
 {
 public:
-    CMasterRepair(CComparisonState& state, ESide edited, bool bFastRefresh);
+    CMasterRepair(IEditedComparison& state, ESide edited, bool bFastRefresh);
     ~CMasterRepair();
     CMasterRepair(const CMasterRepair&) = delete;
     CMasterRepair& operator=(const CMasterRepair&) = delete;
@@ -63,7 +63,7 @@ private:
     class CPass;
     void Reset();
 
-    CComparisonState& m_state;
+    IEditedComparison& m_state;
     const ESide m_edited;
     const bool m_bFastRefresh;
     std::unique_ptr<CFileEdit> m_edit; // from the first pass on
@@ -74,4 +74,4 @@ private:
 
 // The repair of the ticked rows in one pass, completed when it can be: the window's Edit First File and
 // Edit Second File.
-CEditEnd EditFromMaster(CComparisonState& state, ESide edited, bool bFastRefresh);
+CEditEnd EditFromMaster(IEditedComparison& state, ESide edited, bool bFastRefresh);

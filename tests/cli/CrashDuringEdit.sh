@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Kills `kiv-cli --edit second --yes --replace-backup` with SIGKILL at random moments and checks that no data is lost:
-# after every kill the backup is either the old one, untouched (or still absent), or a complete copy of
-# the target as it was before the run, never a part of one; every byte of the target is its own old byte
-# or the master's; the target keeps its size. Runs that end before the kill, and a few uninterrupted
-# runs at the end, must leave the target equal to the master, the backup equal to the damaged target and
-# no temporary file of the backup behind.
+# Kills `kiv-cli --edit second --yes --replace-backup` with SIGKILL at random moments and checks that no
+# data is lost: after every kill the backup is either the old one, untouched (or still absent), or a
+# complete copy of the target as it was before the run, never a part of one; every byte of the target is
+# its own old byte or the master's; the target keeps its size. Runs that end before the kill, and a few
+# uninterrupted runs at the end, must leave the target equal to the master, the backup equal to the
+# damaged target and no temporary file of the backup behind.
 #
 # Usage: tests/cli/CrashDuringEdit.sh path/to/kiv-cli
 # CRASH_SECONDS (default 55) bounds the time spent killing; CRASH_SEED fixes the files and the delays.
