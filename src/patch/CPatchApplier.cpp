@@ -1,7 +1,7 @@
 #include "patch/CPatchApplier.h"
 
-#include "document/CComparisonState.h"
 #include "document/CHost.h"
+#include "document/FileDescription.h"
 #include "edit/CFileEdit.h"
 #include "patch/CForwardReader.h"
 #include "patch/CInPlaceWrites.h"
