@@ -93,6 +93,7 @@ class CKivCliTest : public ::testing::Test
 {
 protected:
     CTempDir m_dir;
+    std::string m_strProgram = KIV_CLI_PATH; // the test build of kiv-cli, KIV_CLI_FAULTS_PATH, arms faults
 
     static std::string Read(const std::string& path)
     {
@@ -106,7 +107,7 @@ protected:
     static constexpr int kClosed = -2;
     pid_t Start(const std::vector<std::string>& args, int errorFd = -1, int stdoutFd = -1) const
     {
-        std::vector<std::string> all = {KIV_CLI_PATH};
+        std::vector<std::string> all = {m_strProgram};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& arg : all)
@@ -650,7 +651,7 @@ TEST_F(CKivCliTest, ReportThatCannotBeWrittenIsTrouble)
 // temporary file.
 TEST_F(CKivCliTest, AKilledReportRewriteLeavesTheOldReport)
 {
-    // 1 000 000 discrepancies: the report takes a while to write.
+    // 1 000 000 discrepancies: the report takes many writes.
     m_dir.Write("zeros", CBytes(1 << 20, 0));
     m_dir.Write("ones", CBytes(1 << 20, 0xFF));
     const std::string report = m_dir.Path("report.xml");
@@ -664,18 +665,14 @@ TEST_F(CKivCliTest, AKilledReportRewriteLeavesTheOldReport)
                 return true;
         return false;
     };
+    // The test build of kiv-cli waits at its second write for ever: the signal always comes in the middle.
+    m_strProgram = KIV_CLI_FAULTS_PATH;
+    ::setenv("KIV_STALL_WRITE", "2", 1);
     for (const int signal : {SIGTERM, SIGHUP})
     {
         SCOPED_TRACE(signal);
         const pid_t pid = Start({"-f", "xml", "-o", report, m_dir.Path("zeros"), m_dir.Path("ones")});
-        bool bSeen = false;
-        for (int i = 0; i < 20000 && !bSeen; ++i)
-        {
-            bSeen = temporary();
-            if (!bSeen)
-                std::this_thread::sleep_for(std::chrono::microseconds(500));
-        }
-        EXPECT_TRUE(bSeen);
+        EXPECT_TRUE(WaitUntil(temporary));
         ::kill(pid, signal);
         const CResult result = Wait(pid);
         EXPECT_EQ(result.nSignal, signal);
