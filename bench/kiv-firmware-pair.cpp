@@ -1,21 +1,33 @@
 // Makes a benchmark fixture: a firmware-like FIRST file of MIB mebibytes (code-like random bytes, padding
 // runs of 0x00 and 0xFF, repeated tables) and SECOND made from it by EDITS small edits spread evenly over
 // it, each an insertion, a removal or a substitution of 1 to 256 random bytes, the same every time. Both
-// are written piece by piece, so that a pair of many gigabytes takes little memory.
+// are written piece by piece, so that a pair of many gigabytes takes little memory. SHAPE makes FIRST of
+// another kind: "periodic:P" one random pattern of P bytes repeated, "zeros" nothing but zero bytes. The
+// edits' cost (the bytes inserted and removed, and the substituted bytes that differ) goes to standard
+// output.
 //
-//   kiv-firmware-pair FIRST SECOND MIB EDITS
+//   kiv-firmware-pair FIRST SECOND MIB EDITS [SHAPE]
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
 {
 using CBytes = std::vector<std::uint8_t>;
 constexpr std::size_t kPiece = 64 << 20;
+
+// The first file's bytes [at, at + count) of a periodic file: the pattern from at on.
+void PeriodicPiece(const CBytes& pattern, std::size_t at, std::size_t count, CBytes& bytes)
+{
+    bytes.resize(count);
+    for (std::size_t k = 0; k < count; ++k)
+        bytes[k] = pattern[(at + k) % pattern.size()];
+}
 
 // The first file's bytes [at, at + count): random, then the runs that start in the piece (none crosses
 // into the next: a run ends at the piece's end).
@@ -37,7 +49,7 @@ void FirmwarePiece(std::mt19937_64& random, std::size_t count, CBytes& bytes)
 // The second file's bytes for the first file's piece from offset at on; the edits lie every step bytes
 // from step / 2 on, and a removal that crosses the piece's end goes on into the next (skip).
 void EditPiece(std::mt19937_64& random, const CBytes& piece, std::size_t at, std::size_t step,
-               std::size_t& skip, CBytes& out)
+               std::size_t& skip, CBytes& out, std::uint64_t& cost)
 {
     out.clear();
     std::size_t from = std::min(skip, piece.size());
@@ -52,7 +64,12 @@ void EditPiece(std::mt19937_64& random, const CBytes& piece, std::size_t at, std
         const int kind = static_cast<int>(random() % 3);
         const std::size_t length = 1 + random() % 256;
         for (std::size_t k = 0; k < length && kind != 1; ++k)
+        {
             out.push_back(static_cast<std::uint8_t>(random()));
+            cost += kind == 0 || next + k >= piece.size() || out.back() != piece[next + k];
+        }
+        if (kind == 1)
+            cost += length;
         from = kind == 0 ? next : next + length;
     }
     if (from > piece.size())
@@ -64,9 +81,11 @@ void EditPiece(std::mt19937_64& random, const CBytes& piece, std::size_t at, std
 
 int main(int argc, char** argv)
 {
-    if (argc != 5)
+    const std::string shape = argc == 6 ? argv[5] : "";
+    const bool bPeriodic = shape.rfind("periodic:", 0) == 0;
+    if ((argc != 5 && argc != 6) || (!shape.empty() && !bPeriodic && shape != "zeros"))
     {
-        std::fprintf(stderr, "usage: kiv-firmware-pair FIRST SECOND MIB EDITS\n");
+        std::fprintf(stderr, "usage: kiv-firmware-pair FIRST SECOND MIB EDITS [periodic:P | zeros]\n");
         return 2;
     }
     const std::size_t size = std::strtoull(argv[3], nullptr, 10) << 20;
@@ -75,12 +94,20 @@ int main(int argc, char** argv)
     std::mt19937_64 bytes(size + edits), choices(size ^ edits);
     std::ofstream first(argv[1], std::ios::binary | std::ios::trunc);
     std::ofstream second(argv[2], std::ios::binary | std::ios::trunc);
+    CBytes pattern(bPeriodic ? std::max<std::size_t>(1, std::strtoull(shape.c_str() + 9, nullptr, 10)) : 1,
+                   0);
+    for (auto& byte : pattern)
+        byte = bPeriodic ? static_cast<std::uint8_t>(bytes()) : 0;
     CBytes piece, edited;
     std::size_t skip = 0;
+    std::uint64_t cost = 0;
     for (std::size_t at = 0; at < size && first && second; at += kPiece)
     {
-        FirmwarePiece(bytes, std::min(kPiece, size - at), piece);
-        EditPiece(choices, piece, at, step, skip, edited);
+        if (shape.empty())
+            FirmwarePiece(bytes, std::min(kPiece, size - at), piece);
+        else
+            PeriodicPiece(pattern, at, std::min(kPiece, size - at), piece);
+        EditPiece(choices, piece, at, step, skip, edited, cost);
         first.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
         second.write(reinterpret_cast<const char*>(edited.data()),
                      static_cast<std::streamsize>(edited.size()));
@@ -92,5 +119,6 @@ int main(int argc, char** argv)
         std::perror("kiv-firmware-pair");
         return 2;
     }
+    std::printf("%llu\n", static_cast<unsigned long long>(cost));
     return 0;
 }

@@ -33,7 +33,8 @@ fixtures=("$dir/kiv-a.bin" "$dir/kiv-same.bin" "$dir/kiv-diff.bin" "$dir/kiv-rep
   "$dir/kiv-edit-work.bin" "$dir/kiv-edit-work.kivbak" "$dir/kiv-edit-work.kivbak.cp"
   "$dir/kiv-shift-a.bin" "$dir/kiv-shift-b.bin" "$dir/kiv-shift-c.bin" "$dir/kiv-all-a.bin" "$dir/kiv-all-b.bin"
   "$dir/kiv-hex.txt" "$dir/kiv-sparse-a.bin" "$dir/kiv-sparse-b.bin" "$dir/hexconfig"
-  "$dir/kiv-fw-a.bin" "$dir/kiv-fw-b.bin" "$dir/kiv-fw-same.bin" "$dir/kiv-fw.xdelta" "$dir/kiv-time.txt")
+  "$dir/kiv-fw-a.bin" "$dir/kiv-fw-b.bin" "$dir/kiv-fw-same.bin" "$dir/kiv-fw-unrelated.bin"
+  "$dir/kiv-shape-a.bin" "$dir/kiv-shape-b.bin" "$dir/kiv-fw.xdelta" "$dir/kiv-time.txt")
 trap 'rm -rf "${fixtures[@]}" "$dir/config"' EXIT
 a="$dir/kiv-a.bin" same="$dir/kiv-same.bin" diff="$dir/kiv-diff.bin"
 size=1G
@@ -159,11 +160,31 @@ echo "  unrelated files:      $("$build/kiv-bench" --find-shift "$dir/kiv-shift-
 # substitutions, beside cmp over an identical 256 MiB pair and, when it is installed, beside the delta
 # encoder xdelta3 on the same pair; then kiv-cli's peak memory.
 fa="$dir/kiv-fw-a.bin" fb="$dir/kiv-fw-b.bin" fsame="$dir/kiv-fw-same.bin"
-"$build/kiv-firmware-pair" "$fa" "$fb" 256 1000
+"$build/kiv-firmware-pair" "$fa" "$fb" 256 1000 >/dev/null
 cp "$fa" "$fsame"
 cat "$fa" "$fb" "$fsame" >/dev/null
 read -r k c <<<"$(measure "'$build/kiv-cli' -q --align '$fa' '$fb'" "cmp '$fa' '$fsame'")"
 line "(j) --align, 256 MiB pair with 1,000 edits" "$k" "$c" kiv cmp "<= 1.3"
+# Files that do not realign: the aligned count of the firmware file against unrelated random bytes,
+# beside the plain count of the same pair and cmp over the identical pair.
+fu="$dir/kiv-fw-unrelated.bin"
+head -c 256M /dev/urandom >"$fu"
+cat "$fu" >/dev/null
+read -r k p c <<<"$(measure "'$build/kiv-cli' -m count --align '$fa' '$fu'" "'$build/kiv-cli' -m count '$fa' '$fu'" \
+  "cmp '$fa' '$fsame'")"
+line "(j) --align -m count, unrelated 256 MiB pair" "$k" "$p" kiv plain "<= 10"
+line "(j) --align -m count, unrelated 256 MiB pair" "$k" "$c" kiv cmp "<= 1.5"
+rm -f "$fu"
+# The cost (discrepancies and gap bytes) of 64 MiB pairs of repeated bytes with 1,000 edits beside the
+# cost of the edits: periodic patterns, and zeros (a run far longer than the window).
+sa="$dir/kiv-shape-a.bin" sb="$dir/kiv-shape-b.bin"
+for shape in periodic:1 periodic:7 periodic:32 periodic:33 periodic:640 periodic:4096 zeros; do
+  planted=$("$build/kiv-firmware-pair" "$sa" "$sb" 64 1000 "$shape")
+  found=$({ "$build/kiv-cli" -m count --align "$sa" "$sb" 2>&1 || true; } | sed -nE 's/.*found: ([0-9 ]+), gaps: [0-9 ]+ \(([0-9 ]+) bytes?\).*/\1+\2/p' | tr -d ' ')
+  awk -v s="$shape" -v c="$((found))" -v p="$planted" \
+    'BEGIN { printf "(j) --align cost, 64 MiB %-13s %9d for edits of %9d  ratio %.3f (target <= 1)\n", s, c, p, c / p }'
+done
+rm -f "$sa" "$sb"
 if command -v xdelta3 >/dev/null; then
   read -r k x <<<"$(measure "'$build/kiv-cli' -q --align '$fa' '$fb'" "xdelta3 -e -f -s '$fa' '$fb' '$dir/kiv-fw.xdelta'")"
   line "(j) --align against xdelta3 -e -s" "$k" "$x" kiv xdelta3 "<= 0.25"

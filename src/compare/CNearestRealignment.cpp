@@ -134,14 +134,44 @@ std::size_t CNearestRealignment::Nearest() const
     return nearest;
 }
 
-// A hash hit at (a, b): checked, moved back to where its equal bytes begin (a kept stretch lies fewer than
-// kStep bytes past it), measured once for its diagonal, and kept when it is a realignment within the
-// slack of the nearest.
+CNearestRealignment::CByteRun CNearestRealignment::RunAt(const CAlignSpan& span, std::size_t at,
+                                                         CByteRun& known)
+{
+    if (at >= known.nFrom && at < known.nTo)
+        return known;
+    const std::uint8_t byte = span.pData[at];
+    std::size_t from = at, to = at;
+    while (from > 0 && span.pData[from - 1] == byte)
+        --from;
+    while (to < span.nSize && span.pData[to] == byte)
+        ++to;
+    m_nLooked += to - from;
+    known = {from, to};
+    return known;
+}
+
+// A hash hit at (a, b), checked. Inside runs of one repeated byte the tables keep the first stretch of
+// each run only, so that most diagonals through the runs go unseen: there the diagonal that pairs the
+// runs' ends is offered too (an edit inside the runs shows only where they end).
 void CNearestRealignment::Offer(std::size_t a, std::size_t b)
 {
     m_nLooked += kHashed;
     if (std::memcmp(m_a.pData + a, m_b.pData + b, kHashed) != 0)
         return;
+    if (std::memcmp(m_a.pData + a, m_a.pData + a + 1, kHashed - 1) == 0)
+    {
+        const CByteRun x = RunAt(m_a, a, m_runA), y = RunAt(m_b, b, m_runB);
+        const std::size_t start = std::max(x.nFrom + y.nTo, y.nFrom + x.nTo) - y.nTo;
+        Consider(start, start + y.nTo - x.nTo);
+    }
+    Consider(a, b);
+}
+
+// A realignment's equal stretch at (a, b): moved back to where its equal bytes begin (a kept stretch lies
+// fewer than kStep bytes past it), measured once for its diagonal, and kept when it is a realignment
+// within the slack of the nearest.
+void CNearestRealignment::Consider(std::size_t a, std::size_t b)
+{
     for (std::size_t k = 0; k < kStep && a > 0 && b > 0 && m_a.pData[a - 1] == m_b.pData[b - 1]; ++k)
     {
         --a;
@@ -176,6 +206,7 @@ CNearestRealignment::CResult CNearestRealignment::Find(const CAlignSpan& first, 
     m_b = second;
     m_nSkew = static_cast<std::int64_t>(second.nRest) - static_cast<std::int64_t>(first.nRest);
     m_arrCandidates.clear();
+    m_runA = m_runB = {};
     m_first.Clear();
     m_second.Clear();
     CRolling hashA(first);

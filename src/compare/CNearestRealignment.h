@@ -37,7 +37,8 @@ struct CAlignSpan
 // where its equal bytes begin. Any equal run of kAlignMatch bytes holds a kept stretch within 32 bytes of
 // its start, so the walk stops 64 offsets past the nearest realignment found (32 for the slack, 32 for
 // the step): time linear in the offsets walked, memory linear in the largest window. The tables keep one
-// offset of equal stretches, so in repeated bytes some diagonals go unseen; a hit is always checked.
+// offset of equal stretches, so in repeated bytes some diagonals go unseen: inside runs of one repeated
+// byte the diagonal that pairs the two runs' ends is tried as well. A hit is always checked.
 class CNearestRealignment
 {
 public:
@@ -98,7 +99,16 @@ private:
         std::size_t m_nFilterMask;
     };
 
+    // Bytes [nFrom, nTo) of a span, all of one value.
+    struct CByteRun
+    {
+        std::size_t nFrom = 0;
+        std::size_t nTo = 0;
+    };
+    // The run of the byte at at, from known when it holds at (known becomes the run).
+    CByteRun RunAt(const CAlignSpan& span, std::size_t at, CByteRun& known);
     void Offer(std::size_t a, std::size_t b);
+    void Consider(std::size_t a, std::size_t b);
     static bool Better(const CCandidate& x, const CCandidate& than);
     // The cost of reaching c (see PlaceGap) and of the gap that its diagonal owes the ranges' ends.
     std::uint64_t Least(const CCandidate& c) const;
@@ -109,6 +119,8 @@ private:
     CTable m_second;
     CAlignSpan m_a;
     CAlignSpan m_b;
+    CByteRun m_runA; // the last runs found in each span
+    CByteRun m_runB;
     std::int64_t m_nSkew = 0;                // rest2 - rest1: the diagonal on which both ranges end together
     std::vector<CCandidate> m_arrCandidates; // one a diagonal, within the slack of the nearest
     std::uint64_t m_nLooked = 0;

@@ -153,7 +153,32 @@ QString CDifferenceMap::TipText(int y) const
     if (from >= histogram.Compared())
         return text + QStringLiteral("not compared");
     const std::uint64_t count = CountOf(span);
-    return text + (count == 0 ? QStringLiteral("no discrepancies") : Discrepancies(count));
+    text += count == 0 ? QStringLiteral("no discrepancies") : Discrepancies(count);
+    const CGapCount gaps = GapsIn(from, to);
+    if (gaps.nGaps != 0)
+        text += QStringLiteral(", gaps: %1 (%2)")
+                    .arg(Number(gaps.nGaps), QString::fromStdString(CountOfBytes(gaps.nBytes)));
+    return text;
+}
+
+// The gaps of the store that the first range's offsets from to to reach: the bytes the first file holds
+// there, or a place there where the second file holds bytes.
+CDifferenceMap::CGapCount CDifferenceMap::GapsIn(std::uint64_t from, std::uint64_t to) const
+{
+    const std::uint64_t start = m_state.m_arrDiscrepancies.Histogram().Layout().nFirstStart;
+    CGapCount count;
+    for (const std::uint32_t row : m_state.m_arrDiscrepancies.GapRows())
+    {
+        const CDiscrepancy& record = m_state.m_arrDiscrepancies[row];
+        const std::uint64_t at = record.m_nFirstAddress - start;
+        const std::uint64_t length = record.m_eGap == EGap::InFirst ? record.GapLength() : 1;
+        if (at <= to && at + length > from)
+        {
+            ++count.nGaps;
+            count.nBytes += record.GapLength();
+        }
+    }
+    return count;
 }
 
 int CDifferenceMap::RowAt(int y) const

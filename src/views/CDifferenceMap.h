@@ -40,7 +40,8 @@ public:
     // The strip begins this many pixels below the widget's top (where the lists begin).
     void SetTopMargin(int pixels);
 
-    // What the tooltip says for the pixel row y of the widget; empty when there is nothing to say.
+    // What the tooltip says for the pixel row y of the widget, the gaps there counted with their bytes;
+    // empty when there is nothing to say.
     QString TipText(int y) const;
     // The row a click at y goes to, or -1.
     int RowAt(int y) const;
@@ -71,6 +72,12 @@ private:
     // The buckets drawn in pixel row y of the widget (empty when there are none).
     CSpan SpanAt(int y) const;
     std::uint64_t CountOf(const CSpan& span) const;
+    struct CGapCount
+    {
+        std::uint64_t nGaps = 0;
+        std::uint64_t nBytes = 0;
+    };
+    CGapCount GapsIn(std::uint64_t from, std::uint64_t to) const;
     void ShowTip(int y, const QPoint& global);
     void PaintFrame(class QPainter& painter) const;
     void PaintGaps(class QPainter& painter) const;

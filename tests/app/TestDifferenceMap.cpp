@@ -285,6 +285,10 @@ private slots:
         QCOMPARE(List(kSecondSide).model()->index(1, 0).data().toString(),
                  QStringLiteral("0000000000009C40 :"));
 
+        QVERIFY(
+            Map().TipText(RowOf(20000)).endsWith(QStringLiteral("\nno discrepancies, gaps: 1 (777 bytes)")));
+        QVERIFY(Map().TipText(RowOf(40000 - 777)).endsWith(QStringLiteral("\n1 discrepancy")));
+
         const QImage map = Map().grab().toImage();
         const QColor mark = map.pixelColor(Map().width() * 3 / 4, RowOf(20000));
         QVERIFY2(mark.blue() > 150 && mark.red() < 100, qPrintable(mark.name()));

@@ -448,6 +448,10 @@ std::vector<CRuleCase> RuleCases()
          Join({Part(r, 0, 100), Repeated({0xA, 0xB}, 50), u}),
          Join({Part(r, 0, 100), Repeated({0xB, 0xA}, 50), u}),
          {"+ 64 64 1", "- C7 C8 1"}},
+        {"a removal just before a run of zeros",
+         Join({Part(r, 0, 102), Part(zeros, 0, 200), Part(s, 0, 200)}),
+         Join({Part(r, 0, 100), Part(zeros, 0, 200), Part(s, 0, 200)}),
+         {"- 64 64 2"}},
         {"a removal from a periodic run", p, Join({Part(p, 0, 100), Part(p, 105, 640)}), {"- 64 64 5"}},
         {"an insertion into zeros and another one",
          CBytes(1000, 0),
@@ -502,4 +506,110 @@ TEST(AlignedWalkTest, SearchesLookAtBytesInProportionToTheFiles)
         EXPECT_LE(walked.nSearched, 4 * (first.size() + second.size())) << "window " << window;
     }
 }
+} // namespace
+
+namespace
+{
+enum class EShape
+{
+    Random,
+    Periodic, // a random pattern repeated
+    ZeroRun,  // random with a run of zeros shorter than the window
+    LongRun   // random with a run of zeros longer than the window
+};
+
+struct CShapeCase
+{
+    EShape eShape;
+    std::size_t nWindow;
+    bool bNoDearer; // every pair costs at most its edits, and the 99th percentile is within 1.1 of the least
+};
+
+// A small base of the shape, and the second file made from it by a few random edits at least 64 bytes
+// apart (counted from the end of one to the start of the next); returns their cost.
+std::uint64_t ShapedPair(EShape shape, std::mt19937_64& random, CBytes& base, CBytes& second,
+                         std::string& edits)
+{
+    const std::size_t size = 600 + random() % 1400;
+    base = Random(random, size);
+    if (shape == EShape::Periodic)
+    {
+        const std::size_t period = 1 + random() % 64;
+        for (std::size_t k = period; k < size; ++k)
+            base[k] = base[k % period];
+    }
+    if (shape == EShape::ZeroRun || shape == EShape::LongRun)
+    {
+        const std::size_t at = random() % (size / 2), length = size / 4 + random() % (size / 4);
+        std::fill(base.begin() + static_cast<std::ptrdiff_t>(at),
+                  base.begin() + static_cast<std::ptrdiff_t>(at + length), 0);
+    }
+    second.clear();
+    std::uint64_t cost = 0;
+    std::size_t from = 0;
+    for (std::size_t at = random() % 200; at < size; at += 64 + random() % 400)
+    {
+        const int kind = static_cast<int>(random() % 3);
+        const std::size_t length = std::min<std::size_t>(1 + random() % 40, size - at);
+        second.insert(second.end(), base.begin() + static_cast<std::ptrdiff_t>(from),
+                      base.begin() + static_cast<std::ptrdiff_t>(at));
+        const CBytes fresh = Random(random, length);
+        if (kind != 1)
+            second.insert(second.end(), fresh.begin(), fresh.end());
+        for (std::size_t k = 0; k < length; ++k)
+            cost += kind == 2 ? fresh[k] != base[at + k] : 1;
+        edits += "ISR"[kind] + Hex(at) + ":" + std::to_string(length) + " ";
+        from = kind == 0 ? at : at + length;
+        at = from;
+    }
+    second.insert(second.end(), base.begin() + static_cast<std::ptrdiff_t>(from), base.end());
+    return cost;
+}
+
+class AlignedWalkShapeTest : public ::testing::TestWithParam<CShapeCase>
+{
+};
+
+// Seeded small pairs of every shape against the edit distance: valid, never half as dear again as the
+// least cost and, on random bytes, never dearer than the edits. In repeated bytes a removal can be
+// matched a period or a few run bytes away, which costs more where the next edit shows the choice wrong.
+TEST_P(AlignedWalkShapeTest, NearTheLeastCost)
+{
+    const CShapeCase c = GetParam();
+    std::mt19937_64 random(static_cast<std::uint64_t>(c.eShape) * 1000 + c.nWindow);
+    std::vector<double> ratios;
+    int dearer = 0;
+    std::string dearest;
+    for (int n = 0; n < 300; ++n)
+    {
+        CBytes base, second;
+        std::string edits;
+        const std::uint64_t planted = ShapedPair(c.eShape, random, base, second, edits);
+        const CWalked walked = Walk(base, second, c.nWindow);
+        const std::uint64_t cost = CheckedCost(base, second, walked.entries);
+        ASSERT_FALSE(::testing::Test::HasFailure()) << "pair " << n;
+        const std::size_t least = EditDistance(base, second);
+        if (c.bNoDearer && cost > planted && ++dearer <= 3)
+        {
+            std::string script;
+            for (const std::string& line : ScriptLines(walked.entries))
+                script += line + "; ";
+            dearest += "pair " + std::to_string(n) + " of " + std::to_string(base.size()) + " bytes costs " +
+                       std::to_string(cost) + ", the edits " + std::to_string(planted) + " (" + edits +
+                       "), the least " + std::to_string(least) + ": " + script + "\n";
+        }
+        ratios.push_back(least == 0 ? 1.0 : static_cast<double>(cost) / static_cast<double>(least));
+    }
+    EXPECT_EQ(dearer, 0) << dearest;
+    std::sort(ratios.begin(), ratios.end());
+    if (c.bNoDearer)
+        EXPECT_LE(ratios[ratios.size() * 99 / 100], 1.10);
+    EXPECT_LE(ratios.back(), 1.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, AlignedWalkShapeTest,
+                         ::testing::Values(CShapeCase{EShape::Random, 1 << 20, true},
+                                           CShapeCase{EShape::Periodic, 1 << 20, false},
+                                           CShapeCase{EShape::ZeroRun, 1 << 20, false},
+                                           CShapeCase{EShape::LongRun, 256, false}));
 } // namespace
