@@ -3,8 +3,8 @@
 # both files once) and beside kiv-floor (both files read in parallel into page-aligned buffers and
 # compared with memcmp) on fixtures made in DIR (never inside the repository), and prints median wall times,
 # their ratios, the memory the records take and the machine's processor count; then printing, and the
-# aligned comparison of a firmware-like pair beside cmp and xdelta3, and the repair of a file with its
-# backup beside cp.
+# aligned comparison of a firmware-like pair beside cmp and xdelta3, the patches (Kiv's beside the text
+# report and the repair, VCDIFF beside xdelta3), and the repair of a file with its backup beside cp.
 #
 #   bench/run-bench.sh DIR [RUNS]          1 GiB pairs, page cache warm
 #   bench/run-bench.sh --cold DIR [RUNS]   a 4 GiB pair, page cache dropped before every run (as root)
@@ -34,7 +34,8 @@ fixtures=("$dir/kiv-a.bin" "$dir/kiv-same.bin" "$dir/kiv-diff.bin" "$dir/kiv-rep
   "$dir/kiv-shift-a.bin" "$dir/kiv-shift-b.bin" "$dir/kiv-shift-c.bin" "$dir/kiv-all-a.bin" "$dir/kiv-all-b.bin"
   "$dir/kiv-hex.txt" "$dir/kiv-sparse-a.bin" "$dir/kiv-sparse-b.bin" "$dir/hexconfig"
   "$dir/kiv-fw-a.bin" "$dir/kiv-fw-b.bin" "$dir/kiv-fw-same.bin" "$dir/kiv-fw-unrelated.bin"
-  "$dir/kiv-shape-a.bin" "$dir/kiv-shape-b.bin" "$dir/kiv-fw.xdelta" "$dir/kiv-time.txt")
+  "$dir/kiv-shape-a.bin" "$dir/kiv-shape-b.bin" "$dir/kiv-fw.xdelta" "$dir/kiv-time.txt"
+  "$dir/kiv-patch.txt" "$dir/kiv-patched.bin" "$dir/kiv-repaired.bin" "$dir/kiv-fw.vcdiff")
 trap 'rm -rf "${fixtures[@]}" "$dir/config"' EXIT
 a="$dir/kiv-a.bin" same="$dir/kiv-same.bin" diff="$dir/kiv-diff.bin"
 size=1G
@@ -117,6 +118,19 @@ for n in 1 8 "$cpus"; do
   line "(g) identical pair, $n threads, against the floor" "$k" "$f" kiv-cli floor "<= 1.3"
 done
 
+# Patches: Kiv's patch of the 1,000,000-difference pair beside the text report (the patch reads both files
+# whole for their SHA-256), then that patch applied to a new file beside the repair of the same bytes in a
+# copy (the copy's time taken out).
+read -r k t <<<"$(measure "'$build/kiv-cli' -f patch -o '$dir/kiv-patch.txt' '$a' '$diff'" \
+  "'$build/kiv-cli' -o '$dir/kiv-report.txt' '$a' '$diff'")"
+line "(k) kiv-cli -f patch, 1,000,000 differences" "$k" "$t" patch text "<= 1.2"
+read -r p r c <<<"$(measure "'$build/kiv-cli' --apply '$dir/kiv-patch.txt' '$a' -o '$dir/kiv-patched.bin'" \
+  "cp '$diff' '$dir/kiv-repaired.bin' && '$build/kiv-cli' -q --edit second --yes --no-backup '$a' '$dir/kiv-repaired.bin'" \
+  "cp '$diff' '$dir/kiv-repaired.bin'")"
+line "(l) --apply -o of 1,000,000 entries, against --edit" "$p" "$(awk -v r="$r" -v c="$c" 'BEGIN { print r - c }')" \
+  apply edit "<= 1.5"
+rm -f "$dir/kiv-patched.bin" "$dir/kiv-repaired.bin"
+
 # The window, started, comparing and closing unattended (offscreen), against kiv-cli on the same pair.
 gui() {
   local arg args=""
@@ -188,6 +202,14 @@ rm -f "$sa" "$sb"
 if command -v xdelta3 >/dev/null; then
   read -r k x <<<"$(measure "'$build/kiv-cli' -q --align '$fa' '$fb'" "xdelta3 -e -f -s '$fa' '$fb' '$dir/kiv-fw.xdelta'")"
   line "(j) --align against xdelta3 -e -s" "$k" "$x" kiv xdelta3 "<= 0.25"
+fi
+# The VCDIFF patch of the same pair beside xdelta3's without secondary compression: time and size.
+if command -v xdelta3 >/dev/null; then
+  read -r k x <<<"$(measure "'$build/kiv-cli' --align -f vcdiff -o '$dir/kiv-fw.vcdiff' '$fa' '$fb'" \
+    "xdelta3 -e -f -S none -s '$fa' '$fb' '$dir/kiv-fw.xdelta'")"
+  line "(m) -f vcdiff against xdelta3 -e -S none -s" "$k" "$x" kiv xdelta3 "<= 0.2"
+  awk -v k="$(stat -c %s "$dir/kiv-fw.vcdiff")" -v x="$(stat -c %s "$dir/kiv-fw.xdelta")" \
+    'BEGIN { printf "(m) VCDIFF size: kiv %d bytes, xdelta3 %d bytes, ratio %.3f (target <= 1.3)\n", k, x, k / x }'
 fi
 # kiv-cli exits with 1 for files that differ, which is what this pair is for.
 /usr/bin/time -f "%M" -o "$dir/kiv-time.txt" "$build/kiv-cli" -q --align "$fa" "$fb" >/dev/null 2>&1 || [ $? -eq 1 ]

@@ -394,8 +394,6 @@ bool CheckApply(const std::vector<std::string>& operands, CCommandLine& line, st
     const COptionValues& v = line.values;
     if (line.edited || line.bFindShift || v.bAlign || v.bAdditional || v.eMode != defaults.eMode)
         return Fail(strError, "--apply cannot be used with the options of a comparison");
-    if (line.strOutput.empty())
-        return Fail(strError, "--apply needs -o OUT: the result is written to a new file");
     line.strFirst = operands[0];
     return true;
 }
@@ -472,7 +470,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CCommandLine& line, 
 const char* HelpText()
 {
     return "Usage: kiv-cli [OPTIONS] FIRST SECOND\n"
-           "  or:  kiv-cli --apply PATCH FILE -o OUT [--reverse]\n"
+           "  or:  kiv-cli --apply PATCH FILE [-o OUT] [--reverse] [--yes] [--no-backup]\n"
            "Compare two files byte by byte and list every position where they differ, or apply a\n"
            "patch.\n"
            "\n"
@@ -544,8 +542,8 @@ const char* HelpText()
            "      --threads N            read and scan with N threads, and search with them with\n"
            "                             --find-shift (0, the default: one for each processor, at\n"
            "                             most 64; 1 reads and scans in turn)\n"
-           "      --apply PATCH          apply PATCH (Kiv's, VCDIFF or IPS) to FILE and write the\n"
-           "                             result to OUT (see below)\n"
+           "      --apply PATCH          apply PATCH (Kiv's, VCDIFF or IPS) to FILE: write the result\n"
+           "                             to OUT, or without -o into FILE (see below)\n"
            "      --reverse              with --apply, apply the patch backwards: it makes the source\n"
            "                             of the target\n"
            "  -h, --help                 show this help and exit\n"
@@ -589,11 +587,15 @@ const char* HelpText()
            "OLD bytes of each \"!\" and \"-\" must be in FILE at X. If some are not, it lists them on\n"
            "standard error (address, line, expected and found bytes; the first 20 and a count) and\n"
            "writes nothing; if none is but FILE is the target already, it says that the patch is\n"
-           "already applied and writes nothing. Otherwise the result goes to OUT through a temporary\n"
-           "file renamed over it, with FILE's permissions; FILE is never changed, and OUT may be\n"
-           "neither FILE nor PATCH. When FILE's SHA-256 is the source's, the result's must be the\n"
-           "target's; when it is not, a note says so and the result's SHA-256 is not claimed. A\n"
-           "VCDIFF patch (also one of \"xdelta3 -e -S none\") is decoded whole first: each window's\n"
+           "already applied and writes nothing. Otherwise, with -o, the result goes to OUT through a\n"
+           "temporary file renamed over it, with FILE's permissions; FILE is not changed, and OUT may\n"
+           "be neither FILE nor PATCH. Without -o, a patch that changes bytes where they are (no\n"
+           "gap, the same size) is written into FILE as --edit writes: the same questions, --yes,\n"
+           "--no-backup, --replace-backup and --keep-backup, the backup FILE.kivbak, every byte put\n"
+           "on the disk and read back; any other patch needs -o. When FILE's SHA-256 is the\n"
+           "source's, the result's must be the target's; when it is not, a note says so and the\n"
+           "result's SHA-256 is not claimed. A VCDIFF patch (also one of \"xdelta3 -e -S none\") is\n"
+           "decoded whole first: each window's\n"
            "Adler-32, when given, must be that of what it makes, and its source must lie inside FILE;\n"
            "secondary compression and application-defined code tables are refused. An IPS\n"
            "patch has neither OLD bytes nor hashes: each record must start inside the file as the\n"

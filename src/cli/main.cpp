@@ -11,6 +11,7 @@
 #include "document/GroupThousands.h"
 #include "edit/EditFromMaster.h"
 #include "patch/CPatchApplier.h"
+#include "patch/CPatchHashes.h"
 #include "patch/SavePatch.h"
 #include "platform/CFileIdentity.h"
 #include "platform/FileCalls.h"
@@ -160,14 +161,14 @@ bool NoteInterruption(const CRunEnd& end, const CWriteResult& report, std::uint6
     return true;
 }
 
-// Kiv's patch of the whole files, to the output; a failure is said on standard error, with why.
+// The patch of the whole files, to the output; a failure is said on standard error, with why.
 CWriteResult WritePatch(CComparisonState& state, CConsoleHost& host, const CCommandLine& line,
-                        const COptionValues& values, const CRunEnd& end)
+                        const COptionValues& values, const CRunEnd& end, CPatchHashes* pHashes)
 {
     const CWriteResult result =
         line.strOutput.empty()
-            ? SavePatchTo(state, *line.patch, values, end, STDOUT_FILENO, "standard output")
-            : SavePatch(state, *line.patch, values, end, line.strOutput);
+            ? SavePatchTo(state, *line.patch, values, end, STDOUT_FILENO, "standard output", pHashes)
+            : SavePatch(state, *line.patch, values, end, line.strOutput, pHashes);
     if (result.failure)
         host.ShowError(TerminalText(WithReason(*result.failure, result.strError)));
     if (result.eOutcome == EWriteOutcome::Interrupted)
@@ -323,6 +324,11 @@ int Run(const CCommandLine& line)
     // The master's list is the one that holds the ticks.
     if (line.edited)
         values.eMode = *line.edited == kFirstSide ? ECompareMode::SecondMaster : ECompareMode::FirstMaster;
+    // A Kiv patch begins with the hashes of both files: they are read beside the comparison.
+    std::optional<CPatchHashes> hashes;
+    if (bReport && line.patch == EPatchKind::Kiv)
+        hashes.emplace(state.Slot(kFirstSide).m_hFile, state.Slot(kFirstSide).m_nSize,
+                       state.Slot(kSecondSide).m_hFile, state.Slot(kSecondSide).m_nSize);
     const CRunEnd end = state.Compare(values);
     if (host.HadTrouble())
         return kTrouble;
@@ -337,7 +343,7 @@ int Run(const CCommandLine& line)
             WriteLine(stderr, ComparisonNote(end, line.values.bAlign) + "; no patch was written");
             return kInterrupted;
         }
-        report = WritePatch(state, host, line, values, end);
+        report = WritePatch(state, host, line, values, end, hashes ? &*hashes : nullptr);
         if (report.eOutcome == EWriteOutcome::Interrupted)
             return kInterrupted;
     }
@@ -384,20 +390,25 @@ bool ErrorsGoToOneOf(const std::vector<std::string>& paths)
     return false;
 }
 
-// --apply PATCH FILE -o OUT. Standard error that is the patch or the file ends it at once, unsaid.
+// --apply PATCH FILE [-o OUT]: without -o, FILE is edited with the questions and options of --edit.
+// Standard error that is the patch or the file ends it at once, unsaid.
 int Apply(const CCommandLine& line)
 {
     if (ErrorsGoToOneOf({line.strApply, line.strFirst}))
         return kTrouble;
     CPatchApplier applier;
+    CConsoleHost host(stderr);
+    host.SetEditAnswers(line.bYes, line.bBackup, line.replaceBackup);
+    CBusyState busy;
     CApplyEnd end = applier.Check(line.strApply, line.strFirst, line.bReverse);
+    const std::string& written = line.strOutput.empty() ? line.strFirst : line.strOutput;
     if (end.eOutcome == EApplyOutcome::Applies)
-        end = applier.WriteTo(line.strOutput);
+        end = line.strOutput.empty() ? applier.ApplyInPlace(host, busy) : applier.WriteTo(line.strOutput);
     const CPatchCheck& check = end.check;
     switch (end.eOutcome)
     {
     case EApplyOutcome::Applies:
-        WriteLine(stderr, "kiv-cli: " + EscapeName(line.strOutput) + ": " + GroupThousands(check.nEntries) +
+        WriteLine(stderr, "kiv-cli: " + EscapeName(written) + ": " + GroupThousands(check.nEntries) +
                               " entries applied (" + CountOfBytes(check.nChangedBytes) + ")" +
                               (end.bTargetHashChecked ? "; its SHA-256 is the patch's target" : ""));
         if (check.bHashes && !check.SourceHashMatches())
@@ -419,7 +430,9 @@ int Apply(const CCommandLine& line)
     case EApplyOutcome::Failed:
         break;
     }
-    WriteLine(stderr, "kiv-cli: " + end.strFailure);
+    // An empty reason: the edit said why itself.
+    if (!end.strFailure.empty())
+        WriteLine(stderr, "kiv-cli: " + end.strFailure);
     return kTrouble;
 }
 

@@ -52,6 +52,7 @@ std::string RunEndNote(const CRunEnd& end, const std::string& strChangedPath)
 {
     if (end.Completed() || (end.eEnding == ERunEnding::Failed && !end.changed))
         return std::string();
-    const std::string text = RunEndMessage(end, std::string(), strChangedPath).strText;
+    // A report line, like a terminal, shows a file's name escaped.
+    const std::string text = TerminalText(RunEndMessage(end, std::string(), strChangedPath));
     return text.substr(0, text.find('\n'));
 }

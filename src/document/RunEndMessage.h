@@ -18,5 +18,6 @@ CMessage RunEndMessage(const CRunEnd& end, const std::string& strSummary, const 
 std::string RunEndPaneText(const CRunEnd& end, const std::string& strCompleted, const std::string& strCounts);
 
 // One line, without its line feed, that a report of a run that did not complete ends with: the first
-// line of RunEndMessage. Empty after a completed run, and after a failure that left no results.
+// line of RunEndMessage, with the file's name escaped (EscapeName). Empty after a completed run, and after
+// a failure that left no results.
 std::string RunEndNote(const CRunEnd& end, const std::string& strChangedPath);

@@ -92,6 +92,7 @@ CPatchCheck CIpsPatch::Check(std::string_view file) const
     check.nFileSize = file.size();
     check.nEntries = m_records.size();
     check.bNewBytesThere = !m_nCutTo || *m_nCutTo == file.size();
+    check.bInPlace = check.bNewBytesThere;
     std::uint64_t size = file.size();
     for (const CIpsRecord& record : m_records)
     {
@@ -104,6 +105,7 @@ CPatchCheck CIpsPatch::Check(std::string_view file) const
             continue;
         }
         size = std::max(size, record.nOffset + record.nLength);
+        check.bInPlace = check.bInPlace && record.nOffset + record.nLength <= file.size();
         const std::string_view there = Within(file, record.nOffset, record.nLength);
         const bool bThere =
             there.size() == record.nLength &&
@@ -112,6 +114,14 @@ CPatchCheck CIpsPatch::Check(std::string_view file) const
         check.bNewBytesThere = check.bNewBytesThere && bThere;
     }
     return check;
+}
+
+std::vector<std::pair<std::uint64_t, std::uint64_t>> CIpsPatch::Ranges() const
+{
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
+    for (const CIpsRecord& record : m_records)
+        ranges.emplace_back(record.nOffset, record.nLength);
+    return ranges;
 }
 
 std::string CIpsPatch::Apply(std::string file) const

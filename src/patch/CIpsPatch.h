@@ -38,6 +38,8 @@ public:
     CPatchCheck Check(std::string_view file) const;
     // The patched file made of file.
     std::string Apply(std::string file) const;
+    // Where the records write: each one's offset and length, in the order of the file.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> Ranges() const;
 
 private:
     std::vector<CIpsRecord> m_records;

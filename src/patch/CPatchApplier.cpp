@@ -1,5 +1,10 @@
 #include "patch/CPatchApplier.h"
 
+#include "document/CHost.h"
+#include "document/FileDescription.h"
+#include "edit/CFileEdit.h"
+#include "patch/CForwardReader.h"
+#include "patch/CInPlaceWrites.h"
 #include "patch/CPatchInput.h"
 #include "patch/CPatchedOutput.h"
 #include "patch/CReplacingOutput.h"
@@ -210,6 +215,109 @@ std::optional<std::string> CPatchApplier::WriteResult(int fd, std::string& sha25
         return read.error ? read.error->strText : result.Error();
     sha256 = result.Sha256();
     return std::nullopt;
+}
+
+namespace
+{
+// The file as it is now, on one line, for "Confirm Editing".
+std::string DescriptionNow(const CReadFile& file)
+{
+    const std::optional<CFileIdentity> now = file.Identity();
+    if (!now)
+        return std::string();
+    std::string text = FileDescription(now->nSize, static_cast<std::time_t>(now->nModifiedSeconds));
+    for (std::size_t at = text.find(",\r\n"); at != std::string::npos; at = text.find(",\r\n", at))
+        text.replace(at, 3, ", ");
+    return text;
+}
+
+// The SHA-256 of the file as it is now, or nothing when it cannot be read.
+std::optional<std::string> HashNow(const CReadFile& file)
+{
+    const std::optional<CFileIdentity> now = file.Identity();
+    if (!now)
+        return std::nullopt;
+    CSha256 hash;
+    CForwardReader reader(file, now->nSize, &hash);
+    if (!reader.Finish())
+        return std::nullopt;
+    return hash.HexDigest();
+}
+} // namespace
+
+bool CPatchApplier::WriteInPlace(CFileEdit& edit)
+{
+    if (m_ips)
+    {
+        std::optional<std::string> file = ReadWhole(m_file);
+        if (!file)
+            return false;
+        const std::string result = m_ips->Apply(std::move(*file));
+        for (const auto& [offset, length] : m_ips->Ranges())
+            if (!edit.Write(offset, reinterpret_cast<const std::uint8_t*>(result.data()) + offset,
+                            static_cast<std::size_t>(length)))
+                return false;
+        return true;
+    }
+    CPatchInput in(m_patch.Descriptor());
+    CInPlaceWrites writes(edit);
+    return ReadKivPatch(in, m_bReverse, writes).Whole();
+}
+
+CApplyEnd CPatchApplier::ApplyInPlace(CHost& host, CBusyState& busy)
+{
+    if (m_checked.eOutcome != EApplyOutcome::Applies)
+        return m_checked;
+    if (!m_checked.check.bInPlace)
+        return Failure(m_strFilePath +
+                       ": the patch changes the file's size or moves its bytes: give -o OUT for a new file");
+    CFileEdit edit(host, busy, m_strFilePath, m_file, *m_fileIdentity,
+                   {{m_strPatchPath, &m_patch, *m_patchIdentity}});
+    const bool bAsked = edit.Unchanged() &&
+                        host.MessageBox(MakeMessage(EMessage::ConfirmEditing,
+                                                    {m_strFilePath, DescriptionNow(m_file), m_strPatchPath,
+                                                     DescriptionNow(m_patch)})) == EAnswer::Yes;
+    if (!bAsked || !edit.Begin())
+        return Failure(std::string());
+    edit.AddTicked(m_checked.check.nChangedBytes);
+    if (!edit.Open())
+    {
+        if (edit.Failed())
+            host.MessageBox(edit.FailureMessage());
+        edit.End();
+        return Failure(std::string());
+    }
+    const bool bWritten = WriteInPlace(edit);
+    if (!bWritten || !edit.Commit())
+    {
+        edit.Abandon();
+        // Not the edit's own failure: the patch or the file could not be read again.
+        const std::string why = edit.Failed() ? std::string()
+                                              : m_strFilePath +
+                                                    ": the patch or the file could not be read while "
+                                                    "the file was written. " +
+                                                    edit.BackupNote();
+        if (edit.Failed())
+            host.MessageBox(edit.FailureMessage());
+        edit.End();
+        return Failure(why);
+    }
+    CApplyEnd end = m_checked;
+    if (m_checked.check.SourceHashMatches())
+    {
+        const std::optional<std::string> now = HashNow(m_file);
+        edit.End();
+        if (!now)
+            return Failure(m_strFilePath + ": the result could not be read for its SHA-256. " +
+                           edit.BackupNote());
+        if (*now != m_checked.check.target.strSha256)
+            return Failure(m_strFilePath + ": the result's SHA-256 is not the patch's target. " +
+                           edit.BackupNote());
+        end.bTargetHashChecked = true;
+        return end;
+    }
+    edit.End();
+    return end;
 }
 
 CApplyEnd CPatchApplier::WriteTo(const std::string& out)

@@ -9,6 +9,9 @@
 #include <optional>
 #include <string>
 
+class CBusyState;
+class CHost;
+
 enum class EApplyOutcome
 {
     Applies,        // every entry matches the file (after Check) or the result was written (after WriteTo)
@@ -53,6 +56,14 @@ public:
     // (CReplacingOutput), with the file's permissions; the SHA-256 of the result must be the target's
     // when the file's was the source's. out may be neither the file nor the patch.
     CApplyEnd WriteTo(const std::string& out);
+    // Writes the result of the patch checked into the file itself, through the repair's edit (CFileEdit):
+    // the lock, the identity of the check (the patch's too), "Confirm Editing" with the patch as the
+    // master, the backup and its questions, the read-only and hidden questions, then the NEW bytes in
+    // place, put on the disk and read back; when the file's SHA-256 was the source's, the result's must be
+    // the target's, or the edit ends failed with where the original is. Only a patch that changes bytes
+    // where they are can be written so (CPatchCheck::bInPlace); any other needs WriteTo. A refusal or
+    // failure before or during the writes was shown through host, and gives Failed with no strFailure.
+    CApplyEnd ApplyInPlace(CHost& host, CBusyState& busy);
 
     const CApplyEnd& Checked() const { return m_checked; }
 
@@ -65,6 +76,7 @@ private:
     CApplyEnd BadPatch(CPatchError error);
     bool Unchanged() const;
     std::optional<std::string> WriteResult(int fd, std::string& sha256) const;
+    bool WriteInPlace(class CFileEdit& edit);
 
     std::string m_strPatchPath;
     std::string m_strFilePath;

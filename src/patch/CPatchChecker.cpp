@@ -16,11 +16,13 @@ bool CPatchChecker::Files(const CPatchFile& source, const CPatchFile& target)
     m_check.source = source;
     m_check.target = target;
     m_check.bNewBytesThere = target.nSize == m_check.nFileSize;
+    m_check.bInPlace = source.nSize == target.nSize && source.nSize == m_check.nFileSize;
     return true;
 }
 
-bool CPatchChecker::Begin(EPatchEntry, std::uint64_t x, std::uint64_t y, std::uint64_t line)
+bool CPatchChecker::Begin(EPatchEntry kind, std::uint64_t x, std::uint64_t y, std::uint64_t line)
 {
+    m_check.bInPlace = m_check.bInPlace && kind == EPatchEntry::Change && x == y;
     m_entry = {x, std::string(), std::string(), line};
     m_nTargetAt = y;
     m_nOldSeen = 0;

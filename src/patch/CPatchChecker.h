@@ -39,6 +39,9 @@ struct CPatchCheck
     bool bNewBytesThere = true;
     // The patch gives the SHA-256 of its source and target (an IPS patch gives none, nor OLD bytes).
     bool bHashes = true;
+    // The patch changes bytes only where they are: no gap, no change of size; it can be written into the
+    // file in place.
+    bool bInPlace = true;
 
     bool SourceHashMatches() const { return bHashes && strFileSha256 == source.strSha256; }
     // The file is the patch's target already, and not its source: nothing to write.

@@ -3,38 +3,19 @@
 #include "document/CComparisonState.h"
 #include "patch/CIpsPatchWriter.h"
 #include "patch/CKivPatchWriter.h"
+#include "patch/CPatchHashes.h"
 #include "patch/CReplacingOutput.h"
 #include "patch/CVcdiffPatchWriter.h"
-#include "patch/Sha256.h"
 #include "platform/CReportFile.h"
 #include "platform/CopyFile.h"
 #include "reports/SaveReport.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <future>
 #include <utility>
 
 namespace
 {
-constexpr std::size_t kHashPiece = 1 << 20;
-
-// The SHA-256 of the whole file, or nothing when it could not be read.
-std::optional<std::string> HashOf(const CReadFile& file, std::uint64_t size)
-{
-    CSha256 hash;
-    std::string piece(kHashPiece, '\0');
-    for (std::uint64_t at = 0; at < size;)
-    {
-        const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(size - at, kHashPiece));
-        if (file.Read(at, piece.data(), count) != static_cast<std::int64_t>(count))
-            return std::nullopt;
-        hash.Update(piece.data(), count);
-        at += count;
-    }
-    return hash.HexDigest();
-}
-
 // The options of a further pass: the rest of both files from where the last pass stopped.
 COptionValues RestOfFiles(COptionValues values, const CRunEnd& end)
 {
@@ -51,7 +32,10 @@ COptionValues RestOfFiles(COptionValues values, const CRunEnd& end)
 class CPatchMaker
 {
 public:
-    CPatchMaker(CComparisonState& state, IPatchWriter& writer) : m_state(state), m_writer(writer) {}
+    CPatchMaker(CComparisonState& state, IPatchWriter& writer, CPatchHashes* pHashes)
+        : m_state(state), m_writer(writer), m_pHashes(pHashes)
+    {
+    }
 
     CWriteResult Make(const COptionValues& values, CRunEnd end, const std::string& name);
 
@@ -66,6 +50,7 @@ private:
 
     CComparisonState& m_state;
     IPatchWriter& m_writer;
+    CPatchHashes* m_pHashes;
     std::uint64_t m_nEntries = 0;
 };
 
@@ -75,11 +60,11 @@ bool CPatchMaker::Header()
     const CFileSlot& second = m_state.Slot(kSecondSide);
     if (!m_writer.NeedsHashes())
         return m_writer.Begin({first.m_nSize, {}}, {second.m_nSize, {}}, first.m_strPath, second.m_strPath);
-    // Both hashes at once: each is a read of its whole file.
-    auto secondHash =
-        std::async(std::launch::async, [&second] { return HashOf(second.m_hFile, second.m_nSize); });
-    const std::optional<std::string> firstHash = HashOf(first.m_hFile, first.m_nSize);
-    const std::optional<std::string> secondDigest = secondHash.get();
+    std::optional<CPatchHashes> own;
+    if (!m_pHashes)
+        m_pHashes = &own.emplace(first.m_hFile, first.m_nSize, second.m_hFile, second.m_nSize);
+    const std::optional<std::string> firstHash = m_pHashes->Get(false);
+    const std::optional<std::string> secondDigest = m_pHashes->Get(true);
     if (!firstHash || !secondDigest)
     {
         m_state.Host().MessageBox(
@@ -152,7 +137,7 @@ CWriteResult CPatchMaker::Make(const COptionValues& values, CRunEnd end, const s
 }
 // The patch of kind written to fd, which the caller keeps open.
 CWriteResult Make(CComparisonState& state, EPatchKind kind, const COptionValues& values, const CRunEnd& end,
-                  int fd, const std::string& name)
+                  int fd, const std::string& name, CPatchHashes* pHashes)
 {
     CReportFile file;
     file.Attach(fd);
@@ -171,7 +156,7 @@ CWriteResult Make(CComparisonState& state, EPatchKind kind, const COptionValues&
     case EPatchKind::Kiv:
         break;
     }
-    CPatchMaker maker(state, *writer);
+    CPatchMaker maker(state, *writer, pHashes);
     return maker.Make(values, end, name);
 }
 } // namespace
@@ -189,14 +174,14 @@ std::optional<std::string> WhyNoPatch(const COptionValues& values, const CRunEnd
 }
 
 CWriteResult SavePatch(CComparisonState& state, EPatchKind kind, const COptionValues& values,
-                       const CRunEnd& end, const std::string& path)
+                       const CRunEnd& end, const std::string& path, CPatchHashes* pHashes)
 {
     if (IsComparedFile(state, path))
         return WriteFailure(MakeMessage(EMessage::CannotWriteFile, path), "it is one of the compared files");
     CReplacingOutput output;
     if (!output.Create(path))
         return WriteFailure(MakeMessage(EMessage::CannotWriteFile, path), ErrorText(errno));
-    const CWriteResult result = Make(state, kind, values, end, output.Descriptor(), path);
+    const CWriteResult result = Make(state, kind, values, end, output.Descriptor(), path, pHashes);
     if (result.eOutcome != EWriteOutcome::Completed)
         return result;
     if (!output.Commit())
@@ -205,7 +190,7 @@ CWriteResult SavePatch(CComparisonState& state, EPatchKind kind, const COptionVa
 }
 
 CWriteResult SavePatchTo(CComparisonState& state, EPatchKind kind, const COptionValues& values,
-                         const CRunEnd& end, int fd, const std::string& name)
+                         const CRunEnd& end, int fd, const std::string& name, CPatchHashes* pHashes)
 {
-    return Make(state, kind, values, end, fd, name);
+    return Make(state, kind, values, end, fd, name, pHashes);
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 class CComparisonState;
+class CPatchHashes;
 
 // Why a patch cannot be made from a comparison run with values that ended so, or nothing when it can: a
 // patch describes the whole files, so the run must have compared them whole (no start, no byte count),
@@ -20,14 +21,16 @@ std::optional<std::string> WhyNoPatch(const COptionValues& values, const CRunEnd
 // ended as end (WhyNoPatch said nothing), to path: the files (with the SHA-256 of both for a Kiv patch), then
 // every discrepancy and gap in order, and, for files of different sizes compared without alignment, the
 // longer file's tail. What the kind cannot hold (an IPS address from 16 MiB on, a gap) fails with the
-// reason. Past the store's limit the
+// reason. The hashes of a Kiv patch come from pHashes when it is given (started before the comparison,
+// so that they run beside it), else they are computed here. Past the store's limit the
 // rest of the files is compared again and written after each pass, until the end. The patch replaces
 // path only when it is complete (CReplacingOutput): a pass that a person interrupted gives Interrupted, a
 // pass that failed (its message was shown) or a file that changed gives Failed, and path is then as it
 // was. A failure to write carries "Cannot write the file %s" and why.
 CWriteResult SavePatch(CComparisonState& state, EPatchKind kind, const COptionValues& values,
-                       const CRunEnd& end, const std::string& path);
+                       const CRunEnd& end, const std::string& path, CPatchHashes* pHashes = nullptr);
 // The same patch to a descriptor the caller has open (standard output); name stands for it in the
 // failure message. What was written stays there when a later pass is interrupted or fails.
 CWriteResult SavePatchTo(CComparisonState& state, EPatchKind kind, const COptionValues& values,
-                         const CRunEnd& end, int fd, const std::string& name);
+                         const CRunEnd& end, int fd, const std::string& name,
+                         CPatchHashes* pHashes = nullptr);

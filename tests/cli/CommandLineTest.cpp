@@ -78,7 +78,6 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong)
         {{"a", "b", "c"}, "extra operand 'c'"},
         {{"-o"}, "option '-o' requires a value"},
         {{"--apply", "p"}, "missing operand FILE after --apply PATCH"},
-        {{"--apply", "p", "a"}, "--apply needs -o OUT: the result is written to a new file"},
         {{"--apply", "p", "--align", "-o", "o", "a"},
          "--apply cannot be used with the options of a comparison"},
     };

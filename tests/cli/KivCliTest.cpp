@@ -1778,4 +1778,29 @@ TEST_F(CKivCliTest, VcdiffPatchAgreesWithXdelta3)
     EXPECT_EQ(reversed.nStatus, 2);
     EXPECT_NE(reversed.strErr.find("one way only"), std::string::npos) << reversed.strErr;
 }
+// Without -o the patch is written into FILE with --edit's questions and options: the backup, --yes; a
+// patch that changes the size needs -o.
+TEST_F(CKivCliTest, ApplyInPlaceKeepsABackup)
+{
+    WritePair();
+    const std::string original = Read(m_dir.Path("a"));
+    const std::string patch = m_dir.Path("p");
+    ASSERT_EQ(Run({"-f", "patch", "-o", patch, m_dir.Path("a"), m_dir.Path("b")}).nStatus, 1);
+    const CResult asked = Run({"--apply", patch, m_dir.Path("a")});
+    EXPECT_EQ(asked.nStatus, 2);
+    EXPECT_EQ(Read(m_dir.Path("a")), original);
+    const CResult applied = Run({"--apply", patch, m_dir.Path("a"), "--yes"});
+    EXPECT_EQ(applied.nStatus, 0) << applied.strErr;
+    EXPECT_EQ(Read(m_dir.Path("a")), Read(m_dir.Path("b")));
+    EXPECT_EQ(Read(m_dir.Path("a.kivbak")), original);
+    const CResult again = Run({"--apply", patch, m_dir.Path("a"), "--yes", "--no-backup"});
+    EXPECT_EQ(again.nStatus, 0);
+    EXPECT_NE(again.strErr.find("already applied"), std::string::npos) << again.strErr;
+
+    m_dir.Write("longer", CBytes(50, 'a'));
+    ASSERT_EQ(Run({"-f", "patch", "-o", patch, m_dir.Path("b"), m_dir.Path("longer")}).nStatus, 1);
+    const CResult moving = Run({"--apply", patch, m_dir.Path("b"), "--yes"});
+    EXPECT_EQ(moving.nStatus, 2);
+    EXPECT_NE(moving.strErr.find("give -o OUT"), std::string::npos) << moving.strErr;
+}
 } // namespace

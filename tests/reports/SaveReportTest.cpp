@@ -485,7 +485,7 @@ TEST_F(CSaveReportTest, EmptyStoreWritesPreambleAndTrailer)
 
 // A report of a run that did not complete ends with what stopped it; the records and the count stay as
 // they are. Interrupted and stopped at the limit say where nothing was compared, the edit script as its
-// "?" line; a file that changed says which.
+// "?" line; a file that changed says which, its name escaped.
 TEST_F(CSaveReportTest, AnUnfinishedRunEndsEveryReportWithItsEnding)
 {
     const std::string interrupted =
@@ -495,8 +495,9 @@ TEST_F(CSaveReportTest, AnUnfinishedRunEndsEveryReportWithItsEnding)
     const std::string stopped = "The comparison stopped at the limit of discrepancies: nothing was compared "
                                 "from 0000000000000009 of the first file and 0000000000000039 of the second "
                                 "file on.";
-    const std::string changed = "The file /b changed while it was compared: the result may be wrong. Compare "
-                                "the files again.";
+    // The name of the file that changed is escaped as a terminal shows it.
+    const std::string changed = "The file /b\\x1B changed while it was compared: the result may be wrong. "
+                                "Compare the files again.";
     const std::string tableEnd = "\nThe number of discrepancies found: 2\n";
     const std::string xmlRows = "\t\t<SecondChar>b</SecondChar>\n\t</Row>\n";
     const struct
@@ -529,7 +530,7 @@ TEST_F(CSaveReportTest, AnUnfinishedRunEndsEveryReportWithItsEnding)
         SCOPED_TRACE(c.pszName);
         m_state.m_arrDiscrepancies.Reset();
         m_state.Slot(kFirstSide).m_strPath = "/a";
-        m_state.Slot(kSecondSide).m_strPath = "/b";
+        m_state.Slot(kSecondSide).m_strPath = "/b\x1B";
         m_state.m_settings.m_bAdditional = true;
         Add(7, 'A', 'a', 0x30);
         Add(8, 'B', 'b', 0x30);
