@@ -7,6 +7,7 @@
 #include "reports/ReportFormat.h"
 #include "views/CDiscrepancyList.h"
 #include "views/CListPair.h"
+#include "views/GapColour.h"
 
 #include <QFocusEvent>
 #include <QHelpEvent>
@@ -27,8 +28,6 @@ namespace
 constexpr int kGutter = 2;
 constexpr int kWidth = 16 + 2 * kGutter + 2;
 const QColor kDamage(208, 32, 24);
-// The gaps of an aligned comparison: a mark over the strip's right half.
-const QColor kGap(32, 96, 208);
 const char* const kSettingKey = "DifferenceMap/Show";
 
 QString Number(std::uint64_t value)
@@ -331,7 +330,7 @@ void CDifferenceMap::PaintGaps(QPainter& painter) const
         const std::uint64_t length = record.m_eGap == EGap::InFirst ? record.GapLength() : 0;
         const int top = RowOfPosition(from);
         const int bottom = std::max(top + 1, RowOfPosition(from + length));
-        painter.fillRect(left, top, area.right() + 1 - left, bottom - top, kGap);
+        painter.fillRect(left, top, area.right() + 1 - left, bottom - top, kGapColour);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "document/CMessage.h"
 #include "document/CScrollScale.h"
 #include "views/CHexContext.h"
+#include "views/GapColour.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -26,6 +27,14 @@ const QColor kDifferShade(0xff, 0xa7, 0x33);
 const QColor kDifferText(0x20, 0x10, 0x00);
 // At most this many bytes are copied as text.
 constexpr std::uint64_t kMaxCopyBytes = 1 << 20;
+
+// A side of a line read that holds no byte: the blank cells facing a gap's bytes.
+bool IsBlank(const CHexSide& side)
+{
+    return side.eFetch == CPageCache::EFetch::Ready &&
+           std::none_of(side.cells.begin(), side.cells.end(),
+                        [](const CHexCell& cell) { return cell.bByte; });
+}
 
 // The desktop's fixed-pitch font; when a theme names one that is not, a monospace family: the columns
 // need every character one cell wide.
@@ -163,14 +172,16 @@ void CHexPane::paintEvent(QPaintEvent*)
         const std::uint64_t line = m_context.TopLine() + static_cast<std::uint64_t>(i);
         if (line >= layout.LineCount())
             break;
-        const CHexSide side = m_context.Line(line).Side(m_nSide);
+        const CHexLine hex = m_context.Line(line);
+        const CHexSide& side = hex.Side(m_nSide);
+        const ESide other = m_nSide == kFirstSide ? kSecondSide : kFirstSide;
         if (side.eFetch == CPageCache::EFetch::Failed)
             return PaintNotice(painter, "Cannot read the file");
         if (side.eFetch == CPageCache::EFetch::NoMemory)
             return PaintNotice(painter, MakeMessage(EMessage::NoMemoryToCompare).strText);
         PaintLine(painter, side, i * height,
                   currentAddress >= side.nAddress && currentAddress < side.nAddress + layout.Width(),
-                  currentAddress);
+                  currentAddress, IsBlank(hex.Side(other)));
     }
     PaintFocus(painter);
 }
@@ -196,7 +207,7 @@ void CHexPane::PaintNotice(QPainter& painter, const std::string& text) const
 }
 
 void CHexPane::PaintLine(QPainter& painter, const CHexSide& side, int y, bool bCurrentLine,
-                         std::int64_t currentAddress) const
+                         std::int64_t currentAddress, bool bGap) const
 {
     const CHexLayout& layout = m_context.Layout();
     const unsigned width = layout.Width();
@@ -210,10 +221,8 @@ void CHexPane::PaintLine(QPainter& painter, const CHexSide& side, int y, bool bC
     const QColor text = colours.color(QPalette::Text);
     const QColor grey = colours.color(QPalette::Disabled, QPalette::Text);
     // A line of blank cells faces a gap's bytes in the other file: the address would be the next line's.
-    const bool bBlank =
-        side.eFetch == CPageCache::EFetch::Ready &&
-        std::none_of(side.cells.begin(), side.cells.end(), [](const CHexCell& cell) { return cell.bByte; });
-    if (!bBlank && side.nAddress >= 0 && side.nAddress < static_cast<std::int64_t>(layout.Size(m_nSide)))
+    if (!IsBlank(side) && side.nAddress >= 0 &&
+        side.nAddress < static_cast<std::int64_t>(layout.Size(m_nSide)))
     {
         painter.setPen(text);
         m_glyphs.Draw(painter, QPointF(kMargin, y + ascent),
@@ -237,12 +246,16 @@ void CHexPane::PaintLine(QPainter& painter, const CHexSide& side, int y, bool bC
         const bool bSelected = selection && static_cast<std::uint64_t>(address) >= selection->first &&
                                static_cast<std::uint64_t>(address) <= selection->second;
         pens[i] = cell.bCompared || !bRange ? text : grey;
-        if (bSelected || cell.bDiffers)
+        if (bSelected || cell.bDiffers || bGap)
         {
-            const QColor shade = bSelected ? colours.color(QPalette::Highlight) : kDifferShade;
+            const QColor shade = bSelected       ? colours.color(QPalette::Highlight)
+                                 : cell.bDiffers ? kDifferShade
+                                                 : kGapColour;
             painter.fillRect(HexCellLeft(i), y, 2 * cw, height, shade);
             painter.fillRect(columns.nChars + static_cast<int>(i) * cw, y, cw, height, shade);
-            pens[i] = bSelected ? colours.color(QPalette::HighlightedText) : kDifferText;
+            pens[i] = bSelected       ? colours.color(QPalette::HighlightedText)
+                      : cell.bDiffers ? kDifferText
+                                      : kGapText;
         }
         const auto at = static_cast<qsizetype>(3 * i + i / 8);
         hex[at] = QLatin1Char(kDigits[cell.nByte >> 4]);

@@ -72,8 +72,9 @@ private:
     int HexCellLeft(unsigned cell) const;
     void PaintNotice(class QPainter& painter, const std::string& text) const;
     void PaintFocus(class QPainter& painter) const;
+    // bGap: the line's bytes are a gap's, which the other file lacks.
     void PaintLine(class QPainter& painter, const CHexSide& side, int y, bool bCurrentLine,
-                   std::int64_t currentAddress) const;
+                   std::int64_t currentAddress, bool bGap) const;
     void MoveCursor(std::int64_t address, bool bSelect);
     std::optional<std::pair<std::uint64_t, std::uint64_t>> CopiedRange() const;
     void CopySelection();

@@ -8,6 +8,7 @@
 #include "views/CFileView.h"
 #include "views/CHexContext.h"
 #include "views/CHexPane.h"
+#include "views/GapColour.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -184,6 +185,18 @@ private slots:
         };
         QCOMPARE(inked(Pane(kFirstSide)), 0);
         QVERIFY(inked(Pane(kSecondSide)) > 0);
+        // The inserted bytes are shaded in the map's gap colour; the bytes after them are not.
+        auto shaded = [](CHexPane& pane, const QPoint& at)
+        {
+            const QImage image = pane.viewport()->grab().toImage();
+            int count = 0;
+            for (int dx = -4; dx <= 4; ++dx)
+                for (int dy = -3; dy <= 3; ++dy)
+                    count += image.pixelColor(at.x() + dx, at.y() + dy) == kGapColour;
+            return count;
+        };
+        QVERIFY(shaded(Pane(kSecondSide), PointOf(Pane(kSecondSide), 3000)) > 0);
+        QCOMPARE(shaded(Pane(kSecondSide), PointOf(Pane(kSecondSide), 3021 + 32)), 0);
     }
 
     // Without memory for the pieces of the gaps the panes show no lines (they say why); once there is
