@@ -209,7 +209,11 @@ void CHexPane::PaintLine(QPainter& painter, const CHexSide& side, int y, bool bC
     const QPalette& colours = palette();
     const QColor text = colours.color(QPalette::Text);
     const QColor grey = colours.color(QPalette::Disabled, QPalette::Text);
-    if (side.nAddress >= 0 && side.nAddress < static_cast<std::int64_t>(layout.Size(m_nSide)))
+    // A line of blank cells faces a gap's bytes in the other file: the address would be the next line's.
+    const bool bBlank =
+        side.eFetch == CPageCache::EFetch::Ready &&
+        std::none_of(side.cells.begin(), side.cells.end(), [](const CHexCell& cell) { return cell.bByte; });
+    if (!bBlank && side.nAddress >= 0 && side.nAddress < static_cast<std::int64_t>(layout.Size(m_nSide)))
     {
         painter.setPen(text);
         m_glyphs.Draw(painter, QPointF(kMargin, y + ascent),

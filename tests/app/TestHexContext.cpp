@@ -169,6 +169,21 @@ private slots:
                 for (const CHexCell& cell : side.cells)
                     QVERIFY(!cell.bDiffers);
         }
+        // The blank line facing the inserted bytes shows no address; the line beside it does.
+        const int y = PointOf(Pane(kSecondSide), 3000).y();
+        QVERIFY(y >= 0);
+        auto inked = [y](CHexPane& pane)
+        {
+            const QImage image = pane.viewport()->grab().toImage();
+            const QColor ground = image.pixelColor(1, y);
+            int count = 0;
+            for (int x = 0; x < 60; ++x)
+                for (int dy = -3; dy <= 3; ++dy)
+                    count += image.pixelColor(x, y + dy) != ground;
+            return count;
+        };
+        QCOMPARE(inked(Pane(kFirstSide)), 0);
+        QVERIFY(inked(Pane(kSecondSide)) > 0);
     }
 
     // Without memory for the pieces of the gaps the panes show no lines (they say why); once there is
