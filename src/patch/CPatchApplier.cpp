@@ -268,9 +268,18 @@ CApplyEnd CPatchApplier::ApplyInPlace(CHost& host, CBusyState& busy)
 {
     if (m_checked.eOutcome != EApplyOutcome::Applies)
         return m_checked;
+    struct stat info = {};
     if (!m_checked.check.bInPlace)
-        return Failure(m_strFilePath +
-                       ": the patch changes the file's size or moves its bytes: give -o OUT for a new file");
+    {
+        // Renamed over: the name must be the file's only one, and no link to it.
+        if (FileCall::Lstat(m_strFilePath.c_str(), &info) != 0)
+            return Failure(m_strFilePath + ": " + ErrorText(errno));
+        if (!S_ISREG(info.st_mode) || info.st_nlink != 1)
+            return Failure(m_strFilePath +
+                           ": the patch changes the file's size or moves its bytes, and the file " +
+                           (S_ISREG(info.st_mode) ? "has other names (hard links)" : "is a symbolic link") +
+                           ", which would keep the old bytes: give -o OUT for a new file");
+    }
     CFileEdit edit(host, busy, m_strFilePath, m_file, *m_fileIdentity,
                    {{m_strPatchPath, &m_patch, *m_patchIdentity}});
     const bool bAsked = edit.Unchanged() &&
@@ -279,6 +288,8 @@ CApplyEnd CPatchApplier::ApplyInPlace(CHost& host, CBusyState& busy)
                                                      DescriptionNow(m_patch)})) == EAnswer::Yes;
     if (!bAsked || !edit.Begin())
         return Failure(std::string());
+    if (!m_checked.check.bInPlace)
+        return ReplaceFile(edit, info.st_mode & 07777);
     edit.AddTicked(m_checked.check.nChangedBytes);
     if (!edit.Open())
     {
@@ -316,6 +327,43 @@ CApplyEnd CPatchApplier::ApplyInPlace(CHost& host, CBusyState& busy)
         end.bTargetHashChecked = true;
         return end;
     }
+    edit.End();
+    return end;
+}
+
+// The result written to a new file beside the file, with the file's mode as it was before the edit
+// began, put on the disk and renamed over the file once the file is still as expected and the result's
+// SHA-256 is the target's (when the source's was the file's).
+CApplyEnd CPatchApplier::ReplaceFile(CFileEdit& edit, mode_t mode)
+{
+    const auto failed = [&](std::string why)
+    {
+        edit.End();
+        return Failure(m_strFilePath + ": " + std::move(why) + " " + edit.BackupNote());
+    };
+    CReplacingOutput output;
+    if (!output.Create(m_strFilePath, mode))
+        return failed("the new file beside it could not be made: " + ErrorText(errno) +
+                      ". Nothing was changed.");
+    std::string sha256;
+    if (const std::optional<std::string> why = WriteResult(output.Descriptor(), sha256))
+        return failed(*why + ". Nothing was changed.");
+    // The edit says how the file changed, if it did.
+    if (!edit.Unchanged() || !Unchanged())
+    {
+        edit.End();
+        return Failure(std::string());
+    }
+    CApplyEnd end = m_checked;
+    if (m_checked.check.SourceHashMatches())
+    {
+        if (sha256 != m_checked.check.target.strSha256)
+            return failed("the result's SHA-256 is not the patch's target. Nothing was changed.");
+        end.bTargetHashChecked = true;
+    }
+    if (!output.Commit())
+        return failed("the new file could not be renamed over it and put on the disk: " + ErrorText(errno) +
+                      ".");
     edit.End();
     return end;
 }

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <sys/types.h>
 
 class CBusyState;
 class CHost;
@@ -61,8 +62,10 @@ public:
     // master, the backup and its questions, the read-only and hidden questions, then the NEW bytes in
     // place, put on the disk and read back; when the file's SHA-256 was the source's, the result's must be
     // the target's, or the edit ends failed with where the original is. Only a patch that changes bytes
-    // where they are can be written so (CPatchCheck::bInPlace); any other needs WriteTo. A refusal or
-    // failure before or during the writes was shown through host, and gives Failed with no strFailure.
+    // where they are can be written so (CPatchCheck::bInPlace); any other is written, after the same
+    // questions and backup, to a new file beside the file with its mode, put on the disk and renamed over
+    // it (refused for a file with other names or a symbolic link, which would keep the old bytes). A
+    // refusal or failure that the edit said through host gives Failed with no strFailure.
     CApplyEnd ApplyInPlace(CHost& host, CBusyState& busy);
 
     const CApplyEnd& Checked() const { return m_checked; }
@@ -77,6 +80,7 @@ private:
     bool Unchanged() const;
     std::optional<std::string> WriteResult(int fd, std::string& sha256) const;
     bool WriteInPlace(class CFileEdit& edit);
+    CApplyEnd ReplaceFile(class CFileEdit& edit, mode_t mode);
 
     std::string m_strPatchPath;
     std::string m_strFilePath;

@@ -1779,7 +1779,7 @@ TEST_F(CKivCliTest, VcdiffPatchAgreesWithXdelta3)
     EXPECT_NE(reversed.strErr.find("one way only"), std::string::npos) << reversed.strErr;
 }
 // Without -o the patch is written into FILE with --edit's questions and options: the backup, --yes; a
-// patch that changes the size needs -o.
+// patch that changes the size makes a new file renamed over FILE.
 TEST_F(CKivCliTest, ApplyInPlaceKeepsABackup)
 {
     WritePair();
@@ -1799,8 +1799,8 @@ TEST_F(CKivCliTest, ApplyInPlaceKeepsABackup)
 
     m_dir.Write("longer", CBytes(50, 'a'));
     ASSERT_EQ(Run({"-f", "patch", "-o", patch, m_dir.Path("b"), m_dir.Path("longer")}).nStatus, 1);
-    const CResult moving = Run({"--apply", patch, m_dir.Path("b"), "--yes"});
-    EXPECT_EQ(moving.nStatus, 2);
-    EXPECT_NE(moving.strErr.find("give -o OUT"), std::string::npos) << moving.strErr;
+    const CResult moving = Run({"--apply", patch, m_dir.Path("b"), "--yes", "--no-backup"});
+    EXPECT_EQ(moving.nStatus, 0) << moving.strErr;
+    EXPECT_EQ(Read(m_dir.Path("b")), Read(m_dir.Path("longer")));
 }
 } // namespace

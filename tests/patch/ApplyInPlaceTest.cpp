@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 
 namespace
 {
@@ -70,8 +71,8 @@ TEST_F(CApplyInPlaceTest, PatchesTheFileAfterItsBackup)
     EXPECT_TRUE(m_host.answers.empty());
 }
 
-// No to "Confirm Editing" changes nothing; a patch that moves bytes or changes the size needs a new
-// file.
+// No to "Confirm Editing" changes nothing; a patch that moves bytes is written to a new file renamed over
+// the file, which is refused for a file with other names.
 TEST_F(CApplyInPlaceTest, WhatIsNotWrittenInPlace)
 {
     WriteAll(m_strFile, kOriginal);
@@ -82,19 +83,52 @@ TEST_F(CApplyInPlaceTest, WhatIsNotWrittenInPlace)
     EXPECT_EQ(ReadAll(m_strFile), kOriginal);
     EXPECT_FALSE(std::filesystem::exists(m_strBackup));
 
-    CPatchApplier moving;
-    ASSERT_EQ(moving.Check(Patch("- 2 2 63\n+ 4 3 5A\n"), m_strFile, false).eOutcome, EApplyOutcome::Applies);
-    const CApplyEnd end = moving.ApplyInPlace(m_host, m_busy);
-    EXPECT_EQ(end.eOutcome, EApplyOutcome::Failed);
-    EXPECT_NE(end.strFailure.find("give -o OUT"), std::string::npos) << end.strFailure;
-    EXPECT_EQ(ReadAll(m_strFile), kOriginal);
+    const std::string moving = Patch("- 2 2 63\n+ 4 3 5A\n", "abdZefgh");
+    for (const char* link : {"hard", "soft"})
+    {
+        const std::string path = m_dir.Path(link);
+        if (std::string(link) == "hard")
+            std::filesystem::create_hard_link(m_strFile, path);
+        else
+            std::filesystem::create_symlink(m_strFile, path);
+        CPatchApplier linked;
+        ASSERT_EQ(linked.Check(moving, path, false).eOutcome, EApplyOutcome::Applies);
+        const CApplyEnd end = linked.ApplyInPlace(m_host, m_busy);
+        EXPECT_EQ(end.eOutcome, EApplyOutcome::Failed);
+        EXPECT_NE(end.strFailure.find("give -o OUT"), std::string::npos) << end.strFailure;
+        EXPECT_EQ(ReadAll(m_strFile), kOriginal);
+        std::filesystem::remove(path);
+    }
+    ::chmod(m_strFile.c_str(), 0750);
+    m_host.answers = {EAnswer::Yes, EAnswer::Yes};
+    CPatchApplier renamed;
+    ASSERT_EQ(renamed.Check(moving, m_strFile, false).eOutcome, EApplyOutcome::Applies);
+    const CApplyEnd end = renamed.ApplyInPlace(m_host, m_busy);
+    ASSERT_EQ(end.eOutcome, EApplyOutcome::Applies) << end.strFailure;
+    EXPECT_TRUE(end.bTargetHashChecked);
+    EXPECT_EQ(ReadAll(m_strFile), "abdZefgh");
+    EXPECT_EQ(ReadAll(m_strBackup), kOriginal);
+    EXPECT_EQ(std::filesystem::status(m_strFile).permissions(), static_cast<std::filesystem::perms>(0750));
 }
+
+// A patch of each way of writing: in place, and through a new file renamed over the file.
+struct CFailureCase
+{
+    const char* pszName;
+    std::string strEntries;
+    std::string strTarget;
+};
+
+class CApplyInPlaceFailure : public CApplyInPlaceTest, public ::testing::WithParamInterface<CFailureCase>
+{
+};
 
 // Whichever file call fails, success is said only for the patched file, and a file that is no longer as
 // it was has its backup; something is always said.
-TEST_F(CApplyInPlaceTest, EveryFailedFileCallIsSaid)
+TEST_P(CApplyInPlaceFailure, EveryFailedFileCallIsSaid)
 {
-    const std::string patch = Patch("! 2 2 6364 5859\n");
+    const std::string patch = Patch(GetParam().strEntries, GetParam().strTarget);
+    const std::string& kPatched = GetParam().strTarget;
     for (const EFileCall call :
          {EFileCall::Open, EFileCall::Lock, EFileCall::Read, EFileCall::Write, EFileCall::Sync,
           EFileCall::Rename, EFileCall::Stat, EFileCall::Chmod, EFileCall::Copy, EFileCall::Close})
@@ -131,4 +165,8 @@ TEST_F(CApplyInPlaceTest, EveryFailedFileCallIsSaid)
         }
     }
 }
+INSTANTIATE_TEST_SUITE_P(Ways, CApplyInPlaceFailure,
+                         ::testing::Values(CFailureCase{"InPlace", "! 2 2 6364 5859\n", kPatched},
+                                           CFailureCase{"Renamed", "- 2 2 63\n+ 4 3 5A\n", "abdZefgh"}),
+                         [](const auto& info) { return std::string(info.param.pszName); });
 } // namespace
