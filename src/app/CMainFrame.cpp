@@ -383,6 +383,8 @@ void CMainFrame::GoToAddress(int file, std::uint64_t address)
     }
     list->SelectFoundRow(row);
     m_pHexContext->FollowRow(row);
+    // The row of an address inside a gap is the gap's: the panes show the byte asked for.
+    m_pHexContext->CenterOn(static_cast<ESide>(file), address);
 }
 
 void CMainFrame::OnGoToClosed()

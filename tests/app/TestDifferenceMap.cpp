@@ -9,6 +9,7 @@
 #include "views/CDifferenceMap.h"
 #include "views/CDiscrepancyList.h"
 #include "views/CFileView.h"
+#include "views/CHexContext.h"
 #include "widgets/CNumberEdit.h"
 
 #include <QCheckBox>
@@ -298,6 +299,11 @@ private slots:
         Frame().GoToAddress(kSecondSide, 20000 + 500);
         QVERIFY(List(kSecondSide).selectionModel()->isRowSelected(0, QModelIndex()));
         QCOMPARE(m_pFixture->boxes.boxes.size(), boxes);
+        // The panes show the byte asked for in the middle, not the gap's end.
+        CHexContext& hex = Frame().HexContext();
+        const std::uint64_t middle = hex.TopLine() + static_cast<std::uint64_t>(hex.VisibleLines() / 2);
+        QCOMPARE(hex.Layout().LineOf(kSecondSide, 20000 + 500),
+                 std::min(middle, hex.Layout().LineCount() - 1));
     }
 
     // No asks nothing more; files that never realign are told so, and nothing is compared again.
