@@ -3,7 +3,6 @@
 #include "document/CHost.h"
 #include "document/FileDescription.h"
 #include "edit/CFileEdit.h"
-#include "patch/CForwardReader.h"
 #include "patch/CInPlaceWrites.h"
 #include "patch/CPatchInput.h"
 #include "patch/CPatchedOutput.h"
@@ -11,6 +10,7 @@
 #include "patch/CVcdiffDecoder.h"
 #include "patch/PatchKindOf.h"
 #include "patch/ReadKivPatch.h"
+#include "patch/Sha256.h"
 #include "platform/CopyFile.h"
 #include "platform/FileCalls.h"
 
@@ -178,11 +178,12 @@ bool CPatchApplier::Unchanged() const
     return patch && file && patch->IsSameContent(*m_patchIdentity) && file->IsSameContent(*m_fileIdentity);
 }
 
-// The result into the temporary file, with its SHA-256; a failure says why.
-std::optional<std::string> CPatchApplier::WriteResult(int fd, std::string& sha256) const
+// The result into the temporary file, with the SHA-256 of what was written; a failure says why.
+std::optional<std::string> CPatchApplier::WriteBytes(int fd, std::string& sha256) const
 {
     if (m_nScratch >= 0)
     {
+        CSha256 hash;
         std::string piece(kPiece, '\0');
         for (off_t at = 0;;)
         {
@@ -192,7 +193,11 @@ std::optional<std::string> CPatchApplier::WriteResult(int fd, std::string& sha25
             if (n < 0)
                 return "the decoded result could not be read back: " + ErrorText(errno);
             if (n == 0)
+            {
+                sha256 = hash.HexDigest();
                 return std::nullopt;
+            }
+            hash.Update(piece.data(), static_cast<std::size_t>(n));
             if (!WriteAll(fd, std::string_view(piece.data(), static_cast<std::size_t>(n))))
                 return "the result could not be written: " + ErrorText(errno);
             at += n;
@@ -206,6 +211,7 @@ std::optional<std::string> CPatchApplier::WriteResult(int fd, std::string& sha25
         const std::string result = m_ips->Apply(std::move(*file));
         if (!WriteAll(fd, result))
             return "the result could not be written: " + ErrorText(errno);
+        sha256 = Sha256Hex(result.data(), result.size());
         return std::nullopt;
     }
     CPatchInput in(m_patch.Descriptor());
@@ -214,6 +220,33 @@ std::optional<std::string> CPatchApplier::WriteResult(int fd, std::string& sha25
     if (!read.Whole())
         return read.error ? read.error->strText : result.Error();
     sha256 = result.Sha256();
+    return std::nullopt;
+}
+
+// The result into the temporary file, read back whole through its descriptor: the SHA-256 of what it
+// holds must be that of what was written. sha256 is then the result's.
+std::optional<std::string> CPatchApplier::WriteResult(int fd, std::string& sha256) const
+{
+    std::string written;
+    if (std::optional<std::string> why = WriteBytes(fd, written))
+        return why;
+    CSha256 hash;
+    std::string piece(kPiece, '\0');
+    for (off_t at = 0;;)
+    {
+        const ssize_t n = FileCall::Pread(fd, piece.data(), piece.size(), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return "the result could not be read back: " + ErrorText(errno);
+        if (n == 0)
+            break;
+        hash.Update(piece.data(), static_cast<std::size_t>(n));
+        at += n;
+    }
+    sha256 = hash.HexDigest();
+    if (sha256 != written)
+        return std::string("the result read back is not what was written");
     return std::nullopt;
 }
 
@@ -231,18 +264,6 @@ std::string DescriptionNow(const CReadFile& file)
     return text;
 }
 
-// The SHA-256 of the file as it is now, or nothing when it cannot be read.
-std::optional<std::string> HashNow(const CReadFile& file)
-{
-    const std::optional<CFileIdentity> now = file.Identity();
-    if (!now)
-        return std::nullopt;
-    CSha256 hash;
-    CForwardReader reader(file, now->nSize, &hash);
-    if (!reader.Finish())
-        return std::nullopt;
-    return hash.HexDigest();
-}
 } // namespace
 
 bool CPatchApplier::WriteInPlace(CFileEdit& edit)
@@ -268,6 +289,10 @@ CApplyEnd CPatchApplier::ApplyInPlace(CHost& host, CBusyState& busy)
 {
     if (m_checked.eOutcome != EApplyOutcome::Applies)
         return m_checked;
+    if (m_checked.check.bInPlace && m_checked.check.SourceHashMatches() &&
+        m_checked.check.strResultSha256 != m_checked.check.target.strSha256)
+        return Failure(m_strFilePath +
+                       ": the result's SHA-256 would not be the patch's target. Nothing was changed.");
     struct stat info = {};
     if (!m_checked.check.bInPlace)
     {
@@ -313,21 +338,11 @@ CApplyEnd CPatchApplier::ApplyInPlace(CHost& host, CBusyState& busy)
         edit.End();
         return Failure(why);
     }
-    CApplyEnd end = m_checked;
-    if (m_checked.check.SourceHashMatches())
-    {
-        const std::optional<std::string> now = HashNow(m_file);
-        edit.End();
-        if (!now)
-            return Failure(m_strFilePath + ": the result could not be read for its SHA-256. " +
-                           edit.BackupNote());
-        if (*now != m_checked.check.target.strSha256)
-            return Failure(m_strFilePath + ": the result's SHA-256 is not the patch's target. " +
-                           edit.BackupNote());
-        end.bTargetHashChecked = true;
-        return end;
-    }
+    // Every byte written was read back through the file's descriptor while the file was locked and as
+    // checked, and the others are as they were at the check: the file holds the result hashed then.
     edit.End();
+    CApplyEnd end = m_checked;
+    end.bTargetHashChecked = m_checked.check.SourceHashMatches();
     return end;
 }
 
