@@ -61,7 +61,8 @@ struct CPatchCheck
 
 // The sink that checks each entry against the file as the patch is read: OLD at X, and NEW at Y (whether
 // the patch is applied already), with the file's SHA-256 on the way and, while the patch can be written
-// in place, the SHA-256 of the result on a thread beside it. Reading the file fails the sink.
+// in place, the SHA-256 of the result, each on a thread beside the reading. Reading the file fails the
+// sink.
 class CPatchChecker : public IPatchSink
 {
 public:
@@ -82,7 +83,7 @@ private:
     // Hashes the file's bytes from where the result's hash has come to offset.
     bool HashResultTo(std::uint64_t offset);
 
-    CSha256 m_hash;
+    CBackgroundSha256 m_hash;
     std::optional<CBackgroundSha256> m_result; // while the patch can be written in place
     std::uint64_t m_nResultAt = 0;             // the bytes of the result hashed
     CForwardReader m_source;                   // at X: hashes the file
