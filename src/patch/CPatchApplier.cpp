@@ -10,7 +10,7 @@
 #include "patch/CVcdiffDecoder.h"
 #include "patch/PatchKindOf.h"
 #include "patch/ReadKivPatch.h"
-#include "patch/Sha256.h"
+#include "patch/WriteChecked.h"
 #include "platform/CopyFile.h"
 #include "platform/FileCalls.h"
 
@@ -36,24 +36,6 @@ std::optional<std::string> ReadWhole(const CReadFile& file)
         at += count;
     }
     return bytes;
-}
-
-// Writes all of bytes to fd; false with errno when a write failed.
-bool WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty())
-    {
-        const ssize_t n = FileCall::Write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-        {
-            errno = n < 0 ? errno : EIO;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
 }
 } // namespace
 
@@ -178,12 +160,13 @@ bool CPatchApplier::Unchanged() const
     return patch && file && patch->IsSameContent(*m_patchIdentity) && file->IsSameContent(*m_fileIdentity);
 }
 
-// The result into the temporary file, with the SHA-256 of what was written; a failure says why.
-std::optional<std::string> CPatchApplier::WriteBytes(int fd, std::string& sha256) const
+// The result into the temporary file, every byte of it read back, with its SHA-256 for a Kiv patch; a
+// failure says why.
+std::optional<std::string> CPatchApplier::WriteResult(int fd, std::string& sha256) const
 {
+    std::string readBack;
     if (m_nScratch >= 0)
     {
-        CSha256 hash;
         std::string piece(kPiece, '\0');
         for (off_t at = 0;;)
         {
@@ -193,13 +176,11 @@ std::optional<std::string> CPatchApplier::WriteBytes(int fd, std::string& sha256
             if (n < 0)
                 return "the decoded result could not be read back: " + ErrorText(errno);
             if (n == 0)
-            {
-                sha256 = hash.HexDigest();
                 return std::nullopt;
-            }
-            hash.Update(piece.data(), static_cast<std::size_t>(n));
-            if (!WriteAll(fd, std::string_view(piece.data(), static_cast<std::size_t>(n))))
-                return "the result could not be written: " + ErrorText(errno);
+            const std::string_view bytes(piece.data(), static_cast<std::size_t>(n));
+            if (const std::optional<std::string> why =
+                    WriteChecked(fd, static_cast<std::uint64_t>(at), bytes, readBack))
+                return "the result " + *why;
             at += n;
         }
     }
@@ -209,9 +190,8 @@ std::optional<std::string> CPatchApplier::WriteBytes(int fd, std::string& sha256
         if (!file)
             return m_strFilePath + ": " + ErrorText(EIO);
         const std::string result = m_ips->Apply(std::move(*file));
-        if (!WriteAll(fd, result))
-            return "the result could not be written: " + ErrorText(errno);
-        sha256 = Sha256Hex(result.data(), result.size());
+        if (const std::optional<std::string> why = WriteChecked(fd, 0, result, readBack))
+            return "the result " + *why;
         return std::nullopt;
     }
     CPatchInput in(m_patch.Descriptor());
@@ -220,33 +200,6 @@ std::optional<std::string> CPatchApplier::WriteBytes(int fd, std::string& sha256
     if (!read.Whole())
         return read.error ? read.error->strText : result.Error();
     sha256 = result.Sha256();
-    return std::nullopt;
-}
-
-// The result into the temporary file, read back whole through its descriptor: the SHA-256 of what it
-// holds must be that of what was written. sha256 is then the result's.
-std::optional<std::string> CPatchApplier::WriteResult(int fd, std::string& sha256) const
-{
-    std::string written;
-    if (std::optional<std::string> why = WriteBytes(fd, written))
-        return why;
-    CSha256 hash;
-    std::string piece(kPiece, '\0');
-    for (off_t at = 0;;)
-    {
-        const ssize_t n = FileCall::Pread(fd, piece.data(), piece.size(), at);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return "the result could not be read back: " + ErrorText(errno);
-        if (n == 0)
-            break;
-        hash.Update(piece.data(), static_cast<std::size_t>(n));
-        at += n;
-    }
-    sha256 = hash.HexDigest();
-    if (sha256 != written)
-        return std::string("the result read back is not what was written");
     return std::nullopt;
 }
 

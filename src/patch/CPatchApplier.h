@@ -79,7 +79,6 @@ private:
     CApplyEnd Failure(std::string why) const;
     CApplyEnd BadPatch(CPatchError error);
     bool Unchanged() const;
-    std::optional<std::string> WriteBytes(int fd, std::string& sha256) const;
     std::optional<std::string> WriteResult(int fd, std::string& sha256) const;
     bool WriteInPlace(class CFileEdit& edit);
     CApplyEnd ReplaceFile(class CFileEdit& edit, mode_t mode);
