@@ -658,26 +658,28 @@ TEST_F(CKivCliTest, AKilledReportRewriteLeavesTheOldReport)
     WritePair();
     ASSERT_EQ(Run({"-f", "xml", "-o", report, m_dir.Path("a"), m_dir.Path("b")}).nStatus, 1);
     const std::string old = Read(report);
-    const auto temporary = [this]
+    // The size of the temporary file, or nothing when there is none.
+    const auto temporary = [this]() -> std::optional<std::uintmax_t>
     {
         for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path("")))
             if (entry.path().filename().string().rfind(".report.xml.kivtmp-", 0) == 0)
-                return true;
-        return false;
+                return entry.file_size();
+        return std::nullopt;
     };
-    // The test build of kiv-cli waits at its second write for ever: the signal always comes in the middle.
+    // The test build of kiv-cli waits at its second write for ever: once the first is in the temporary
+    // file, the signal always comes in the middle of the report.
     m_strProgram = KIV_CLI_FAULTS_PATH;
     ::setenv("KIV_STALL_WRITE", "2", 1);
     for (const int signal : {SIGTERM, SIGHUP})
     {
         SCOPED_TRACE(signal);
         const pid_t pid = Start({"-f", "xml", "-o", report, m_dir.Path("zeros"), m_dir.Path("ones")});
-        EXPECT_TRUE(WaitUntil(temporary));
+        EXPECT_TRUE(WaitUntil([&] { return temporary().value_or(0) > 0; }));
         ::kill(pid, signal);
         const CResult result = Wait(pid);
         EXPECT_EQ(result.nSignal, signal);
         EXPECT_EQ(Read(report), old);
-        EXPECT_FALSE(temporary());
+        EXPECT_FALSE(temporary().has_value());
     }
 }
 

@@ -603,7 +603,9 @@ TEST_P(AlignedWalkShapeTest, NearTheLeastCost)
     EXPECT_EQ(dearer, 0) << dearest;
     std::sort(ratios.begin(), ratios.end());
     if (c.bNoDearer)
+    {
         EXPECT_LE(ratios[ratios.size() * 99 / 100], 1.10);
+    }
     EXPECT_LE(ratios.back(), 1.5);
 }
 

@@ -79,11 +79,15 @@ TEST(HexLayout, LinesAndAddressesRoundTripOverAlignedStores)
                     ASSERT_EQ(start, next) << line;
                     const std::uint64_t found = layout.LineOf(side, static_cast<std::uint64_t>(start));
                     if (bytes != 0)
+                    {
                         ASSERT_EQ(found, line);
+                    }
                     else
                     {
                         if (start < static_cast<std::int64_t>(size))
+                        {
                             ASSERT_GT(found, line);
+                        }
                         ASSERT_GT(layout.LineBytes(line, side == kFirstSide ? kSecondSide : kFirstSide), 0u);
                     }
                     next = start + bytes;
