@@ -250,22 +250,28 @@ private slots:
     void aPatchThatCannotBeWrittenChangesNothing_data()
     {
         QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<QByteArray>("patch"); // empty: the one saved
         QTest::addColumn<QString>("said");
-        QTest::newRow("conflicts") << Differing(0x100, {0x40, 0x10})
+        QTest::newRow("conflicts") << Differing(0x100, {0x40, 0x10}) << QByteArray()
                                    << QStringLiteral(
                                           "1 of 3 entries do not match the file:\nat 0000000000000010 "
                                           "(line 6): expected 41, found 43\n\nNothing was written.");
         QTest::newRow("already applied")
-            << Differing(0x100, {0x10, 0x80})
+            << Differing(0x100, {0x10, 0x80}) << QByteArray()
             << QStringLiteral("The patch is already applied: nothing was written.");
+        QTest::newRow("malformed") << Differing(0x100, {0x40}) << QByteArray("kiv-patch 1\nsource 1 2\n")
+                                   << QStringLiteral(": line 2: the SHA-256 must have 64 hexadecimal digits");
     }
     void aPatchThatCannotBeWrittenChangesNothing()
     {
         QFETCH(QByteArray, target);
+        QFETCH(QByteArray, patch);
         QFETCH(QString, said);
         m_pFixture->Compare(QStringLiteral("first"), Differing(0x100, {0x40}), QStringLiteral("second"),
                             Differing(0x100, {0x10, 0x80}));
         SavePatch(QStringLiteral("p"), 0);
+        if (!patch.isEmpty())
+            WriteFile(m_pFixture->dir, QStringLiteral("p.kivpatch"), patch);
         const QString path = WriteFile(m_pFixture->dir, QStringLiteral("target"), target);
         m_pFixture->dialogs.openAnswers.push_back(path);
         m_pFixture->Choose(kCmdOpenFirstFile);
