@@ -129,6 +129,13 @@ read -r p r c <<<"$(measure "'$build/kiv-cli' --apply '$dir/kiv-patch.txt' '$a' 
   "cp '$diff' '$dir/kiv-repaired.bin'")"
 line "(l) --apply -o of 1,000,000 entries, against --edit" "$p" "$(awk -v r="$r" -v c="$c" 'BEGIN { print r - c }')" \
   apply edit "<= 1.5"
+# The same patch applied in place to a copy of the first file, beside the repair (both copies' time taken
+# out).
+read -r p r c <<<"$(measure "cp '$a' '$dir/kiv-patched.bin' && '$build/kiv-cli' --apply '$dir/kiv-patch.txt' '$dir/kiv-patched.bin' --yes --no-backup" \
+  "cp '$diff' '$dir/kiv-repaired.bin' && '$build/kiv-cli' -q --edit second --yes --no-backup '$a' '$dir/kiv-repaired.bin'" \
+  "cp '$diff' '$dir/kiv-repaired.bin'")"
+line "(n) --apply in place of 1,000,000 entries" "$(awk -v p="$p" -v c="$c" 'BEGIN { print p - c }')" \
+  "$(awk -v r="$r" -v c="$c" 'BEGIN { print r - c }')" apply edit "<= 1.5"
 rm -f "$dir/kiv-patched.bin" "$dir/kiv-repaired.bin"
 
 # The window, started, comparing and closing unattended (offscreen), against kiv-cli on the same pair.
