@@ -2,6 +2,7 @@
 
 #include "platform/CReadFile.h"
 #include "platform/CReportFile.h"
+#include "platform/FileCalls.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -52,11 +53,31 @@ bool CKivPatchWriter::Fail(std::string why)
 bool CKivPatchWriter::Begin(const CPatchFile& source, const CPatchFile& target, std::string_view firstName,
                             std::string_view secondName)
 {
-    m_file.Text() += "kiv-patch 1\n# first: " + CommentText(firstName) +
-                     "\n# second: " + CommentText(secondName) + "\nsource " + std::to_string(source.nSize) +
-                     " " + source.strSha256 + "\ntarget " + std::to_string(target.nSize) + " " +
-                     target.strSha256 + "\n";
+    std::string header = "kiv-patch 1\n# first: " + CommentText(firstName) +
+                         "\n# second: " + CommentText(secondName) + "\nsource " +
+                         std::to_string(source.nSize) + " ";
+    m_nSourceHashAt = header.size();
+    header += source.strSha256 + "\ntarget " + std::to_string(target.nSize) + " ";
+    m_nTargetHashAt = header.size();
+    header += target.strSha256 + "\n";
+    m_file.Text() += header;
     return m_file.EndPiece() || Fail(std::strerror(errno));
+}
+
+bool CKivPatchWriter::PutHashes(int fd, const std::string& source, const std::string& target)
+{
+    for (const auto& [at, hash] : {std::pair(m_nSourceHashAt, &source), std::pair(m_nTargetHashAt, &target)})
+        for (std::size_t done = 0; done < hash->size();)
+        {
+            const ssize_t n =
+                FileCall::Pwrite(fd, hash->data() + done, hash->size() - done, static_cast<off_t>(at + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return Fail(std::strerror(n < 0 ? errno : EIO));
+            done += static_cast<std::size_t>(n);
+        }
+    return true;
 }
 
 bool CKivPatchWriter::Change(std::uint64_t x, std::uint64_t y, std::uint8_t oldByte, std::uint8_t newByte)

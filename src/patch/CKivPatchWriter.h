@@ -29,6 +29,10 @@ public:
              const CReadFile& file) override;
     // Writes the pending "!" line and flushes.
     bool End() override;
+    // Puts the files' SHA-256 in place of those given to Begin, in the patch written whole and from its
+    // start to fd (a file, not a pipe), once End has flushed it; so the hashes can be computed while the
+    // entries are written. False with Error() when a write failed.
+    bool PutHashes(int fd, const std::string& source, const std::string& target);
     const std::string& Error() const override { return m_strError; }
 
 private:
@@ -37,6 +41,9 @@ private:
 
     CReportFile& m_file;
     std::string m_strError;
+    // Where Begin wrote the hashes, from the patch's start.
+    std::uint64_t m_nSourceHashAt = 0;
+    std::uint64_t m_nTargetHashAt = 0;
     // The pending run of changed bytes.
     std::uint64_t m_nRunSource = 0;
     std::uint64_t m_nRunTarget = 0;

@@ -33,8 +33,10 @@ COptionValues RestOfFiles(COptionValues values, const CRunEnd& end)
 class CPatchMaker
 {
 public:
-    CPatchMaker(CComparisonState& state, IPatchWriter& writer, CPatchHashes* pHashes)
-        : m_state(state), m_writer(writer), m_pHashes(pHashes)
+    // With pLater, the Kiv patch's hashes are put in once its entries are written to fd, a file.
+    CPatchMaker(CComparisonState& state, IPatchWriter& writer, CPatchHashes* pHashes,
+                CKivPatchWriter* pLater = nullptr, int fd = -1)
+        : m_state(state), m_writer(writer), m_pHashes(pHashes), m_pLater(pLater), m_fd(fd)
     {
     }
 
@@ -42,6 +44,8 @@ public:
 
 private:
     bool Header();
+    // The SHA-256 of both files (said when one cannot be read).
+    std::optional<std::pair<std::string, std::string>> Hashes();
     // False with bInterrupted set when a person stopped it.
     bool Entries(bool& bInterrupted);
     bool Tail();
@@ -53,8 +57,26 @@ private:
     CComparisonState& m_state;
     IPatchWriter& m_writer;
     CPatchHashes* m_pHashes;
+    std::optional<CPatchHashes> m_own; // when none were given
+    CKivPatchWriter* m_pLater;
+    int m_fd;
     std::uint64_t m_nEntries = 0;
 };
+
+std::optional<std::pair<std::string, std::string>> CPatchMaker::Hashes()
+{
+    const CFileSlot& first = m_state.Slot(kFirstSide);
+    const CFileSlot& second = m_state.Slot(kSecondSide);
+    const std::optional<std::string> firstHash = m_pHashes->Get(false);
+    const std::optional<std::string> secondDigest = m_pHashes->Get(true);
+    if (!firstHash || !secondDigest)
+    {
+        m_state.Host().MessageBox(
+            MakeMessage(EMessage::CannotReadFile, firstHash ? second.m_strPath : first.m_strPath));
+        return std::nullopt;
+    }
+    return std::pair(*firstHash, *secondDigest);
+}
 
 bool CPatchMaker::Header()
 {
@@ -62,19 +84,14 @@ bool CPatchMaker::Header()
     const CFileSlot& second = m_state.Slot(kSecondSide);
     if (!m_writer.NeedsHashes())
         return m_writer.Begin({first.m_nSize, {}}, {second.m_nSize, {}}, first.m_strPath, second.m_strPath);
-    std::optional<CPatchHashes> own;
     if (!m_pHashes)
-        m_pHashes = &own.emplace(first.m_hFile, first.m_nSize, second.m_hFile, second.m_nSize);
-    const std::optional<std::string> firstHash = m_pHashes->Get(false);
-    const std::optional<std::string> secondDigest = m_pHashes->Get(true);
-    if (!firstHash || !secondDigest)
-    {
-        m_state.Host().MessageBox(
-            MakeMessage(EMessage::CannotReadFile, firstHash ? second.m_strPath : first.m_strPath));
-        return false;
-    }
-    return m_writer.Begin({first.m_nSize, *firstHash}, {second.m_nSize, *secondDigest}, first.m_strPath,
-                          second.m_strPath);
+        m_pHashes = &m_own.emplace(first.m_hFile, first.m_nSize, second.m_hFile, second.m_nSize);
+    // Written later, the hashes take as much room as now.
+    const std::string room(64, '0');
+    const std::optional<std::pair<std::string, std::string>> hashes =
+        m_pLater ? std::pair(room, room) : Hashes();
+    return hashes && m_writer.Begin({first.m_nSize, hashes->first}, {second.m_nSize, hashes->second},
+                                    first.m_strPath, second.m_strPath);
 }
 
 bool CPatchMaker::Entries(bool& bInterrupted)
@@ -145,11 +162,20 @@ CWriteResult CPatchMaker::Make(const COptionValues& values, CRunEnd end, const s
     }
     if (!Tail() || !m_writer.End())
         return CannotWrite(name);
+    if (m_pLater)
+    {
+        const std::optional<std::pair<std::string, std::string>> hashes = Hashes();
+        if (!hashes)
+            return failed();
+        if (!m_pLater->PutHashes(m_fd, hashes->first, hashes->second))
+            return CannotWrite(name);
+    }
     return {EWriteOutcome::Completed, std::string(), m_nEntries, std::nullopt};
 }
-// The patch of kind written to fd, which the caller keeps open.
+// The patch of kind written to fd, which the caller keeps open; with bNewFile, fd is a new file written
+// from its start, where a Kiv patch's hashes can be put in after its entries.
 CWriteResult Make(CComparisonState& state, EPatchKind kind, const COptionValues& values, const CRunEnd& end,
-                  int fd, const std::string& name, CPatchHashes* pHashes)
+                  int fd, const std::string& name, CPatchHashes* pHashes, bool bNewFile)
 {
     CReportFile file;
     file.Attach(fd);
@@ -168,7 +194,7 @@ CWriteResult Make(CComparisonState& state, EPatchKind kind, const COptionValues&
     case EPatchKind::Kiv:
         break;
     }
-    CPatchMaker maker(state, *writer, pHashes);
+    CPatchMaker maker(state, *writer, pHashes, bNewFile && kind == EPatchKind::Kiv ? &kiv : nullptr, fd);
     return maker.Make(values, end, name);
 }
 } // namespace
@@ -212,7 +238,7 @@ CWriteResult SavePatch(CComparisonState& state, EPatchKind kind, const COptionVa
     CReplacingOutput output;
     if (!output.Create(path))
         return WriteFailure(MakeMessage(EMessage::CannotWriteFile, path), ErrorText(errno));
-    const CWriteResult result = Make(state, kind, values, end, output.Descriptor(), path, pHashes);
+    const CWriteResult result = Make(state, kind, values, end, output.Descriptor(), path, pHashes, true);
     if (result.eOutcome != EWriteOutcome::Completed)
         return result;
     if (!output.Commit())
@@ -223,5 +249,5 @@ CWriteResult SavePatch(CComparisonState& state, EPatchKind kind, const COptionVa
 CWriteResult SavePatchTo(CComparisonState& state, EPatchKind kind, const COptionValues& values,
                          const CRunEnd& end, int fd, const std::string& name, CPatchHashes* pHashes)
 {
-    return Make(state, kind, values, end, fd, name, pHashes);
+    return Make(state, kind, values, end, fd, name, pHashes, false);
 }

@@ -293,6 +293,39 @@ TEST_F(CKivPatchTest, OutputIsNeitherTheFileNorThePatch)
     EXPECT_EQ(ReadAll(m_strFile), "abcdefgh");
 }
 
+// A write of a patch to a file that fails, the hashes' too (put in after the entries), leaves the file as
+// it was; once none fails, the patch has both files' hashes.
+TEST_F(CKivPatchTest, FailedWritesOfAPatchLeaveTheOldOne)
+{
+    const std::string second = m_dir.Write("second", CBytes{'a', 'b', 'X', 'Y', 'e', 'f', 'g', 'h'});
+    const std::string out = m_dir.Write("out", CBytes{'o', 'l', 'd'});
+    for (unsigned n = 1;; ++n)
+    {
+        CScriptedHost host;
+        CComparisonState state(host, host);
+        ASSERT_TRUE(state.OpenFile(kFirstSide, m_strFile));
+        ASSERT_TRUE(state.OpenFile(kSecondSide, second));
+        const COptionValues values;
+        const CRunEnd end = state.Compare(values);
+        ArmFileFaults({CFileFault(EFileCall::Write, n, EFault::Fail, EIO)});
+        const CWriteResult result = SavePatch(state, EPatchKind::Kiv, values, end, out);
+        const bool bMet = FileCallsMade(EFileCall::Write) >= n;
+        ArmFileFaults({});
+        if (bMet)
+        {
+            EXPECT_NE(result.eOutcome, EWriteOutcome::Completed) << n;
+            EXPECT_EQ(ReadAll(out), "old") << n;
+            continue;
+        }
+        ASSERT_EQ(result.eOutcome, EWriteOutcome::Completed);
+        const std::string text = ReadAll(out);
+        EXPECT_NE(text.find("source 8 " + Sha256Hex("abcdefgh", 8) + "\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("target 8 " + Sha256Hex("abXYefgh", 8) + "\n"), std::string::npos) << text;
+        EXPECT_GE(n, 3u); // the entries, then each hash
+        break;
+    }
+}
+
 // Every file call of the writing that fails, whichever of its kind it is, leaves the output as it was
 // and no temporary file; once no call fails, the result is written.
 TEST_F(CKivPatchTest, FailedFileCallsLeaveTheOutputAsItWas)
