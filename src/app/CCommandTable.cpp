@@ -53,6 +53,12 @@ const CCommandInfo kCommands[] = {
      "Edits the first file, second file - master\nEdits the first file", nullptr, nullptr, kGuarded},
     {kCmdEditSecondFile, "E&dit Second File", "Ctrl+D",
      "Edits the second file, first file - master\nEdits the second file", nullptr, nullptr, kGuarded},
+    {kCmdApplyPatchToFirst, "Apply &Patch to First File...", "",
+     "Changes the first file as a patch describes\nApplies a patch to the first file", nullptr, nullptr,
+     kGuarded},
+    {kCmdApplyPatchToSecond, "Apply Patch to Seco&nd File...", "",
+     "Changes the second file as a patch describes\nApplies a patch to the second file", nullptr, nullptr,
+     kGuarded},
     {kCmdGoTo, "&Go To...", "Ctrl+G", "Goes to the specified address\nGoes to the specified address", nullptr,
      nullptr, kGuarded},
     {kCmdFindShift, "Find S&hift", "Ctrl+H",
@@ -62,6 +68,9 @@ const CCommandInfo kCommands[] = {
      "Exports the found discrepancies to Excel\nExports to Excel", nullptr, nullptr, kGuarded},
     {kCmdSaveAs, "Save &As...", "",
      "Saves the found discrepancies to the specified file type\nSaves to the specified file type", nullptr,
+     nullptr, kGuarded},
+    {kCmdSavePatch, "Save Pa&tch...", "",
+     "Saves the differences as a patch that turns the first file into the second\nSaves a patch", nullptr,
      nullptr, kGuarded},
     {kCmdPrint, "&Print...", "Ctrl+P", "Prints the found discrepancies\nPrint", nullptr, nullptr, kGuarded},
     {kCmdPrintDirect, "Print Direct", "", "", nullptr, nullptr, kGuarded},
@@ -221,12 +230,12 @@ QMenu& CCommandTable::AddMenu(QMenuBar& menuBar, const char* title, std::initial
 void CCommandTable::BuildMenus(QMenuBar& menuBar)
 {
     AddMenu(menuBar, "&File",
-            {kCmdExportToExcel, kCmdSaveAs, kSeparator, kCmdPrint, kCmdPrintPreview, kCmdPrintSetup,
-             kSeparator, kCmdAppExit});
+            {kCmdExportToExcel, kCmdSaveAs, kCmdSavePatch, kSeparator, kCmdPrint, kCmdPrintPreview,
+             kCmdPrintSetup, kSeparator, kCmdAppExit});
     AddMenu(menuBar, "&Actions",
             {kCmdOpenFirstFile, kCmdOpenSecondFile, kSeparator, kCmdCompare, kCmdReset, kSeparator,
              kCmdCheckAll, kCmdRemoveCheck, kCmdFastRefresh, kCmdEditFirstFile, kCmdEditSecondFile,
-             kSeparator, kCmdGoTo, kCmdFindShift});
+             kCmdApplyPatchToFirst, kCmdApplyPatchToSecond, kSeparator, kCmdGoTo, kCmdFindShift});
     // The map and the hex context are panes of the window, not ways of showing the lists: the drop-down
     // leaves them out, and the steps between discrepancies with them.
     QMenu& view = AddMenu(menuBar, "&View", kViewItems);

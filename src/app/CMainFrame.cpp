@@ -10,6 +10,7 @@
 #include "app/CRecentFileList.h"
 #include "app/CViewCommands.h"
 #include "app/HelpFile.h"
+#include "app/PatchExtension.h"
 #include "app/ReportExtension.h"
 #include "app/TemporaryWorkbookPath.h"
 #include "compare/FindRow.h"
@@ -18,6 +19,11 @@
 #include "options/CAdditionalPage.h"
 #include "options/CGeneralPage.h"
 #include "options/COptionsBar.h"
+#include "patch/CPatchApplier.h"
+#include "patch/PatchCheckText.h"
+#include "patch/SavePatch.h"
+#include "patch/SaveTickedPatch.h"
+#include "platform/CFileIdentity.h"
 #include "reports/CXlsxApplication.h"
 #include "reports/ExportToExcel.h"
 #include "reports/SaveReport.h"
@@ -53,6 +59,16 @@ namespace
 std::string ToBytes(const QString& path)
 {
     return QFile::encodeName(path).toStdString();
+}
+
+// The file the repair of a run in mode writes, or nothing outside the editing modes.
+std::optional<ESide> EditedSide(ECompareMode mode)
+{
+    if (mode == ECompareMode::FirstMaster)
+        return kSecondSide;
+    if (mode == ECompareMode::SecondMaster)
+        return kFirstSide;
+    return std::nullopt;
 }
 
 // The size of a new window on screen: most of it, within reason.
@@ -215,6 +231,13 @@ void CMainFrame::BindCommands()
         kCmdExportToExcel, [this] { OnExportToExcel(); }, listUpdate);
     commands.Bind(
         kCmdFindShift, [this] { OnFindShift(); }, listUpdate);
+    commands.Bind(
+        kCmdSavePatch, [this] { OnSavePatch(); }, [this](CCmdUI& ui) { OnUpdateSavePatch(ui); });
+    for (const ESide side : {kFirstSide, kSecondSide})
+        commands.Bind(
+            side == kFirstSide ? kCmdApplyPatchToFirst : kCmdApplyPatchToSecond,
+            [this, side] { OnApplyPatch(side); },
+            [this, side](CCmdUI& ui) { ui.Enable(m_state.Slot(side).m_bOpen); });
     commands.Bind(
         kCmdDifferenceMap, [this] { m_pDifferenceMap->SetShown(!m_pDifferenceMap->IsShown()); },
         [this](CCmdUI& ui) { ui.SetCheck(m_pDifferenceMap->IsShown()); });
@@ -470,6 +493,126 @@ void CMainFrame::OfferToSaveWorkbook(const QString& path, const std::string& why
         return;
     if (const CResult saved = SaveWorkbookAs(m_state, ToBytes(path), ToBytes(choice->strPath)); !saved)
         m_host.MessageBox(*saved.failure);
+}
+
+void CMainFrame::OnSavePatch()
+{
+    if (const std::optional<std::string> why = WhyNoPatchOfResults(m_state.m_settings, m_state.m_runEnd))
+    {
+        m_host.MessageBox(MakeMessage(EMessage::PatchNotSaved, *why));
+        return;
+    }
+    // In the editing modes the patch is what the repair would write: a Kiv patch of the edited file.
+    const std::optional<ESide> edited = EditedSide(m_state.m_settings.m_nCompareMode);
+    QStringList filters = {QStringLiteral("Kiv patch (*.kivpatch)"), QStringLiteral("VCDIFF (*.vcdiff)"),
+                           QStringLiteral("IPS (*.ips)")};
+    if (edited)
+        filters = filters.mid(0, 1);
+    const QString title = !edited ? QStringLiteral("Save Patch")
+                          : *edited == kFirstSide
+                              ? QStringLiteral("Save Patch of the Ticked Rows (First File)")
+                              : QStringLiteral("Save Patch of the Ticked Rows (Second File)");
+    QString name = QStringLiteral("Untitled");
+    for (;;)
+    {
+        const std::optional<IFileDialogs::CSaveChoice> choice =
+            m_pFileDialogs->GetSaveFileName(this, title, filters, name);
+        if (!choice)
+            return;
+        std::string path = ToBytes(choice->strPath);
+        bool bAppended = false;
+        EPatchKind kind = CompletePatchPath(path, edited ? 0 : choice->nFilter, bAppended);
+        if (edited && kind != EPatchKind::Kiv)
+        {
+            path += ".kivpatch";
+            kind = EPatchKind::Kiv;
+            bAppended = true;
+        }
+        // The dialog asked only about the name it returned; a name completed here is asked about now.
+        std::error_code error;
+        if (bAppended && std::filesystem::exists(std::filesystem::symlink_status(path, error)) &&
+            m_host.MessageBox(MakeMessage(EMessage::ReplaceFile, path)) != EAnswer::Yes)
+        {
+            name = choice->strPath;
+            continue;
+        }
+        ShowFailure(edited ? SaveTickedPatch(m_state, *edited, path)
+                           : SavePatch(m_state, kind, m_pOptionsBar->Values(), m_state.m_runEnd, path));
+        return;
+    }
+}
+
+void CMainFrame::OnUpdateSavePatch(CCmdUI& ui) const
+{
+    ui.Enable(m_state.ResultsEditable());
+}
+
+void CMainFrame::OnApplyPatch(ESide side)
+{
+    const std::optional<QString> chosen = m_pFileDialogs->GetOpenFileName(
+        this, side == kFirstSide ? QStringLiteral("The patch to apply to the first file")
+                                 : QStringLiteral("The patch to apply to the second file"));
+    if (!chosen)
+        return;
+    const std::string patch = ToBytes(*chosen);
+    const std::string file = m_state.Slot(side).m_strPath;
+    CPatchApplier applier;
+    CApplyEnd end;
+    {
+        const CBusyState::CGuard busy(m_state.m_busy);
+        const CWaitCursor wait(m_host);
+        end = applier.Check(patch, file, false);
+    }
+    if (!ShowPatchCheck(end, patch, file))
+        return;
+    const std::optional<CFileIdentity> before = IdentityOfPath(file);
+    end = applier.ApplyInPlace(m_host, m_state.m_busy);
+    if (IdentityOfPath(file) != before)
+        ForgetResultsOfChangedFile(file);
+    if (end.eOutcome == EApplyOutcome::Applies)
+        m_host.MessageBox(MakeMessage(EMessage::PatchApplied, {patch, file, AppliedText(end)}));
+    else if (!end.strFailure.empty())
+        m_host.MessageBox(WithReason(MakeMessage(EMessage::CannotApplyPatch, {patch, file}), end.strFailure));
+}
+
+// What the check found, before any question; true when the patch can be written.
+bool CMainFrame::ShowPatchCheck(const CApplyEnd& end, const std::string& patch, const std::string& file)
+{
+    switch (end.eOutcome)
+    {
+    case EApplyOutcome::Applies:
+    case EApplyOutcome::AlreadyApplied:
+        m_host.MessageBox(
+            MakeMessage(EMessage::PatchChecked, {PatchKindText(end.eKind), patch, file, CheckText(end)}));
+        return end.eOutcome == EApplyOutcome::Applies;
+    case EApplyOutcome::Conflicts:
+        m_host.MessageBox(
+            MakeMessage(EMessage::PatchConflicts, {PatchKindText(end.eKind), patch, file, CheckText(end)}));
+        return false;
+    case EApplyOutcome::BadPatch:
+        m_host.MessageBox(WithReason(MakeMessage(EMessage::CannotApplyPatch, {patch, file}),
+                                     end.error->strWhere + ": " + end.error->strText));
+        return false;
+    case EApplyOutcome::Failed:
+        break;
+    }
+    m_host.MessageBox(WithReason(MakeMessage(EMessage::CannotApplyPatch, {patch, file}), end.strFailure));
+    return false;
+}
+
+// A patch changed the file at path, or put another in its place: the results no longer describe it, and
+// every slot that shows it opens it again.
+void CMainFrame::ForgetResultsOfChangedFile(const std::string& path)
+{
+    m_host.SetStatusText(1, std::string());
+    m_state.ClearLists();
+    m_state.DeleteDiscrepancies();
+    m_state.ForgetComparedFiles();
+    m_state.m_bHaveResults = false;
+    m_host.SetLamp(ELamp::Idle);
+    for (const ESide side : {kFirstSide, kSecondSide})
+        if (m_state.Slot(side).m_bOpen && m_state.Slot(side).m_strPath == path)
+            OpenFile(side, path);
 }
 
 void CMainFrame::ShowFailure(const CWriteResult& result)

@@ -97,6 +97,11 @@ public:
     void OnEditFile(ESide edited);
     void OnUpdateEditFile(CCmdUI& ui, ESide edited) const;
     void OnExportToExcel();
+    // File > Save Patch: the patch of the whole files, or in the editing modes of the ticked rows.
+    void OnSavePatch();
+    void OnUpdateSavePatch(CCmdUI& ui) const;
+    // Apply Patch to First File (side kFirstSide) and to Second File.
+    void OnApplyPatch(ESide side);
     // Shows what failed of a report or an export, if anything did.
     void ShowFailure(const CWriteResult& result);
     void OfferToSaveWorkbook(const QString& path, const std::string& why);
@@ -127,6 +132,8 @@ private:
     void BindCommands();
     void SetTabOrder();
     CWindowPlacement CurrentPlacement() const;
+    bool ShowPatchCheck(const struct CApplyEnd& end, const std::string& patch, const std::string& file);
+    void ForgetResultsOfChangedFile(const std::string& path);
 
     std::unique_ptr<IFileDialogs> m_pDesktopDialogs;
     IFileDialogs* m_pFileDialogs;

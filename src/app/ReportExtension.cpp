@@ -19,8 +19,8 @@ const char* ExtensionOf(EReportFormat format)
     }
     return "txt";
 }
+} // namespace
 
-// The text after the last dot of the file name (a dot in a folder name does not count), lower case.
 std::string LowerExtension(const std::string& name)
 {
     const std::size_t slash = name.rfind('/');
@@ -32,7 +32,6 @@ std::string LowerExtension(const std::string& name)
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return extension;
 }
-} // namespace
 
 std::string CompleteReportPath(const std::string& name, EReportFormat format, bool& bAppended)
 {

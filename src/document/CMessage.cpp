@@ -56,6 +56,16 @@ const CMessageInfo kMessages[] = {
     {EMessage::CannotWriteFile, "Cannot write the file %s", "Error Writing File", kOk, EIcon::Stop},
     {EMessage::ReplaceFile, "%s already exists.\nDo you want to replace it?", "Kiv", kYesNo, EIcon::Question},
     {EMessage::CannotPrint, "Cannot print on %s", "Error Printing", kOk, EIcon::Stop},
+    {EMessage::InterruptPatch, "Interrupt saving the patch?", "Kiv", kYesNo, EIcon::Question},
+    {EMessage::PatchNotSaved, "No patch was saved.\n%s", "Save Patch", kOk, EIcon::Stop},
+    {EMessage::PatchChecked, "%s\n\n%s\n\nchecked against the file\n\n%s\n\n%s", "Apply Patch", kOk,
+     EIcon::Information},
+    {EMessage::PatchConflicts, "%s\n\n%s\n\nchecked against the file\n\n%s\n\n%s", "Apply Patch", kOk,
+     EIcon::Stop},
+    {EMessage::PatchApplied, "The patch\n\n%s\n\nwas applied to the file\n\n%s\n\n%s", "Apply Patch", kOk,
+     EIcon::Information},
+    {EMessage::CannotApplyPatch, "Cannot apply the patch %s to the file %s", "Error Applying Patch", kOk,
+     EIcon::Stop},
     {EMessage::InterruptExcel, "Interrupt export to Excel?", "Kiv", kYesNo, EIcon::Question},
     {EMessage::TooManyForExcel, "Too many discrepancies for sending to Excel", "Kiv", kOk, EIcon::Stop},
     {EMessage::CannotOpenExcel, "Can't open Excel", "Export error", kOk, EIcon::Stop},
@@ -146,6 +156,12 @@ bool IsName(EMessage id, std::size_t index)
         return index <= 1;
     case EMessage::WorkbookNotShown:
         return index == 1;
+    case EMessage::PatchChecked:
+    case EMessage::PatchConflicts:
+        return index == 1 || index == 2;
+    case EMessage::PatchApplied:
+    case EMessage::CannotApplyPatch:
+        return index <= 1;
     case EMessage::CannotOpenFile:
     case EMessage::InvalidShift:
     case EMessage::CannotReadFile:

@@ -65,6 +65,14 @@ enum class EMessage
     ReplaceFile,     // %s: the path
     CannotPrint,     // %s: the printer's name
 
+    // Patches
+    InterruptPatch,
+    PatchNotSaved,    // %s: why
+    PatchChecked,     // the kind, the patch path, the file path, what the check found
+    PatchConflicts,   // the kind, the patch path, the file path, the entries that do not match
+    PatchApplied,     // the patch path, the file path, what was written
+    CannotApplyPatch, // the patch path, the file path; the reason after it
+
     // Spreadsheet export
     InterruptExcel,
     TooManyForExcel,

@@ -1,6 +1,6 @@
 #include "patch/CForwardReader.h"
 
-#include "patch/Sha256.h"
+#include "patch/CBackgroundSha256.h"
 #include "platform/CReadFile.h"
 
 #include <algorithm>
@@ -10,7 +10,7 @@ namespace
 constexpr std::uint64_t kBlock = 1 << 20;
 }
 
-CForwardReader::CForwardReader(const CReadFile& file, std::uint64_t size, CSha256* pHash)
+CForwardReader::CForwardReader(const CReadFile& file, std::uint64_t size, CBackgroundSha256* pHash)
     : m_file(file), m_nSize(size), m_pHash(pHash)
 {
 }

@@ -6,7 +6,7 @@
 #include <string_view>
 
 class CReadFile;
-class CSha256;
+class CBackgroundSha256;
 
 // Reads a file forward in blocks of 1 MiB, each block once: the bytes at offsets that never go back. With
 // a hash, every byte of the file passes through it in order (blocks skipped over are read for it), and
@@ -15,7 +15,7 @@ class CSha256;
 class CForwardReader
 {
 public:
-    CForwardReader(const CReadFile& file, std::uint64_t size, CSha256* pHash = nullptr);
+    CForwardReader(const CReadFile& file, std::uint64_t size, CBackgroundSha256* pHash = nullptr);
 
     // Gives fn the pieces of the count bytes at offset that the file holds (none past its end), in order.
     // offset may not lie before an offset asked earlier. False when a read failed.
@@ -44,7 +44,7 @@ private:
 
     const CReadFile& m_file;
     std::uint64_t m_nSize;
-    CSha256* m_pHash;
+    CBackgroundSha256* m_pHash;
     std::string m_strBlock;
     std::uint64_t m_nBlock = 0; // the offset of the current block
     std::uint64_t m_nNext = 0;  // the offset of the block after the last one read

@@ -3,7 +3,6 @@
 #include "document/CHost.h"
 #include "document/FileDescription.h"
 #include "edit/CFileEdit.h"
-#include "patch/CForwardReader.h"
 #include "patch/CInPlaceWrites.h"
 #include "patch/CPatchInput.h"
 #include "patch/CPatchedOutput.h"
@@ -11,6 +10,7 @@
 #include "patch/CVcdiffDecoder.h"
 #include "patch/PatchKindOf.h"
 #include "patch/ReadKivPatch.h"
+#include "patch/WriteChecked.h"
 #include "platform/CopyFile.h"
 #include "platform/FileCalls.h"
 
@@ -36,24 +36,6 @@ std::optional<std::string> ReadWhole(const CReadFile& file)
         at += count;
     }
     return bytes;
-}
-
-// Writes all of bytes to fd; false with errno when a write failed.
-bool WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty())
-    {
-        const ssize_t n = FileCall::Write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-        {
-            errno = n < 0 ? errno : EIO;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
 }
 } // namespace
 
@@ -178,9 +160,11 @@ bool CPatchApplier::Unchanged() const
     return patch && file && patch->IsSameContent(*m_patchIdentity) && file->IsSameContent(*m_fileIdentity);
 }
 
-// The result into the temporary file, with its SHA-256; a failure says why.
+// The result into the temporary file, every byte of it read back, with its SHA-256 for a Kiv patch; a
+// failure says why.
 std::optional<std::string> CPatchApplier::WriteResult(int fd, std::string& sha256) const
 {
+    std::string readBack;
     if (m_nScratch >= 0)
     {
         std::string piece(kPiece, '\0');
@@ -193,8 +177,10 @@ std::optional<std::string> CPatchApplier::WriteResult(int fd, std::string& sha25
                 return "the decoded result could not be read back: " + ErrorText(errno);
             if (n == 0)
                 return std::nullopt;
-            if (!WriteAll(fd, std::string_view(piece.data(), static_cast<std::size_t>(n))))
-                return "the result could not be written: " + ErrorText(errno);
+            const std::string_view bytes(piece.data(), static_cast<std::size_t>(n));
+            if (const std::optional<std::string> why =
+                    WriteChecked(fd, static_cast<std::uint64_t>(at), bytes, readBack))
+                return "the result " + *why;
             at += n;
         }
     }
@@ -204,8 +190,8 @@ std::optional<std::string> CPatchApplier::WriteResult(int fd, std::string& sha25
         if (!file)
             return m_strFilePath + ": " + ErrorText(EIO);
         const std::string result = m_ips->Apply(std::move(*file));
-        if (!WriteAll(fd, result))
-            return "the result could not be written: " + ErrorText(errno);
+        if (const std::optional<std::string> why = WriteChecked(fd, 0, result, readBack))
+            return "the result " + *why;
         return std::nullopt;
     }
     CPatchInput in(m_patch.Descriptor());
@@ -231,18 +217,6 @@ std::string DescriptionNow(const CReadFile& file)
     return text;
 }
 
-// The SHA-256 of the file as it is now, or nothing when it cannot be read.
-std::optional<std::string> HashNow(const CReadFile& file)
-{
-    const std::optional<CFileIdentity> now = file.Identity();
-    if (!now)
-        return std::nullopt;
-    CSha256 hash;
-    CForwardReader reader(file, now->nSize, &hash);
-    if (!reader.Finish())
-        return std::nullopt;
-    return hash.HexDigest();
-}
 } // namespace
 
 bool CPatchApplier::WriteInPlace(CFileEdit& edit)
@@ -268,6 +242,10 @@ CApplyEnd CPatchApplier::ApplyInPlace(CHost& host, CBusyState& busy)
 {
     if (m_checked.eOutcome != EApplyOutcome::Applies)
         return m_checked;
+    if (m_checked.check.bInPlace && m_checked.check.SourceHashMatches() &&
+        m_checked.check.strResultSha256 != m_checked.check.target.strSha256)
+        return Failure(m_strFilePath +
+                       ": the result's SHA-256 would not be the patch's target. Nothing was changed.");
     struct stat info = {};
     if (!m_checked.check.bInPlace)
     {
@@ -313,21 +291,11 @@ CApplyEnd CPatchApplier::ApplyInPlace(CHost& host, CBusyState& busy)
         edit.End();
         return Failure(why);
     }
-    CApplyEnd end = m_checked;
-    if (m_checked.check.SourceHashMatches())
-    {
-        const std::optional<std::string> now = HashNow(m_file);
-        edit.End();
-        if (!now)
-            return Failure(m_strFilePath + ": the result could not be read for its SHA-256. " +
-                           edit.BackupNote());
-        if (*now != m_checked.check.target.strSha256)
-            return Failure(m_strFilePath + ": the result's SHA-256 is not the patch's target. " +
-                           edit.BackupNote());
-        end.bTargetHashChecked = true;
-        return end;
-    }
+    // Every byte written was read back through the file's descriptor while the file was locked and as
+    // checked, and the others are as they were at the check: the file holds the result hashed then.
     edit.End();
+    CApplyEnd end = m_checked;
+    end.bTargetHashChecked = m_checked.check.SourceHashMatches();
     return end;
 }
 

@@ -61,7 +61,8 @@ public:
     // the lock, the identity of the check (the patch's too), "Confirm Editing" with the patch as the
     // master, the backup and its questions, the read-only and hidden questions, then the NEW bytes in
     // place, put on the disk and read back; when the file's SHA-256 was the source's, the result's must be
-    // the target's, or the edit ends failed with where the original is. Only a patch that changes bytes
+    // the target's: the check hashes the result it predicts, and one that is not the target is refused
+    // before anything is written. Only a patch that changes bytes
     // where they are can be written so (CPatchCheck::bInPlace); any other is written, after the same
     // questions and backup, to a new file beside the file with its mode, put on the disk and renamed over
     // it (refused for a file with other names or a symbolic link, which would keep the old bytes). A

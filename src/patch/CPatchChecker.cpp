@@ -17,12 +17,16 @@ bool CPatchChecker::Files(const CPatchFile& source, const CPatchFile& target)
     m_check.target = target;
     m_check.bNewBytesThere = target.nSize == m_check.nFileSize;
     m_check.bInPlace = source.nSize == target.nSize && source.nSize == m_check.nFileSize;
+    if (m_check.bInPlace)
+        m_result.emplace();
     return true;
 }
 
 bool CPatchChecker::Begin(EPatchEntry kind, std::uint64_t x, std::uint64_t y, std::uint64_t line)
 {
     m_check.bInPlace = m_check.bInPlace && kind == EPatchEntry::Change && x == y;
+    if (!m_check.bInPlace)
+        m_result.reset();
     m_entry = {x, std::string(), std::string(), line};
     m_nTargetAt = y;
     m_nOldSeen = 0;
@@ -57,10 +61,28 @@ bool CPatchChecker::Old(std::string_view piece)
     return bRead;
 }
 
+bool CPatchChecker::HashResultTo(std::uint64_t offset)
+{
+    const bool bRead =
+        m_target.Visit(m_nResultAt, offset - m_nResultAt,
+                       [&](std::string_view there) { m_result->Update(there.data(), there.size()); });
+    m_nResultAt = offset;
+    m_bReadFailed = m_bReadFailed || !bRead;
+    return bRead;
+}
+
 bool CPatchChecker::New(std::string_view piece)
 {
     const std::uint64_t at = m_nTargetAt + m_nNewSeen;
     m_nNewSeen += piece.size();
+    // In place, the result holds the file's bytes up to the entry, then its NEW.
+    if (m_result)
+    {
+        if (!HashResultTo(at))
+            return false;
+        m_result->Update(piece.data(), piece.size());
+        m_nResultAt = at + piece.size();
+    }
     if (!m_check.bNewBytesThere)
         return true;
     std::uint64_t compared = 0;
@@ -101,5 +123,10 @@ bool CPatchChecker::Finish()
         return false;
     }
     m_check.strFileSha256 = m_hash.HexDigest();
+    if (!m_result)
+        return true;
+    if (!HashResultTo(m_check.nFileSize))
+        return false;
+    m_check.strResultSha256 = m_result->HexDigest();
     return true;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "patch/CBackgroundSha256.h"
 #include "patch/CForwardReader.h"
 #include "patch/IPatchSink.h"
 #include "patch/Sha256.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,8 @@ struct CPatchCheck
     CPatchFile source; // as the patch gives them
     CPatchFile target;
     std::string strFileSha256; // the file's
+    // For a patch written in place: the SHA-256 the file will have, its bytes with each entry's NEW.
+    std::string strResultSha256;
     std::uint64_t nFileSize = 0;
     std::uint64_t nEntries = 0;
     std::uint64_t nChangedBytes = 0; // the longer of OLD and NEW of each entry
@@ -56,7 +60,9 @@ struct CPatchCheck
 };
 
 // The sink that checks each entry against the file as the patch is read: OLD at X, and NEW at Y (whether
-// the patch is applied already), with the file's SHA-256 on the way. Reading the file fails the sink.
+// the patch is applied already), with the file's SHA-256 on the way and, while the patch can be written
+// in place, the SHA-256 of the result, each on a thread beside the reading. Reading the file fails the
+// sink.
 class CPatchChecker : public IPatchSink
 {
 public:
@@ -74,9 +80,14 @@ public:
     bool ReadFailed() const { return m_bReadFailed; }
 
 private:
-    CSha256 m_hash;
-    CForwardReader m_source; // at X: hashes the file
-    CForwardReader m_target; // at Y
+    // Hashes the file's bytes from where the result's hash has come to offset.
+    bool HashResultTo(std::uint64_t offset);
+
+    CBackgroundSha256 m_hash;
+    std::optional<CBackgroundSha256> m_result; // while the patch can be written in place
+    std::uint64_t m_nResultAt = 0;             // the bytes of the result hashed
+    CForwardReader m_source;                   // at X: hashes the file
+    CForwardReader m_target;                   // at Y
     CPatchCheck m_check;
     bool m_bReadFailed = false;
     // The entry being read.

@@ -1,5 +1,6 @@
 #include "patch/CPatchedOutput.h"
 
+#include "patch/WriteChecked.h"
 #include "platform/CReadFile.h"
 #include "platform/CopyFile.h"
 #include "platform/FileCalls.h"
@@ -75,19 +76,12 @@ bool CPatchedOutput::Write(std::string_view bytes)
 
 bool CPatchedOutput::Flush()
 {
-    std::string_view left(m_strBuffer);
-    while (!left.empty())
+    if (const std::optional<std::string> why = WriteChecked(m_fd, m_nFlushed, m_strBuffer, m_strReadBack))
     {
-        const ssize_t n = FileCall::Write(m_fd, left.data(), left.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-        {
-            m_strError = "the result could not be written: " + ErrorText(n < 0 ? errno : EIO);
-            return false;
-        }
-        left.remove_prefix(static_cast<std::size_t>(n));
+        m_strError = "the result " + *why;
+        return false;
     }
+    m_nFlushed += m_strBuffer.size();
     m_strBuffer.clear();
     return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "patch/CBackgroundSha256.h"
 #include "patch/CForwardReader.h"
 #include "patch/IPatchSink.h"
-#include "patch/Sha256.h"
 
 #include <cstdint>
 #include <string>
@@ -11,8 +11,9 @@ class CReadFile;
 
 // The sink that writes the patched file to a descriptor as the patch is read: the file's bytes up to
 // each entry, the entry's NEW in place of its OLD, and the rest of the file after the last entry, with
-// the SHA-256 of what it wrote. The entries must have been checked against the file (CPatchChecker). A
-// read or a write that fails stops the reading; Error() says what failed and why.
+// the SHA-256 of what it wrote (on a thread beside it), every byte of which it read back. The entries must
+// have been checked against the file (CPatchChecker). A read or a write that fails stops the reading; Error()
+// says what failed and why.
 class CPatchedOutput : public IPatchSink
 {
 public:
@@ -37,9 +38,11 @@ private:
 
     CForwardReader m_file;
     int m_fd;
-    CSha256 m_hash;
+    CBackgroundSha256 m_hash;
     std::string m_strBuffer;
-    std::uint64_t m_nAt = 0; // the next byte of the file to copy
+    std::string m_strReadBack;
+    std::uint64_t m_nFlushed = 0; // the bytes of the result written and read back
+    std::uint64_t m_nAt = 0;      // the next byte of the file to copy
     std::uint64_t m_nWritten = 0;
     std::string m_strError;
 };

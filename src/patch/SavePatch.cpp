@@ -1,6 +1,7 @@
 #include "patch/SavePatch.h"
 
 #include "document/CComparisonState.h"
+#include "document/CLongOperation.h"
 #include "patch/CIpsPatchWriter.h"
 #include "patch/CKivPatchWriter.h"
 #include "patch/CPatchHashes.h"
@@ -41,7 +42,8 @@ public:
 
 private:
     bool Header();
-    bool Entries();
+    // False with bInterrupted set when a person stopped it.
+    bool Entries(bool& bInterrupted);
     bool Tail();
     CWriteResult CannotWrite(const std::string& name) const
     {
@@ -75,13 +77,20 @@ bool CPatchMaker::Header()
                           second.m_strPath);
 }
 
-bool CPatchMaker::Entries()
+bool CPatchMaker::Entries(bool& bInterrupted)
 {
     const CReadFile& first = m_state.Slot(kFirstSide).m_hFile;
     const CReadFile& second = m_state.Slot(kSecondSide).m_hFile;
     const CDiscrepancyStore& store = m_state.m_arrDiscrepancies;
+    CLongOperation operation(m_state.Host(), m_state.m_busy, "Press Esc key to interrupt a process");
     for (std::size_t i = 0; i < store.size(); ++i)
     {
+        operation.SetProgress(i, store.size());
+        if (operation.AskToStop(EMessage::InterruptPatch))
+        {
+            bInterrupted = true;
+            return false;
+        }
         const CDiscrepancy& record = store[i];
         const bool bInFirst = record.m_eGap == EGap::InFirst;
         const bool bWritten =
@@ -121,8 +130,11 @@ CWriteResult CPatchMaker::Make(const COptionValues& values, CRunEnd end, const s
         return m_writer.Error().empty() ? failed() : CannotWrite(name);
     for (;;)
     {
-        if (!Entries())
-            return CannotWrite(name);
+        bool bInterrupted = false;
+        if (!Entries(bInterrupted))
+            return bInterrupted
+                       ? CWriteResult{EWriteOutcome::Interrupted, std::string(), m_nEntries, std::nullopt}
+                       : CannotWrite(name);
         if (!end.LimitReached())
             break;
         end = m_state.Compare(RestOfFiles(values, end));
@@ -170,6 +182,25 @@ std::optional<std::string> WhyNoPatch(const COptionValues& values, const CRunEnd
         return std::string("a patch describes every discrepancy: it cannot be made with --stop");
     if (end.Interrupted())
         return std::string("the comparison was interrupted: no patch was written");
+    return std::nullopt;
+}
+
+std::optional<std::string> WhyNoPatchOfResults(const CResolvedSettings& settings, const CRunEnd& end)
+{
+    if (settings.m_nCompareMode == ECompareMode::Count)
+        return std::string("The counting mode keeps no discrepancies: compare the files in another mode.");
+    if (settings.m_bAdditional)
+        return std::string("A patch describes the whole files: compare them without the additional options "
+                           "(start addresses, number of bytes).");
+    if (settings.m_nMaxDiscrepancies < CResolvedSettings().m_nMaxDiscrepancies)
+        return std::string("A patch describes every discrepancy: compare the files with the maximum number "
+                           "of discrepancies.");
+    if (end.LimitReached())
+        return std::string(
+            "The comparison stopped at the limit of discrepancies before the end of the files: "
+            "save the patch with kiv-cli -f patch, which compares the rest.");
+    if (!end.Completed())
+        return std::string("The comparison did not reach the end of the files: compare them again.");
     return std::nullopt;
 }
 

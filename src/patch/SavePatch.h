@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/COptionValues.h"
+#include "document/CResolvedSettings.h"
 #include "document/CRunEnd.h"
 #include "patch/CPatch.h"
 #include "reports/WriteRecords.h"
@@ -16,6 +17,10 @@ class CPatchHashes;
 // kept every discrepancy it may (the limit of 1 000 000, which further passes go past) and not been
 // interrupted.
 std::optional<std::string> WhyNoPatch(const COptionValues& values, const CRunEnd& end);
+
+// The same for the window, in its own words, from the settings the run was made with: nothing when a patch
+// can be made of its results.
+std::optional<std::string> WhyNoPatchOfResults(const CResolvedSettings& settings, const CRunEnd& end);
 
 // Writes the patch of kind (Kiv's, IPS or VCDIFF) of the comparison that state holds, made with values and
 // ended as end (WhyNoPatch said nothing), to path: the files (with the SHA-256 of both for a Kiv patch), then

@@ -91,13 +91,16 @@ private slots:
         for (const QAction* menu : Frame().menuBar()->actions())
             titles.append(menu->text());
         QCOMPARE(titles, QStringList({"&File", "&Actions", "&View", "&Help"}));
-        QCOMPARE(Items(Menu(0)), QStringList({"Export To &Excel...", "Save &As...", "-", "&Print...\tCtrl+P",
-                                              "Print Pre&view", "P&rint Setup...", "-", "E&xit"}));
-        QCOMPARE(Items(Menu(1)),
-                 QStringList({"Open &First File\tCtrl+F", "Open &Second File\tCtrl+S", "-",
-                              "&Compare\tCtrl+C", "&Reset\tCtrl+R", "-", "Check &All\tCtrl+A",
-                              "Remo&ve Check\tCtrl+V", "Fas&t Refresh", "&Edit First File\tCtrl+E",
-                              "E&dit Second File\tCtrl+D", "-", "&Go To...\tCtrl+G", "Find S&hift\tCtrl+H"}));
+        QCOMPARE(Items(Menu(0)),
+                 QStringList({"Export To &Excel...", "Save &As...", "Save Pa&tch...", "-",
+                              "&Print...\tCtrl+P", "Print Pre&view", "P&rint Setup...", "-", "E&xit"}));
+        QCOMPARE(
+            Items(Menu(1)),
+            QStringList({"Open &First File\tCtrl+F", "Open &Second File\tCtrl+S", "-", "&Compare\tCtrl+C",
+                         "&Reset\tCtrl+R", "-", "Check &All\tCtrl+A", "Remo&ve Check\tCtrl+V",
+                         "Fas&t Refresh", "&Edit First File\tCtrl+E", "E&dit Second File\tCtrl+D",
+                         "Apply &Patch to First File...", "Apply Patch to Seco&nd File...", "-",
+                         "&Go To...\tCtrl+G", "Find S&hift\tCtrl+H"}));
         const QStringList viewItems = {"&Dec",
                                        "&Hex",
                                        "&Oct",

@@ -10,8 +10,11 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -71,6 +74,52 @@ TEST_F(CApplyInPlaceTest, PatchesTheFileAfterItsBackup)
     EXPECT_TRUE(m_host.answers.empty());
 }
 
+// The SHA-256 of the result, predicted at the check, holds for changes at the first and the last byte and
+// across the reader's blocks, forward and reversed.
+TEST_F(CApplyInPlaceTest, ThePredictedResultIsTheTargetAcrossBlocksBothWays)
+{
+    std::string source(3 << 20, '\0');
+    for (std::size_t i = 0; i < source.size(); ++i)
+        source[i] = static_cast<char>(i * 2654435761U >> 13);
+    std::string target = source;
+    const auto hex = [](const std::string& bytes)
+    {
+        static const char* const kDigits = "0123456789ABCDEF";
+        std::string text;
+        for (const unsigned char byte : bytes)
+            text += {kDigits[byte >> 4], kDigits[byte & 15]};
+        return text;
+    };
+    std::string entries;
+    for (const auto& [at, count] : std::vector<std::pair<std::size_t, std::size_t>>{
+             {0, 1}, {(1 << 20) - 3, 7}, {(2 << 20) + 5, 4096}, {source.size() - 1, 1}})
+    {
+        for (std::size_t i = at; i < at + count; ++i)
+            target[i] = static_cast<char>(~source[i]);
+        std::ostringstream position;
+        position << std::uppercase << std::hex << at;
+        entries += "! " + position.str() + " " + position.str() + " " + hex(source.substr(at, count)) + " " +
+                   hex(target.substr(at, count)) + "\n";
+    }
+    const std::string patch = m_dir.Path("patch");
+    WriteAll(patch, "kiv-patch 1\nsource " + std::to_string(source.size()) + " " +
+                        Sha256Hex(source.data(), source.size()) + "\ntarget " +
+                        std::to_string(target.size()) + " " + Sha256Hex(target.data(), target.size()) + "\n" +
+                        entries);
+    WriteAll(m_strFile, source);
+    for (const bool bReverse : {false, true})
+    {
+        m_host.answers = {EAnswer::Yes};
+        CPatchApplier applier;
+        ASSERT_EQ(applier.Check(patch, m_strFile, bReverse).eOutcome, EApplyOutcome::Applies) << bReverse;
+        const CApplyEnd end = applier.ApplyInPlace(m_host, m_busy);
+        ASSERT_EQ(end.eOutcome, EApplyOutcome::Applies) << end.strFailure;
+        EXPECT_TRUE(end.bTargetHashChecked) << bReverse;
+        EXPECT_TRUE(ReadAll(m_strFile) == (bReverse ? source : target)) << bReverse;
+        std::filesystem::remove(m_strBackup);
+    }
+}
+
 // No to "Confirm Editing" changes nothing; a patch that moves bytes is written to a new file renamed over
 // the file, which is refused for a file with other names.
 TEST_F(CApplyInPlaceTest, WhatIsNotWrittenInPlace)
@@ -123,16 +172,22 @@ class CApplyInPlaceFailure : public CApplyInPlaceTest, public ::testing::WithPar
 {
 };
 
-// Whichever file call fails, success is said only for the patched file, and a file that is no longer as
-// it was has its backup; something is always said.
+// Whichever file call fails, or whichever write puts other bytes than it was given while saying it
+// succeeded, success is said only for the patched file, and a file that is no longer as it was has its
+// backup; something is always said.
 TEST_P(CApplyInPlaceFailure, EveryFailedFileCallIsSaid)
 {
     const std::string patch = Patch(GetParam().strEntries, GetParam().strTarget);
     const std::string& kPatched = GetParam().strTarget;
+    std::vector<CFileFault> faults;
     for (const EFileCall call :
          {EFileCall::Open, EFileCall::Lock, EFileCall::Read, EFileCall::Write, EFileCall::Sync,
           EFileCall::Rename, EFileCall::Stat, EFileCall::Chmod, EFileCall::Copy, EFileCall::Close})
+        faults.emplace_back(call, 0, EFault::Fail, EIO);
+    faults.emplace_back(EFileCall::Write, 0, EFault::Corrupt);
+    for (const CFileFault& fault : faults)
     {
+        const EFileCall call = fault.eCall;
         for (unsigned n = 1;; ++n)
         {
             WriteAll(m_strFile, kOriginal);
@@ -141,11 +196,13 @@ TEST_P(CApplyInPlaceFailure, EveryFailedFileCallIsSaid)
             m_host.messages.clear();
             CPatchApplier applier;
             ASSERT_EQ(applier.Check(patch, m_strFile, false).eOutcome, EApplyOutcome::Applies);
-            ArmFileFaults({CFileFault(call, n, EFault::Fail, EIO)});
+            ArmFileFaults({CFileFault(call, n, fault.eFault, fault.nError)});
             const CApplyEnd end = applier.ApplyInPlace(m_host, m_busy);
             const bool bMet = FileCallsMade(call) >= n;
             ArmFileFaults({});
-            const std::string shown = std::to_string(static_cast<int>(call)) + " #" + std::to_string(n);
+            const std::string shown = std::to_string(static_cast<int>(call)) + "/" +
+                                      std::to_string(static_cast<int>(fault.eFault)) + " #" +
+                                      std::to_string(n);
             const std::string now = ReadAll(m_strFile);
             if (end.eOutcome == EApplyOutcome::Applies)
                 EXPECT_EQ(now, kPatched) << shown;
@@ -165,6 +222,19 @@ TEST_P(CApplyInPlaceFailure, EveryFailedFileCallIsSaid)
         }
     }
 }
+// A patch whose source matches but whose target's SHA-256 is not what its entries make is refused before
+// anything is written, and the result's SHA-256 is never claimed.
+TEST_P(CApplyInPlaceFailure, AResultThatIsNotTheTargetChangesNothing)
+{
+    std::string other = GetParam().strTarget;
+    other.back() = '!';
+    const CApplyEnd end = Apply(Patch(GetParam().strEntries, other));
+    EXPECT_EQ(end.eOutcome, EApplyOutcome::Failed);
+    EXPECT_FALSE(end.bTargetHashChecked);
+    EXPECT_NE(end.strFailure.find("the patch's target"), std::string::npos) << end.strFailure;
+    EXPECT_EQ(ReadAll(m_strFile), kOriginal);
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, CApplyInPlaceFailure,
                          ::testing::Values(CFailureCase{"InPlace", "! 2 2 6364 5859\n", kPatched},
                                            CFailureCase{"Renamed", "- 2 2 63\n+ 4 3 5A\n", "abdZefgh"}),
