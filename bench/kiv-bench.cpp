@@ -6,8 +6,8 @@
 // Without an option the run is in the display mode with the maximum limit (up to 1,000,000 records are
 // stored); with --count it only counts. Files of different sizes are compared over the shorter length.
 // With --find-shift it then runs Find Shift over the default window from the first discrepancy, five
-// times, and prints the median time of one search. --threads sets the threads of the comparison and of
-// Find Shift as the window's setting does (0, the default: one for each online processor, at most 64).
+// times, and prints the median time of one search. --threads sets the threads of the comparison as the
+// window's setting does (0, the default: one for each online processor, at most 64).
 #include "document/CComparisonState.h"
 #include "document/CWindowlessHost.h"
 #include "document/FindShift.h"

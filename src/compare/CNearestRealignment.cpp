@@ -184,7 +184,7 @@ void CNearestRealignment::Consider(std::size_t a, std::size_t b)
                      [a, b](const CCandidate& kept) { return kept.nSecond - kept.nFirst == b - a; });
     if (same != m_arrCandidates.end() && same->Max() <= c.Max())
         return;
-    if (!m_arrCandidates.empty() && c.Max() > Nearest() + kSlack)
+    if (c.Max() > m_nWindow || (!m_arrCandidates.empty() && c.Max() > Nearest() + kSlack))
         return;
     const std::size_t room = std::min(m_a.nSize - a, m_b.nSize - b);
     c.nRun = FindDifference(m_a.pData + a, m_b.pData + b, room);
@@ -204,6 +204,7 @@ CNearestRealignment::CResult CNearestRealignment::Find(const CAlignSpan& first, 
 {
     m_a = first;
     m_b = second;
+    m_nWindow = window;
     m_nSkew = static_cast<std::int64_t>(second.nRest) - static_cast<std::int64_t>(first.nRest);
     m_arrCandidates.clear();
     m_runA = m_runB = {};
@@ -211,7 +212,8 @@ CNearestRealignment::CResult CNearestRealignment::Find(const CAlignSpan& first, 
     m_second.Clear();
     CRolling hashA(first);
     CRolling hashB(second);
-    std::size_t last = std::min(window, std::max(first.nSize, second.nSize));
+    // A realignment's first kept stretch lies up to kStep - 1 bytes past its start.
+    std::size_t last = std::min(window + kStep - 1, std::max(first.nSize, second.nSize));
     // Both ranges ending in the bytes given: they realign at the latest where their common ends begin.
     if (first.bEnds && second.bEnds)
     {

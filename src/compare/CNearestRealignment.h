@@ -1,14 +1,20 @@
 #pragma once
 
-#include "compare/FindRealignment.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-// Bytes that must run equal for an aligned comparison to realign (when they do not run to both ends).
+// Bytes that must run equal for two files to realign (when they do not run to both ends).
 inline constexpr std::size_t kAlignMatch = 64;
+
+// Offset nFirst of the first file and nSecond of the second, counted from where the files were found to
+// differ, from which they run equal again. Offsets that are equal mean that the files need no shift there.
+struct CRealignment
+{
+    std::uint64_t nFirst = 0;
+    std::uint64_t nSecond = 0;
+};
 
 // The bytes of one file from a difference on, as far as they are in memory; bEnds: they reach the end of
 // the compared range; nRest: the bytes from pData to the end of the compared range (at least nSize).
@@ -20,7 +26,8 @@ struct CAlignSpan
     std::uint64_t nRest = 0;
 };
 
-// Where two stretches that differ at their first bytes run together again, for an aligned comparison. A
+// Where two stretches that differ at their first bytes run together again: the one search of the aligned
+// comparison at each difference and of Find Shift at the difference it starts from. A
 // realignment (a, b) is offset a of the first and b of the second from which kAlignMatch bytes are equal,
 // or from which both run equal to the ends of their ranges; reaching it costs at most max(a, b)
 // discrepancies and gap bytes. The one found is the nearest: of those whose max(a, b) lies within 32 of
@@ -35,10 +42,11 @@ struct CAlignSpan
 // (the first offset of equal ones), every offset of the other file is looked up, the diagonal a = b is
 // tried at the kept offsets, and every hit is checked byte by byte and moved back along its diagonal to
 // where its equal bytes begin. Any equal run of kAlignMatch bytes holds a kept stretch within 32 bytes of
-// its start, so the walk stops 64 offsets past the nearest realignment found (32 for the slack, 32 for
-// the step): time linear in the offsets walked, memory linear in the largest window. The tables keep one
-// offset of equal stretches, so in repeated bytes some diagonals go unseen: inside runs of one repeated
-// byte the diagonal that pairs the two runs' ends is tried as well. A hit is always checked.
+// its start, so the walk goes on 31 offsets past the window (every realignment with max(a, b) <= window
+// is seen; none further is taken) and stops 64 offsets past the nearest realignment found (32 for the
+// slack, 32 for the step): time linear in the offsets walked, memory linear in the largest window. The tables
+// keep one offset of equal stretches, so in repeated bytes some diagonals go unseen: inside runs of one
+// repeated byte the diagonal that pairs the two runs' ends is tried as well. A hit is always checked.
 class CNearestRealignment
 {
 public:
@@ -121,6 +129,7 @@ private:
     CAlignSpan m_b;
     CByteRun m_runA; // the last runs found in each span
     CByteRun m_runB;
+    std::size_t m_nWindow = 0;
     std::int64_t m_nSkew = 0;                // rest2 - rest1: the diagonal on which both ranges end together
     std::vector<CCandidate> m_arrCandidates; // one a diagonal, within the slack of the nearest
     std::uint64_t m_nLooked = 0;

@@ -1,7 +1,6 @@
 #include "document/FindShift.h"
 
-#include "compare/CompareThreads.h"
-#include "compare/FindRealignment.h"
+#include "compare/CNearestRealignment.h"
 #include "document/CComparisonState.h"
 #include "document/CLongOperation.h"
 #include "document/CountOfBytes.h"
@@ -46,45 +45,45 @@ ERead ReadWindow(const CFileSlot& slot, std::uint64_t from, std::size_t want, CA
     return ERead::Done;
 }
 
+// The bytes of one file read from from on, as the search takes them. Find Shift asks for kShiftMatchLength
+// equal bytes even where both files end, so the span is not marked as reaching the end; its rest lets
+// the search prefer, of realignments equally near and equally long, the one that leaves rests of equal
+// length.
+CAlignSpan SpanOf(const CAlignedBuffer& bytes, const CFileSlot& slot, std::uint64_t from)
+{
+    const std::uint64_t rest = from < slot.m_nSize ? slot.m_nSize - from : 0;
+    return {bytes.Data(), bytes.Size(), false, std::max<std::uint64_t>(rest, bytes.Size())};
+}
+
 // The search of FindShift inside its operation; throws std::bad_alloc when the bytes or the tables cannot
 // be had.
 CShiftResult Search(CComparisonState& state, CLongOperation& operation, std::uint64_t firstFrom,
                     std::uint64_t secondFrom, std::uint64_t window)
 {
+    static_assert(kShiftMatchLength == kAlignMatch);
     CShiftResult result;
     const std::size_t want = static_cast<std::size_t>(window) + kShiftMatchLength;
-    // The reading is the first half of the bar, the search the second.
-    const std::uint64_t readTotal = 2 * want;
     std::uint64_t read = 0;
     CAlignedBuffer first, second;
     for (const auto& [side, from, bytes] :
          {std::tuple{kFirstSide, firstFrom, &first}, std::tuple{kSecondSide, secondFrom, &second}})
     {
-        const ERead outcome =
-            ReadWindow(state.Slot(side), from, want, *bytes, operation, read, 2 * readTotal);
+        const ERead outcome = ReadWindow(state.Slot(side), from, want, *bytes, operation, read, 2 * want);
         if (outcome != ERead::Done)
         {
             result.outcome = outcome == ERead::Failed ? EShiftOutcome::Failed : EShiftOutcome::Interrupted;
             return result;
         }
     }
-    const CRealignmentSearch search = FindRealignment(
-        first.Data(), first.Size(), second.Data(), second.Size(), static_cast<std::size_t>(window),
-        kShiftMatchLength,
-        [&](std::uint64_t done, std::uint64_t total)
-        {
-            operation.SetProgress(readTotal + done * readTotal / std::max<std::uint64_t>(total, 1),
-                                  2 * readTotal);
-            return operation.AskToStop(EMessage::InterruptShiftSearch);
-        },
-        CompareThreads(state.m_nCompareThreads));
-    if (search.bStopped)
-        result.outcome = EShiftOutcome::Interrupted;
-    else if (search.found)
+    CNearestRealignment search(static_cast<std::size_t>(window));
+    const CNearestRealignment::CResult found =
+        search.Find(SpanOf(first, state.Slot(kFirstSide), firstFrom),
+                    SpanOf(second, state.Slot(kSecondSide), secondFrom), static_cast<std::size_t>(window));
+    if (found.found)
     {
         result.outcome = EShiftOutcome::Found;
-        result.nFirstAddress = firstFrom + search.found->nFirst;
-        result.nSecondAddress = secondFrom + search.found->nSecond;
+        result.nFirstAddress = firstFrom + found.found->nFirst;
+        result.nSecondAddress = secondFrom + found.found->nSecond;
     }
     return result;
 }

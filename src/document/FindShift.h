@@ -30,10 +30,11 @@ struct CShiftResult
 
 // Find Shift as a long operation over the two open files of state: reads up to window + 64 bytes of each
 // file from firstFrom and secondFrom (a discrepancy's two addresses) through the read handles, and looks
-// for the earliest realignment at most window bytes past them (see FindRealignment). Shows progress,
-// asks "Interrupt search for a shift?" on Esc, and reports a read error ("Cannot read the file %s",
-// "Error Reading File") or a want of memory for the bytes or the tables ("Not enough memory to compare
-// the files"), both Failed. window is 1 to kMaxShiftWindow.
+// for the realignment that an aligned comparison would take there (CNearestRealignment), with both
+// offsets at most window past those addresses and 64 equal bytes from them, at the files' ends too.
+// Shows progress, asks "Interrupt search for a shift?" on Esc, and reports a read error ("Cannot read
+// the file %s", "Error Reading File") or a want of memory for the bytes or the tables ("Not enough memory
+// to compare the files"), both Failed. window is 1 to kMaxShiftWindow.
 CShiftResult FindShift(CComparisonState& state, std::uint64_t firstFrom, std::uint64_t secondFrom,
                        std::uint64_t window);
 

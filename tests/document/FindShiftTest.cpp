@@ -1,10 +1,11 @@
-// Find Shift: the earliest realignment of two files that slipped apart, against a brute-force search, and
-// the long operation over the open files.
+// Find Shift: the realignment search an aligned comparison uses, against a brute-force search, and the
+// long operation over the open files.
 #include "document/FindShift.h"
 
 #include "CCompareFixture.h"
-#include "compare/FindRealignment.h"
+#include "compare/CNearestRealignment.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -13,31 +14,77 @@
 
 namespace
 {
-// Every pair of offsets, in the order of the rule: smallest min(i, j), then |j - i|, then j > i.
-std::optional<CRealignment> BruteForce(const CBytes& a, const CBytes& b, std::size_t window,
-                                       std::size_t length)
+struct CPair
 {
-    auto fits = [&](const CBytes& bytes, std::size_t at)
-    { return at <= window && at + length <= bytes.size(); };
-    auto equal = [&](std::size_t i, std::size_t j)
-    { return fits(a, i) && fits(b, j) && std::equal(a.begin() + i, a.begin() + i + length, b.begin() + j); };
-    for (std::size_t m = 0; m <= window; ++m)
-        for (std::size_t d = 0; d <= window; ++d)
-        {
-            if (equal(m, m + d))
-                return CRealignment{m, m + d};
-            if (d > 0 && equal(m + d, m))
-                return CRealignment{m + d, m};
-        }
-    return std::nullopt;
+    std::size_t a = 0;
+    std::size_t b = 0;
+    std::size_t nRun = 0;
+    std::uint64_t nLeast = 0;
+    std::size_t Max() const { return std::max(a, b); }
+    std::size_t Gap() const { return Max() - std::min(a, b); }
+};
+
+// The discrepancies and gap bytes of the cheapest way to (a, b): the old diagonal up to some pair p, the
+// gap, the new diagonal from there.
+std::uint64_t CheapestWay(const CBytes& x, const CBytes& y, std::size_t a, std::size_t b)
+{
+    const std::size_t paired = std::min(a, b), gap = std::max(a, b) - paired;
+    std::uint64_t best = ~std::uint64_t{0};
+    for (std::size_t p = 0; p <= paired; ++p)
+    {
+        std::uint64_t cost = gap;
+        for (std::size_t k = 0; k < paired; ++k)
+            cost += k < p ? x[k] != y[k] : x[k + a - paired] != y[k + b - paired];
+        best = std::min(best, cost);
+    }
+    return best;
 }
 
-CRealignmentSearch Search(const CBytes& a, const CBytes& b, std::size_t window, std::size_t length,
-                          std::size_t near, unsigned nThreads = 1,
-                          std::size_t groupSize = std::size_t{1} << 13)
+// Every pair of offsets within the window from which 64 bytes are equal, the nearest of each diagonal;
+// then the rule: of those within 32 of the nearest max(a, b), the longest run, the least cost to the end
+// (the way there and the gap that the diagonal owes the rests rest1 and rest2), the smallest max(a, b),
+// the smallest gap, and a gap in the second file before one in the first.
+std::optional<CRealignment> BruteForce(const CBytes& x, const CBytes& y, std::uint64_t rest1,
+                                       std::uint64_t rest2, std::size_t window)
 {
-    return FindRealignment(a.data(), a.size(), b.data(), b.size(), window, length, {}, nThreads, near,
-                           groupSize);
+    std::vector<CPair> pairs;
+    for (std::size_t a = 0; a <= window && a < x.size(); ++a)
+        for (std::size_t b = 0; b <= window && b < y.size(); ++b)
+        {
+            if (a > 0 && b > 0 && x[a - 1] == y[b - 1])
+                continue;
+            std::size_t run = 0;
+            while (a + run < x.size() && b + run < y.size() && x[a + run] == y[b + run])
+                ++run;
+            const auto same =
+                std::find_if(pairs.begin(), pairs.end(), [&](const CPair& p) { return p.b + a == b + p.a; });
+            if (run >= kAlignMatch && same == pairs.end())
+                pairs.push_back({a, b, run});
+        }
+    if (pairs.empty())
+        return std::nullopt;
+    std::size_t nearest = window, longest = 0;
+    for (const CPair& p : pairs)
+        nearest = std::min(nearest, p.Max());
+    std::erase_if(pairs, [&](const CPair& p) { return p.Max() > nearest + 32; });
+    for (const CPair& p : pairs)
+        longest = std::max(longest, p.nRun);
+    std::erase_if(pairs, [&](const CPair& p) { return p.nRun != longest; });
+    for (CPair& p : pairs)
+    {
+        const std::int64_t owed = static_cast<std::int64_t>(p.b) - static_cast<std::int64_t>(p.a) -
+                                  (static_cast<std::int64_t>(rest2) - static_cast<std::int64_t>(rest1));
+        p.nLeast = CheapestWay(x, y, p.a, p.b) + static_cast<std::uint64_t>(std::abs(owed));
+    }
+    const CPair best =
+        *std::min_element(pairs.begin(), pairs.end(),
+                          [](const CPair& p, const CPair& q)
+                          {
+                              auto rank = [](const CPair& r)
+                              { return std::tuple(r.nLeast, r.Max(), r.Gap(), r.b > r.a ? 0 : 1); };
+                              return rank(p) < rank(q);
+                          });
+    return CRealignment{best.a, best.b};
 }
 
 CBytes Inserted(CBytes bytes, std::size_t at, const CBytes& insert)
@@ -52,67 +99,90 @@ CBytes Removed(CBytes bytes, std::size_t at, std::size_t count)
                 bytes.begin() + static_cast<std::ptrdiff_t>(at + count));
     return bytes;
 }
+
+// A copy of bytes with up to three insertions, removals or substitutions of 1 to 40 bytes.
+CBytes Edited(std::mt19937_64& random, CBytes bytes, unsigned alphabet)
+{
+    for (std::size_t edits = random() % 4; edits > 0; --edits)
+    {
+        const std::size_t at = random() % (bytes.size() + 1), count = 1 + random() % 40;
+        switch (random() % 3)
+        {
+        case 0:
+            bytes = Inserted(bytes, at, RandomBytes(random, count, alphabet));
+            break;
+        case 1:
+            bytes = Removed(bytes, at, std::min(count, bytes.size() - at));
+            break;
+        default:
+            for (std::size_t k = at; k < at + count && k < bytes.size(); ++k)
+                bytes[k] = static_cast<std::uint8_t>(random() % alphabet);
+        }
+    }
+    return bytes;
+}
+// Bytes of a period of 2 to 40 random bytes, some of them changed.
+CBytes Periodic(std::mt19937_64& random, std::size_t size, unsigned alphabet)
+{
+    const CBytes period = RandomBytes(random, 2 + random() % 39, alphabet);
+    CBytes bytes(size);
+    for (std::size_t k = 0; k < size; ++k)
+        bytes[k] =
+            random() % 50 == 0 ? static_cast<std::uint8_t>(random() % alphabet) : period[k % period.size()];
+    return bytes;
+}
+
+// Whether the search's tables see every diagonal: no two of the 32-byte stretches at every 32nd offset
+// of a file are equal, and none is one repeated byte.
+bool AllDiagonalsSeen(const CBytes& bytes, std::size_t window)
+{
+    std::vector<CBytes> kept;
+    for (std::size_t k = 0; k <= window + 31 && k + 32 <= bytes.size(); k += 32)
+    {
+        const CBytes stretch(bytes.begin() + static_cast<std::ptrdiff_t>(k),
+                             bytes.begin() + static_cast<std::ptrdiff_t>(k + 32));
+        if (std::count(stretch.begin(), stretch.end(), stretch[0]) == 32 ||
+            std::find(kept.begin(), kept.end(), stretch) != kept.end())
+            return false;
+        kept.push_back(stretch);
+    }
+    return true;
+}
 } // namespace
 
-// Small alphabets and short matches make many near-misses and ties, so the order of the rule shows.
-TEST(FindRealignmentTest, MatchesABruteForceSearch)
+// Small alphabets, periodic bytes and nearby edits make many realignments near each other, so the order
+// of the rule shows; the rests beyond the bytes given vary, so the cost the diagonals owe them does. In
+// repeated stretches the tables keep one offset of each, so some diagonals go unseen: such pairs are
+// left out.
+TEST(RealignmentSearchTest, MatchesABruteForceSearch)
 {
     std::mt19937_64 random(1414);
+    CNearestRealignment search(400);
+    int checked = 0;
     for (int round = 0; round < 3000; ++round)
     {
         const unsigned alphabet = 2 + static_cast<unsigned>(random() % 3);
-        const std::size_t length = 1 + random() % 6;
-        const std::size_t window = random() % 40;
-        const CBytes a = RandomBytes(random, random() % 50, alphabet);
-        const CBytes b = RandomBytes(random, random() % 50, alphabet);
-        SCOPED_TRACE(::testing::Message()
-                     << "round " << round << " length " << length << " window " << window);
-        const std::optional<CRealignment> expected = BruteForce(a, b, window, length);
-        // However few offsets are searched first, and however the whole window is shared out in groups
-        // and threads (every eighth round, for time), the answer is the same.
-        const std::size_t groupSize = 1 + random() % 4;
-        std::vector<std::tuple<std::size_t, unsigned, std::size_t>> searches = {
-            {1, 1, groupSize}, {1 + random() % 8, 1, groupSize}, {std::size_t(1) << 16, 1, groupSize}};
-        if (round % 8 == 0)
-            searches.insert(searches.end(), {{1, 3, groupSize}, {1, 2, std::size_t{1} << 13}});
-        for (const auto& [near, nThreads, nGroupSize] : searches)
+        const std::size_t window = 1 + random() % 400;
+        const CBytes x = round % 2 == 0 ? Periodic(random, random() % 300, alphabet)
+                                        : RandomBytes(random, random() % 300, alphabet);
+        const CBytes y =
+            round % 10 == 0 ? RandomBytes(random, random() % 300, alphabet) : Edited(random, x, alphabet);
+        const std::uint64_t rest1 = x.size() + random() % 100, rest2 = y.size() + random() % 100;
+        if (!AllDiagonalsSeen(x, window) || !AllDiagonalsSeen(y, window))
+            continue;
+        ++checked;
+        SCOPED_TRACE(::testing::Message() << "round " << round << " window " << window);
+        const std::optional<CRealignment> expected = BruteForce(x, y, rest1, rest2, window);
+        const CNearestRealignment::CResult result =
+            search.Find({x.data(), x.size(), false, rest1}, {y.data(), y.size(), false, rest2}, window);
+        ASSERT_EQ(result.found.has_value(), expected.has_value());
+        if (expected)
         {
-            SCOPED_TRACE(::testing::Message()
-                         << "near " << near << " threads " << nThreads << " group size " << nGroupSize);
-            const CRealignmentSearch search = Search(a, b, window, length, near, nThreads, nGroupSize);
-            EXPECT_FALSE(search.bStopped);
-            ASSERT_EQ(search.found.has_value(), expected.has_value());
-            if (expected)
-            {
-                EXPECT_EQ(search.found->nFirst, expected->nFirst);
-                EXPECT_EQ(search.found->nSecond, expected->nSecond);
-            }
+            EXPECT_EQ(result.found->nFirst, expected->nFirst);
+            EXPECT_EQ(result.found->nSecond, expected->nSecond);
         }
     }
-}
-
-TEST(FindRealignmentTest, TheProgressFunctionCanStopIt)
-{
-    std::mt19937_64 random(3);
-    const CBytes a = RandomBytes(random, 300000), b = RandomBytes(random, 300000);
-    for (const unsigned nThreads : {1u, 4u})
-    {
-        int calls = 0;
-        std::uint64_t last = 0;
-        const CRealignmentSearch search = FindRealignment(
-            a.data(), a.size(), b.data(), b.size(), 200000, 64,
-            [&](std::uint64_t done, std::uint64_t total)
-            {
-                EXPECT_LE(done, total);
-                EXPECT_GT(done, last);
-                last = done;
-                return ++calls == 3;
-            },
-            nThreads);
-        EXPECT_TRUE(search.bStopped) << nThreads << " threads";
-        EXPECT_FALSE(search.found);
-        EXPECT_EQ(calls, 3);
-    }
+    EXPECT_GT(checked, 2000);
 }
 
 class CFindShiftTest : public CCompareFixture
