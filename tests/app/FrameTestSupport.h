@@ -10,8 +10,11 @@
 #include "app/CMainFrame.h"
 #include "app/CMainStatusBar.h"
 #include "app/IFileDialogs.h"
+#include "views/CDiscrepancyList.h"
+#include "views/CFileView.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QFile>
 #include <QMessageBox>
 #include <QSettings>
@@ -199,4 +202,11 @@ public:
     CScriptedDialogs dialogs;
     CMainFrame frame;
     CBoxAnswerer boxes{frame};
+
+    // Ticks a row of a list as its check box does; false when the list has none.
+    bool Tick(ESide side, int row)
+    {
+        QAbstractItemModel& model = *frame.View(side).List().model();
+        return model.setData(model.index(row, 0), Qt::Checked, Qt::CheckStateRole);
+    }
 };

@@ -63,12 +63,6 @@ private:
         QCOMPARE(List(kFirstSide).RowCount(), 3);
         m_pFixture->boxes.boxes.clear();
     }
-    // Ticks a row of a list as its check box does; false when the list has none.
-    bool Tick(ESide side, int row)
-    {
-        QAbstractItemModel& model = *List(side).model();
-        return model.setData(model.index(row, 0), Qt::Checked, Qt::CheckStateRole);
-    }
 
 private slots:
     void init()
@@ -83,8 +77,8 @@ private slots:
     void afterADisplayRunNeitherCommandIsEnabledInAnyMode()
     {
         Compare(kDisplayMode, kSecondSide);
-        QVERIFY(!Tick(kFirstSide, 0));
-        QVERIFY(!Tick(kSecondSide, 0));
+        QVERIFY(!m_pFixture->Tick(kFirstSide, 0));
+        QVERIFY(!m_pFixture->Tick(kSecondSide, 0));
         for (const int mode : {kFirstMasterMode, kSecondMasterMode, kDisplayMode})
         {
             SetMode(mode);
@@ -98,14 +92,14 @@ private slots:
     void resultsOfOtherFilesCannotBeEdited()
     {
         Compare(kFirstMasterMode, kSecondSide);
-        QVERIFY(Tick(kFirstSide, 0));
+        QVERIFY(m_pFixture->Tick(kFirstSide, 0));
         QVERIFY(IsEnabled(kCmdEditSecondFile));
         const QString other = WriteFile(m_pFixture->dir, QStringLiteral("other"), QByteArray(0x100, 'B'));
         m_pFixture->dialogs.openAnswers.push_back(other);
         m_pFixture->Choose(kCmdOpenSecondFile);
         QVERIFY(!IsEnabled(kCmdEditSecondFile));
         m_pFixture->Choose(kCmdCompare);
-        QVERIFY(Tick(kFirstSide, 0));
+        QVERIFY(m_pFixture->Tick(kFirstSide, 0));
         QVERIFY(IsEnabled(kCmdEditSecondFile));
         m_pFixture->Choose(kCmdReset);
         QVERIFY(!IsEnabled(kCmdEditSecondFile));
@@ -133,9 +127,9 @@ private slots:
         const ESide master = edited == kFirstSide ? kSecondSide : kFirstSide;
         Compare(mode, edited);
         QVERIFY(!IsEnabled(command));
-        QVERIFY(!Tick(edited, 0)); // the edited file's list only shows markers
-        QVERIFY(Tick(master, 0));
-        QVERIFY(Tick(master, 2));
+        QVERIFY(!m_pFixture->Tick(edited, 0)); // the edited file's list only shows markers
+        QVERIFY(m_pFixture->Tick(master, 0));
+        QVERIFY(m_pFixture->Tick(master, 2));
         QVERIFY(IsEnabled(command));
         QVERIFY(!IsEnabled(otherCommand));
         // The mode list is read as it is now.

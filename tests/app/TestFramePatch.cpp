@@ -66,11 +66,6 @@ private:
         m_pFixture->dialogs.saveAnswers.push_back({PathIn(name), filter});
         m_pFixture->Choose(kCmdSavePatch);
     }
-    bool Tick(ESide side, int row)
-    {
-        QAbstractItemModel& model = *List(side).model();
-        return model.setData(model.index(row, 0), Qt::Checked, Qt::CheckStateRole);
-    }
 
 private slots:
     void init()
@@ -187,8 +182,8 @@ private slots:
         General().ModeList().setCurrentIndex(kFirstMasterMode);
         m_pFixture->Compare(QStringLiteral("good"), good, QStringLiteral("damaged"), damaged);
         QCOMPARE(List(kFirstSide).RowCount(), 3);
-        QVERIFY(Tick(kFirstSide, 0));
-        QVERIFY(Tick(kFirstSide, 2));
+        QVERIFY(m_pFixture->Tick(kFirstSide, 0));
+        QVERIFY(m_pFixture->Tick(kFirstSide, 2));
         m_pFixture->boxes.boxes.clear();
 
         SavePatch(QStringLiteral("ticked.ips"), 0);

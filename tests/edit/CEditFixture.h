@@ -30,6 +30,20 @@ inline void ChangeKeepingTime(const std::string& path, std::uint64_t at)
     ::utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
 
+// Puts another file with the same bytes and times under the name of path: only its inode tells.
+inline void ReplaceKeepingTime(const std::string& path)
+{
+    const std::string copy = path + ".copy";
+    const CBytes bytes = ReadAll(path);
+    std::ofstream(copy, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    struct stat info = {};
+    ::stat(path.c_str(), &info);
+    const timespec times[2] = {info.st_atim, info.st_mtim};
+    ::utimensat(AT_FDCWD, copy.c_str(), times, 0);
+    ::rename(copy.c_str(), path.c_str());
+}
+
 // The files left in the folder of path whose names hold an unfinished copy's mark.
 inline int IncompleteCopies(const std::string& path)
 {

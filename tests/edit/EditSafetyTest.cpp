@@ -58,28 +58,11 @@ TEST_F(CEditSafety, NothingIsWrittenIntoFilesThatAreNotAsCompared)
          "first.bin\nhas changed since it was compared"},
         {"another file put under the name before it is opened for writing",
          {},
-         {EFileCall::Open, 1,
-          [this]
-          {
-              const std::string copy = m_dir.Write("copy.bin", ReadAll(Second()));
-              struct stat info = {};
-              ::stat(Second().c_str(), &info);
-              const timespec times[2] = {info.st_atim, info.st_mtim};
-              ::utimensat(AT_FDCWD, copy.c_str(), times, 0);
-              ::rename(copy.c_str(), Second().c_str());
-          }},
+         {EFileCall::Open, 1, [this] { ReplaceKeepingTime(Second()); }},
          {},
          "second.bin\nhas changed since it was compared"},
         {"another file with the master's bytes and times put under the master's name",
-         [this]
-         {
-             const std::string copy = m_dir.Write("copy.bin", ReadAll(First()));
-             struct stat info = {};
-             ::stat(First().c_str(), &info);
-             const timespec times[2] = {info.st_atim, info.st_mtim};
-             ::utimensat(AT_FDCWD, copy.c_str(), times, 0);
-             ::rename(copy.c_str(), First().c_str());
-         },
+         [this] { ReplaceKeepingTime(First()); },
          {},
          {},
          "first.bin\nhas changed since it was compared"},
