@@ -61,6 +61,11 @@ bool CFileEdit::Unchanged()
 {
     if (!IsAsExpected(m_strPath, m_file, m_expected))
         return RefuseChanged(m_strPath);
+    return KeptUnchanged();
+}
+
+bool CFileEdit::KeptUnchanged()
+{
     for (const CKeptFile& kept : m_kept)
         if (!IsAsExpected(kept.strPath, *kept.pFile, kept.identity))
             return RefuseChanged(kept.strPath);
@@ -150,12 +155,11 @@ bool CFileEdit::Open()
         m_writer.Close();
         return RefuseChanged(m_strPath);
     }
-    for (const CKeptFile& kept : m_kept)
-        if (!IsAsExpected(kept.strPath, *kept.pFile, kept.identity))
-        {
-            m_writer.Close();
-            return RefuseChanged(kept.strPath);
-        }
+    if (!KeptUnchanged())
+    {
+        m_writer.Close();
+        return false;
+    }
     return Watch();
 }
 
@@ -277,7 +281,8 @@ std::optional<CFileIdentity> CFileEdit::End()
     if (const CFileResult restored =
             m_attributes ? RestoreAttributes(m_file.Descriptor(), *m_attributes) : CFileResult{};
         !restored)
-        m_host.MessageBox(MakeMessage(EMessage::AttributesNotRestored, {m_strPath, ErrorTextOf(restored)}));
+        m_host.MessageBox(
+            MakeMessage(EMessage::AttributesNotRestored, {m_strPath, ErrorText(restored.nError)}));
     m_attributes.reset();
     return m_file.Identity();
 }

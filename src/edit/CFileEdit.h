@@ -72,8 +72,7 @@ public:
     bool Unchanged();
     // A file found changed by other means (a comparison): said as Unchanged() says it; always false.
     bool RefuseChanged(const std::string& path);
-    // Everything before the first write; false when the edit ends here, said. bBackup: "Confirm Backup"
-    // is asked (else no backup is made).
+    // Everything before the first write; false when the edit ends here, said.
     bool Begin();
     // A write descriptor on the file, which must be the file as expected; the kept files checked again.
     bool Open();
@@ -96,7 +95,6 @@ public:
     bool Changed() const { return m_bChanged; }
     // The writes stopped (Unchanged, Open, Write, Watch or Commit kept why): FailureMessage() says it.
     bool Failed() const { return m_failure.has_value(); }
-    const std::string& Path() const { return m_strPath; }
     // "The backup file ... holds the file as it was before editing." or what else is true of the backup.
     std::string BackupNote() const;
     // The failure of the writes, with the counts of the whole edit and the backup note.
@@ -105,6 +103,8 @@ public:
 private:
     bool Refuse(const CMessage& message);
     bool IsAsExpected(const std::string& path, const CReadFile& file, const CFileIdentity& expected) const;
+    // Every kept file is as expected; otherwise refused as Unchanged() refuses.
+    bool KeptUnchanged();
     bool Backup();
     bool AskAboutAttributes();
     bool ClearAttributes();

@@ -11,7 +11,6 @@
 #include "document/IEditedComparison.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <vector>
 
 namespace
@@ -305,11 +304,7 @@ CEditEnd CMasterRepair::Pass()
     if (m_end.eOutcome == EEditOutcome::Refused && m_edit->Changed())
         m_state.ForgetComparedFiles();
     if (m_end.eOutcome == EEditOutcome::Interrupted)
-    {
-        slot.m_compared = m_edit->End();
-        if (slot.m_compared)
-            m_state.Describe(m_edited, static_cast<std::time_t>(slot.m_compared->nModifiedSeconds));
-    }
+        TakeEditedState();
     return m_end;
 }
 
@@ -322,6 +317,12 @@ void CMasterRepair::Complete()
     m_state.Host().MessageBox(
         MakeMessage(EMessage::EditCompleted, {slot.m_strPath, GroupThousands(m_end.nWritten),
                                               m_state.Slot(Other(m_edited)).m_strPath}));
+    TakeEditedState();
+}
+
+void CMasterRepair::TakeEditedState()
+{
+    CFileSlot& slot = m_state.Slot(m_edited);
     slot.m_compared = m_edit->End();
     if (slot.m_compared)
         m_state.Describe(m_edited, static_cast<std::time_t>(slot.m_compared->nModifiedSeconds));

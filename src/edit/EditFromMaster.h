@@ -62,6 +62,9 @@ public:
 private:
     class CPass;
     void Reset();
+    // The edit ended (attributes put back): the slot takes the edited file's identity now and is described
+    // again.
+    void TakeEditedState();
 
     IEditedComparison& m_state;
     const ESide m_edited;

@@ -16,8 +16,8 @@ enum class EFileStep
 };
 
 // What a file step of the platform layer did: succeeded, or failed at eStep with the system's error
-// number nError there (EIO for bytes that ended early or were not as written, EFBIG for a write that
-// would make a file grow, EINVAL for what is not a regular file).
+// number nError there (EIO for bytes that ended early or were not as written, EINVAL for what is not a
+// regular file).
 struct CFileResult
 {
     EFileStep eStep = EFileStep::None;
@@ -26,6 +26,3 @@ struct CFileResult
     explicit operator bool() const { return eStep == EFileStep::None; }
     static CFileResult Failed(EFileStep step, int error) { return {step, error}; }
 };
-
-// The system's text for the error of a failed result, as strerror gives it.
-std::string ErrorTextOf(const CFileResult& result);

@@ -176,7 +176,7 @@ bool CReportFile::Commit()
     // The exchange keeps the old report under the temporary name until the folder holds the new one. A
     // file system that cannot exchange, or an old report that went meanwhile, takes a plain rename.
     bool bExchanged = m_bReplacing && FileCall::RenameWith(temporary, target, RENAME_EXCHANGE) == 0;
-    if (!bExchanged && m_bReplacing && errno != ENOENT && errno != EINVAL && errno != ENOSYS)
+    if (!bExchanged && m_bReplacing && errno != ENOENT && !RenameUnsupported(errno))
         return false;
     if (!bExchanged && FileCall::Rename(temporary, target) != 0)
         return false;

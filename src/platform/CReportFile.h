@@ -12,9 +12,11 @@
 // report's permissions), which Close puts on the device and only then swaps in for the old report, then
 // puts the folder on the device and removes the old report. A write that fails, a Close that fails at any
 // of its steps, and a report that is never closed remove the temporary file and leave the path as it was:
-// the old report, or nothing. A path that names something other than a regular file (a device such as
-// /dev/null, a FIFO with a reader) is written directly, as the descriptor given to Attach is (standard
-// output). After a failed write every call fails and nothing more is written.
+// the old report, or nothing; but on a file system that cannot exchange two names, a folder sync that
+// fails after the plain rename leaves the new report in place of the old one. A path that names something
+// other than a regular file (a device such as /dev/null, a FIFO with a reader) is written directly, as the
+// descriptor given to Attach is (standard output). After a failed write every call fails and nothing more is
+// written.
 //
 // The one report being written at a time registers its temporary file for RemoveUnfinishedReport.
 class CReportFile

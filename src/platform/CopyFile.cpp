@@ -189,11 +189,6 @@ CCopyResult TargetChanged(const std::string& target)
 }
 
 // The system or the file system knows no such rename: the plain calls serve, with the check just before.
-bool RenameUnsupported(int error)
-{
-    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
-}
-
 // Puts the copy at temporary under target, where nothing may be.
 CCopyResult PlaceWhereNothingIs(const std::string& temporary, const std::string& target)
 {

@@ -44,6 +44,11 @@ int CreateTemporaryBeside(const std::string& prefix, mode_t mode, std::string& p
     return -1;
 }
 
+bool RenameUnsupported(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
 std::string FolderOf(const std::string& path)
 {
     const std::string folder = std::filesystem::path(path).parent_path().string();

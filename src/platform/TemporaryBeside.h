@@ -15,6 +15,10 @@ int CreateTemporaryBeside(const std::string& prefix, mode_t mode, std::string& p
 // The folder that holds path ("." for a bare name).
 std::string FolderOf(const std::string& path);
 
+// Whether a rename with a flag (RENAME_EXCHANGE, RENAME_NOREPLACE) failed with error because the file
+// system or the kernel does not know the flag, so that a plain rename or a link must serve instead.
+bool RenameUnsupported(int error);
+
 // Puts the folder that holds path on the device (fsync): a rename in it is durable only then. False with
 // errno set when the folder cannot be opened or synced.
 bool SyncFolderOf(const std::string& path);

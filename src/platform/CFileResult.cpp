@@ -1,8 +1,0 @@
-#include "platform/CFileResult.h"
-
-#include "platform/CopyFile.h"
-
-std::string ErrorTextOf(const CFileResult& result)
-{
-    return ErrorText(result.nError);
-}
