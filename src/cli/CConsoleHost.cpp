@@ -121,15 +121,15 @@ EAnswer CConsoleHost::AskPerson(const CMessage& question)
 {
     if (m_bYes)
         return EAnswer::Yes;
+    const std::string text = TerminalText(question);
     if (!::isatty(STDIN_FILENO))
     {
-        ShowError("the edit needs an answer to \"" +
-                  TerminalText(question).substr(0, TerminalText(question).find('\n')) +
+        ShowError("the edit needs an answer to \"" + text.substr(0, text.find('\n')) +
                   "\": give --yes, or run kiv-cli on a terminal");
         return EAnswer::No;
     }
     // A question that cannot be shown cannot be answered.
-    if (!WriteText(stderr, TerminalText(question) + "\n[y/N] "))
+    if (!WriteText(stderr, text + "\n[y/N] "))
     {
         m_bTrouble = true;
         return EAnswer::No;

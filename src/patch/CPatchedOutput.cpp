@@ -62,7 +62,6 @@ bool CPatchedOutput::CopyTo(std::uint64_t offset)
 bool CPatchedOutput::Write(std::string_view bytes)
 {
     m_hash.Update(bytes.data(), bytes.size());
-    m_nWritten += bytes.size();
     while (!bytes.empty())
     {
         const std::size_t room = kBuffer - m_strBuffer.size();

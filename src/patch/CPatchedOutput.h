@@ -28,7 +28,6 @@ public:
 
     const std::string& Error() const { return m_strError; }
     std::string Sha256() { return m_hash.HexDigest(); }
-    std::uint64_t Written() const { return m_nWritten; }
 
 private:
     // The file's bytes from where the last entry ended up to offset.
@@ -43,6 +42,5 @@ private:
     std::string m_strReadBack;
     std::uint64_t m_nFlushed = 0; // the bytes of the result written and read back
     std::uint64_t m_nAt = 0;      // the next byte of the file to copy
-    std::uint64_t m_nWritten = 0;
     std::string m_strError;
 };

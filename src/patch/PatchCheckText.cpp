@@ -2,19 +2,10 @@
 
 #include "document/CountOfBytes.h"
 #include "document/GroupThousands.h"
-
-#include <cinttypes>
-#include <cstdio>
+#include "reports/ReportFormat.h"
 
 namespace
 {
-std::string Hex(std::uint64_t value)
-{
-    char text[17];
-    std::snprintf(text, sizeof text, "%016" PRIX64, value);
-    return text;
-}
-
 // "3 entries (5 bytes)", "1 entry (1 byte)".
 std::string EntriesAndBytes(const CPatchCheck& check)
 {
@@ -37,7 +28,7 @@ std::string ConflictsText(const CApplyEnd& end)
     std::string text = GroupThousands(check.nConflicts) + " of " + GroupThousands(check.nEntries) +
                        " entries do not match the file:";
     for (const CPatchConflict& conflict : check.conflicts)
-        text += "\nat " + Hex(conflict.nAddress) +
+        text += "\nat " + FormatXmlAddress(conflict.nAddress) +
                 (end.eKind == EPatchKind::Kiv ? " (line " + std::to_string(conflict.nLine) + ")" : "") +
                 ": expected " + conflict.strExpected + ", found " +
                 (conflict.strFound.empty() ? "the end of the file" : conflict.strFound);

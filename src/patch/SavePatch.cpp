@@ -51,7 +51,7 @@ private:
     bool Tail();
     CWriteResult CannotWrite(const std::string& name) const
     {
-        return WriteFailure(MakeMessage(EMessage::CannotWriteFile, name), m_writer.Error());
+        return CannotWriteReport(name, m_writer.Error());
     }
 
     CComparisonState& m_state;
@@ -234,15 +234,15 @@ CWriteResult SavePatch(CComparisonState& state, EPatchKind kind, const COptionVa
                        const CRunEnd& end, const std::string& path, CPatchHashes* pHashes)
 {
     if (IsComparedFile(state, path))
-        return WriteFailure(MakeMessage(EMessage::CannotWriteFile, path), "it is one of the compared files");
+        return CannotWriteReport(path, "it is one of the compared files");
     CReplacingOutput output;
     if (!output.Create(path))
-        return WriteFailure(MakeMessage(EMessage::CannotWriteFile, path), ErrorText(errno));
+        return CannotWriteReport(path, ErrorText(errno));
     const CWriteResult result = Make(state, kind, values, end, output.Descriptor(), path, pHashes, true);
     if (result.eOutcome != EWriteOutcome::Completed)
         return result;
     if (!output.Commit())
-        return WriteFailure(MakeMessage(EMessage::CannotWriteFile, path), ErrorText(errno));
+        return CannotWriteReport(path, ErrorText(errno));
     return result;
 }
 

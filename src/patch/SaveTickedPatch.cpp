@@ -68,8 +68,7 @@ std::optional<std::pair<std::string, std::string>> Hashes(const CReadFile& file,
 CWriteResult Write(CComparisonState& state, ESide edited, int fd, const std::string& path)
 {
     const auto failed = [] { return CWriteResult{EWriteOutcome::Failed, std::string(), 0, std::nullopt}; };
-    const auto cannotWrite = [&path](const std::string& why)
-    { return WriteFailure(MakeMessage(EMessage::CannotWriteFile, path), why); };
+    const auto cannotWrite = [&path](const std::string& why) { return CannotWriteReport(path, why); };
     if (!state.ResultsEditable())
         return failed();
     const CFileSlot& slot = state.Slot(edited);
@@ -105,14 +104,14 @@ CWriteResult Write(CComparisonState& state, ESide edited, int fd, const std::str
 CWriteResult SaveTickedPatch(CComparisonState& state, ESide edited, const std::string& path)
 {
     if (IsComparedFile(state, path))
-        return WriteFailure(MakeMessage(EMessage::CannotWriteFile, path), "it is one of the compared files");
+        return CannotWriteReport(path, "it is one of the compared files");
     CReplacingOutput output;
     if (!output.Create(path))
-        return WriteFailure(MakeMessage(EMessage::CannotWriteFile, path), ErrorText(errno));
+        return CannotWriteReport(path, ErrorText(errno));
     const CWriteResult result = Write(state, edited, output.Descriptor(), path);
     if (result.eOutcome != EWriteOutcome::Completed)
         return result;
     if (!output.Commit())
-        return WriteFailure(MakeMessage(EMessage::CannotWriteFile, path), ErrorText(errno));
+        return CannotWriteReport(path, ErrorText(errno));
     return result;
 }

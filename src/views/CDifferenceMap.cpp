@@ -8,6 +8,7 @@
 #include "views/CDiscrepancyList.h"
 #include "views/CListPair.h"
 #include "views/GapColour.h"
+#include "widgets/Contrast.h"
 
 #include <QFocusEvent>
 #include <QHelpEvent>
@@ -43,12 +44,6 @@ QString Address(std::uint64_t address)
 QString Discrepancies(std::uint64_t count)
 {
     return count == 1 ? QStringLiteral("1 discrepancy") : Number(count) + QStringLiteral(" discrepancies");
-}
-
-QColor Blend(const QColor& from, const QColor& to, double t)
-{
-    auto mix = [t](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * t)); };
-    return QColor(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue()));
 }
 } // namespace
 
@@ -303,7 +298,7 @@ void CDifferenceMap::paintEvent(QPaintEvent*)
         const double t = 1.0 / 3 + 2.0 / 3 * std::log1p(static_cast<double>(counts[i])) /
                                        std::log1p(static_cast<double>(most));
         painter.fillRect(area.left(), area.top() + static_cast<int>(i), area.width(), 1,
-                         Blend(base, kDamage, t));
+                         Mixed(base, kDamage, t));
     }
     // A pixel row that holds any compared byte keeps its shading: a run that stopped early greys only
     // the rows it did not reach, however little of the range it compared.

@@ -176,15 +176,9 @@ void CHexContext::FollowRow(int row)
 
 void CHexContext::SelectRow(int row)
 {
-    for (const ESide side : {kFirstSide, kSecondSide})
-    {
-        CDiscrepancyList& list = m_lists.List(side);
-        if (row < 0 || row >= list.RowCount())
-            return;
-        list.selectionModel()->setCurrentIndex(
-            list.Model().index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        list.EnsureRowVisible(row);
-    }
+    if (row < 0 || row >= m_lists.List(kFirstSide).RowCount())
+        return;
+    m_lists.SelectRow(row);
     FollowRow(row);
 }
 

@@ -16,12 +16,13 @@ double Luminance(const QColor& colour)
     return 0.2126 * Linear(rgb.redF()) + 0.7152 * Linear(rgb.greenF()) + 0.0722 * Linear(rgb.blueF());
 }
 
+} // namespace
+
 QColor Mixed(const QColor& from, const QColor& to, double share)
 {
     const auto mix = [share](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * share)); };
     return QColor(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue()));
 }
-} // namespace
 
 double ContrastRatio(const QColor& first, const QColor& second)
 {
