@@ -81,6 +81,7 @@ CApplyEnd CPatchApplier::Check(const std::string& patchPath, const std::string& 
 {
     m_checked = CApplyEnd();
     m_ips.reset();
+    m_writes.reset();
     if (m_nScratch >= 0)
         FileCall::Close(m_nScratch);
     m_nScratch = -1;
@@ -107,6 +108,7 @@ CApplyEnd CPatchApplier::Check(const std::string& patchPath, const std::string& 
     CPatchChecker checker(m_file);
     const CPatchReadEnd read = ReadKivPatch(in, bReverse, checker);
     m_checked.check = checker.Check();
+    m_writes = checker.TakeWrites();
     if (read.error)
         return BadPatch(*read.error);
     if (checker.ReadFailed())
@@ -233,8 +235,11 @@ bool CPatchApplier::WriteInPlace(CFileEdit& edit)
                 return false;
         return true;
     }
-    CPatchInput in(m_patch.Descriptor());
     CInPlaceWrites writes(edit);
+    if (m_writes)
+        return m_writes->ForEach([&](std::uint64_t offset, std::string_view bytes)
+                                 { return writes.Put(offset, bytes); });
+    CPatchInput in(m_patch.Descriptor());
     return ReadKivPatch(in, m_bReverse, writes).Whole();
 }
 

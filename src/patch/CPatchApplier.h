@@ -2,6 +2,7 @@
 
 #include "patch/CIpsPatch.h"
 #include "patch/CPatchChecker.h"
+#include "patch/CRecordedWrites.h"
 #include "patch/IPatchSink.h"
 #include "platform/CFileIdentity.h"
 #include "platform/CReadFile.h"
@@ -91,6 +92,8 @@ private:
     std::optional<CFileIdentity> m_fileIdentity;
     bool m_bReverse = false;
     std::optional<CIpsPatch> m_ips; // an IPS patch, read whole at the check
-    int m_nScratch = -1;            // the result of a VCDIFF patch, decoded at the check
+    // The writes of a Kiv patch written in place, kept at the check when they fitted.
+    std::optional<CRecordedWrites> m_writes;
+    int m_nScratch = -1; // the result of a VCDIFF patch, decoded at the check
     CApplyEnd m_checked;
 };
