@@ -54,9 +54,10 @@ public:
     // VCDIFF patch is decoded whole into a scratch file of the system's temporary folder, checking the
     // windows' Adler-32.
     CApplyEnd Check(const std::string& patchPath, const std::string& filePath, bool bReverse);
-    // Writes the result of the patch checked to out through a temporary file renamed over it
-    // (CReplacingOutput), with the file's permissions; the SHA-256 of the result must be the target's
-    // when the file's was the source's. out may be neither the file nor the patch.
+    // Writes the result of the patch checked to out through a temporary file put in its place as a report
+    // is (CReportFile: a link leads to the file it names), with the file's permissions; the SHA-256 of the
+    // result must be the target's when the file's was the source's. out may be neither the file nor the
+    // patch, nor anything but a regular file when it exists.
     CApplyEnd WriteTo(const std::string& out);
     // Writes the result of the patch checked into the file itself, through the repair's edit (CFileEdit):
     // the lock, the identity of the check (the patch's too), "Confirm Editing" with the patch as the

@@ -6,7 +6,6 @@
 #include "patch/CIpsPatchWriter.h"
 #include "patch/CKivPatchWriter.h"
 #include "patch/CPatchHashes.h"
-#include "patch/CReplacingOutput.h"
 #include "patch/CVcdiffPatchWriter.h"
 #include "platform/CReportFile.h"
 #include "platform/CopyFile.h"
@@ -167,13 +166,11 @@ CWriteResult CPatchMaker::Make(CRunEnd end, const std::string& name)
     }
     return {EWriteOutcome::Completed, std::string(), m_nEntries, std::nullopt};
 }
-// The patch of kind written to fd, which the caller keeps open; with bNewFile, fd is a new file written
-// from its start, where a Kiv patch's hashes can be put in after its entries.
-CWriteResult Make(CComparisonState& state, EPatchKind kind, const CRunEnd& end, int fd,
-                  const std::string& name, CPatchHashes* pHashes, bool bNewFile)
+// The patch of kind written to file, which the caller closes; into a new file, written from its start, a
+// Kiv patch's hashes are put after its entries.
+CWriteResult Make(CComparisonState& state, EPatchKind kind, const CRunEnd& end, CReportFile& file,
+                  const std::string& name, CPatchHashes* pHashes)
 {
-    CReportFile file;
-    file.Attach(fd);
     CKivPatchWriter kiv(file);
     CIpsPatchWriter ips(file, state.Slot(kSecondSide).m_hFile);
     CVcdiffPatchWriter vcdiff(file, state.Slot(kSecondSide).m_hFile);
@@ -189,7 +186,8 @@ CWriteResult Make(CComparisonState& state, EPatchKind kind, const CRunEnd& end, 
     case EPatchKind::Kiv:
         break;
     }
-    CPatchMaker maker(state, *writer, pHashes, bNewFile && kind == EPatchKind::Kiv ? &kiv : nullptr, fd);
+    CPatchMaker maker(state, *writer, pHashes, file.IsNewFile() && kind == EPatchKind::Kiv ? &kiv : nullptr,
+                      file.Descriptor());
     return maker.Make(end, name);
 }
 } // namespace
@@ -226,13 +224,13 @@ CWriteResult SavePatch(CComparisonState& state, EPatchKind kind, const CRunEnd& 
 {
     if (IsComparedFile(state, path))
         return CannotWriteReport(path, "it is one of the compared files");
-    CReplacingOutput output;
-    if (!output.Create(path))
+    CReportFile file;
+    if (!file.Create(path))
         return CannotWriteReport(path, ErrorText(errno));
-    const CWriteResult result = Make(state, kind, end, output.Descriptor(), path, pHashes, true);
+    const CWriteResult result = Make(state, kind, end, file, path, pHashes);
     if (result.eOutcome != EWriteOutcome::Completed)
         return result;
-    if (!output.Commit())
+    if (!file.Close())
         return CannotWriteReport(path, ErrorText(errno));
     return result;
 }
@@ -240,5 +238,7 @@ CWriteResult SavePatch(CComparisonState& state, EPatchKind kind, const CRunEnd& 
 CWriteResult SavePatchTo(CComparisonState& state, EPatchKind kind, const CRunEnd& end, int fd,
                          const std::string& name, CPatchHashes* pHashes)
 {
-    return Make(state, kind, end, fd, name, pHashes, false);
+    CReportFile file;
+    file.Attach(fd);
+    return Make(state, kind, end, file, name, pHashes);
 }

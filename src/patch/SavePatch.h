@@ -31,9 +31,9 @@ std::optional<std::string> WhyNoPatchOfResults(const CResolvedSettings& settings
 // is compared again, with the run's mode and alignment, and written after each pass, until the end: the
 // passes run in a state of their own (CFurtherPasses), so that state keeps the first run's results and
 // summary. State is busy throughout; the entries show the progress and Esc asks. The patch replaces
-// path only when it is complete (CReplacingOutput): a pass that a person interrupted gives Interrupted, a
-// pass that failed (its message was shown) or a file that changed gives Failed, and path is then as it
-// was. A failure to write carries "Cannot write the file %s" and why.
+// path only when it is complete (CReportFile, as a report does): a pass that a person interrupted gives
+// Interrupted, a pass that failed (its message was shown) or a file that changed gives Failed, and path is
+// then as it was. A failure to write carries "Cannot write the file %s" and why.
 CWriteResult SavePatch(CComparisonState& state, EPatchKind kind, const CRunEnd& end, const std::string& path,
                        CPatchHashes* pHashes = nullptr);
 // The same patch to a descriptor the caller has open (standard output); name stands for it in the
