@@ -19,7 +19,7 @@ constexpr std::uint64_t kLookBack = 32;
 constexpr std::uint64_t kProbeFrom = 8 << 20;
 constexpr std::uint64_t kMaxProbe = 256 << 20;
 // The most positions compared one by one between two searches, and the most a counting walk counts in
-// one step.
+// one step for each thread.
 constexpr std::uint64_t kMaxPlain = 256 << 20;
 constexpr std::uint64_t kCountPiece = 32 << 20;
 
@@ -129,7 +129,7 @@ bool CAlignedWalk::EmitPlain(std::vector<CDiscrepancy>& out, std::size_t cap)
 // ones the bytes give, so the histogram does not depend on how the positions were cut.
 EWalkStep CAlignedWalk::CountPlain(const std::function<bool()>& onWait)
 {
-    const std::uint64_t length = std::min(m_nPlainLeft, kCountPiece);
+    const std::uint64_t length = std::min({m_nPlainLeft, kCountPiece * m_source.nThreads, kMaxPlain});
     const CHistogramLayout layout{m_source.nFirstStart + m_nFirst, m_source.nSecondStart + m_nSecond, length};
     const CScanSource source{m_source.pFirst, m_source.pSecond, false, true, layout, m_source.histogram};
     m_counted = CPlainPiece{m_nFirst, {}};

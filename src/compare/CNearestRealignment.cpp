@@ -24,24 +24,43 @@ constexpr std::size_t kSlack = 32;
 // The filter's bits at most (2 MiB).
 constexpr std::size_t kMaxFilterBits = std::size_t{1} << 24;
 // The first round's offsets (a realignment is most often found among them, and the walk ends soon after
-// it), the least that a round gives each thread, and the most hits a thread collects in a round (12
-// bytes each): in repeated bytes every offset may hit.
+// it); past a round of kLongRound offsets with more than one thread, the rest of the window is one round
+// (the threads start once); the least that a round gives each thread, and the most hits a thread
+// collects in a round (12 bytes each): in repeated bytes every offset may hit.
 constexpr std::size_t kFirstRound = 256;
+constexpr std::size_t kLongRound = 32 << 10;
 constexpr std::size_t kThreadRound = 16 << 10;
 constexpr std::size_t kMaxHits = 16 << 10;
 
-// The polynomial hash of kHashed bytes, rolled one offset on at a time.
+// kBase to the power of n.
+constexpr std::uint64_t Power(std::size_t n)
+{
+    std::uint64_t power = 1;
+    for (std::size_t i = 0; i < n; ++i)
+        power *= kBase;
+    return power;
+}
+
+// The polynomial hash of the kHashed bytes at p, in four chains of 8 bytes that run side by side.
+std::uint64_t HashAt(const std::uint8_t* p)
+{
+    static_assert(kHashed == 32);
+    std::uint64_t part[4] = {};
+    for (std::size_t i = 0; i < 8; ++i)
+        for (std::size_t k = 0; k < 4; ++k)
+            part[k] = part[k] * kBase + p[8 * k + i];
+    constexpr std::uint64_t kBase8 = Power(8);
+    return ((part[0] * kBase8 + part[1]) * kBase8 + part[2]) * kBase8 + part[3];
+}
+
+// The same hash, rolled one offset on at a time.
 class CRolling
 {
 public:
     // The hash at offset at (when it has a whole stretch).
-    CRolling(const CAlignSpan& span, std::size_t at) : m_span(span)
+    CRolling(const CAlignSpan& span, std::size_t at)
+        : m_span(span), m_nHash(Has(at) ? HashAt(span.pData + at) : 0)
     {
-        for (std::size_t i = 1; i < kHashed; ++i)
-            m_nTop *= kBase;
-        if (Has(at))
-            for (std::size_t i = 0; i < kHashed; ++i)
-                m_nHash = m_nHash * kBase + span.pData[at + i];
     }
     // Whether offset s has a whole stretch.
     bool Has(std::size_t s) const { return s + kHashed <= m_span.nSize; }
@@ -50,13 +69,13 @@ public:
     // From offset s to s + 1 (s + 1 must have a whole stretch).
     void Roll(std::size_t s)
     {
-        m_nHash = (m_nHash - m_span.pData[s] * m_nTop) * kBase + m_span.pData[s + kHashed];
+        m_nHash = (m_nHash - m_span.pData[s] * kTop) * kBase + m_span.pData[s + kHashed];
     }
 
 private:
+    static constexpr std::uint64_t kTop = Power(kHashed - 1);
     const CAlignSpan& m_span;
-    std::uint64_t m_nTop = 1;
-    std::uint64_t m_nHash = 0;
+    std::uint64_t m_nHash;
 };
 } // namespace
 
@@ -321,11 +340,15 @@ CNearestRealignment::CResult CNearestRealignment::Find(const CAlignSpan& first, 
             m_arrCandidates.push_back(ends);
     }
     std::size_t s = from;
-    for (std::size_t round = kFirstRound; s <= last; round *= 2)
+    for (std::size_t round = kFirstRound; s <= last;)
     {
-        const std::size_t to = std::min(last + 1, s + round);
+        const std::size_t to =
+            round > kLongRound && m_nThreads > 1 ? last + 1 : std::min(last + 1, s + round);
         KeepUpTo(to);
+        const std::size_t before = s;
         s = WalkRound(s, to, last);
+        // Hits cut short: the rounds grow again from what was met.
+        round = s < to ? std::max(kFirstRound, s - before) : 2 * round;
     }
     m_nLooked += s - from;
     CResult result;
