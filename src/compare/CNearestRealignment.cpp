@@ -2,6 +2,7 @@
 
 #include "compare/ByteScan.h"
 #include "compare/GapPlace.h"
+#include "compare/RunInParallel.h"
 
 #include <algorithm>
 #include <bit>
@@ -22,18 +23,44 @@ constexpr std::uint64_t kBase = 0x100000001B3ull;
 constexpr std::size_t kSlack = 32;
 // The filter's bits at most (2 MiB).
 constexpr std::size_t kMaxFilterBits = std::size_t{1} << 24;
+// The first round's offsets (a realignment is most often found among them, and the walk ends soon after
+// it); past a round of kLongRound offsets with more than one thread, the rest of the window is one round
+// (the threads start once); the least that a round gives each thread, and the most hits a thread
+// collects in a round (12 bytes each): in repeated bytes every offset may hit.
+constexpr std::size_t kFirstRound = 256;
+constexpr std::size_t kLongRound = 32 << 10;
+constexpr std::size_t kThreadRound = 16 << 10;
+constexpr std::size_t kMaxHits = 16 << 10;
 
-// The polynomial hash of kHashed bytes, rolled one offset on at a time.
+// kBase to the power of n.
+constexpr std::uint64_t Power(std::size_t n)
+{
+    std::uint64_t power = 1;
+    for (std::size_t i = 0; i < n; ++i)
+        power *= kBase;
+    return power;
+}
+
+// The polynomial hash of the kHashed bytes at p, in four chains of 8 bytes that run side by side.
+std::uint64_t HashAt(const std::uint8_t* p)
+{
+    static_assert(kHashed == 32);
+    std::uint64_t part[4] = {};
+    for (std::size_t i = 0; i < 8; ++i)
+        for (std::size_t k = 0; k < 4; ++k)
+            part[k] = part[k] * kBase + p[8 * k + i];
+    constexpr std::uint64_t kBase8 = Power(8);
+    return ((part[0] * kBase8 + part[1]) * kBase8 + part[2]) * kBase8 + part[3];
+}
+
+// The same hash, rolled one offset on at a time.
 class CRolling
 {
 public:
-    explicit CRolling(const CAlignSpan& span) : m_span(span)
+    // The hash at offset at (when it has a whole stretch).
+    CRolling(const CAlignSpan& span, std::size_t at)
+        : m_span(span), m_nHash(Has(at) ? HashAt(span.pData + at) : 0)
     {
-        for (std::size_t i = 1; i < kHashed; ++i)
-            m_nTop *= kBase;
-        if (span.nSize >= kHashed)
-            for (std::size_t i = 0; i < kHashed; ++i)
-                m_nHash = m_nHash * kBase + span.pData[i];
     }
     // Whether offset s has a whole stretch.
     bool Has(std::size_t s) const { return s + kHashed <= m_span.nSize; }
@@ -42,13 +69,13 @@ public:
     // From offset s to s + 1 (s + 1 must have a whole stretch).
     void Roll(std::size_t s)
     {
-        m_nHash = (m_nHash - m_span.pData[s] * m_nTop) * kBase + m_span.pData[s + kHashed];
+        m_nHash = (m_nHash - m_span.pData[s] * kTop) * kBase + m_span.pData[s + kHashed];
     }
 
 private:
+    static constexpr std::uint64_t kTop = Power(kHashed - 1);
     const CAlignSpan& m_span;
-    std::uint64_t m_nTop = 1;
-    std::uint64_t m_nHash = 0;
+    std::uint64_t m_nHash;
 };
 } // namespace
 
@@ -102,8 +129,8 @@ std::optional<std::size_t> CNearestRealignment::CTable::Find(std::uint64_t hash)
     return std::nullopt;
 }
 
-CNearestRealignment::CNearestRealignment(std::size_t maxWindow)
-    : m_first(maxWindow / kStep + 2), m_second(maxWindow / kStep + 2)
+CNearestRealignment::CNearestRealignment(std::size_t maxWindow, unsigned nThreads)
+    : m_first(maxWindow / kStep + 2), m_second(maxWindow / kStep + 2), m_nThreads(std::max(1u, nThreads))
 {
 }
 
@@ -199,6 +226,93 @@ void CNearestRealignment::Consider(std::size_t a, std::size_t b)
         m_arrCandidates.push_back(c);
 }
 
+void CNearestRealignment::KeepUpTo(std::size_t to)
+{
+    for (; m_nKept < to; m_nKept += kStep)
+    {
+        const CRolling hashA(m_a, m_nKept), hashB(m_b, m_nKept);
+        if (hashA.Has(m_nKept))
+            m_first.Keep(hashA.Mixed(), m_nKept);
+        if (hashB.Has(m_nKept))
+            m_second.Keep(hashB.Mixed(), m_nKept);
+    }
+}
+
+// A long round is cut into a part for each thread; the parts' hits are met in order. A part whose hits
+// were cut short ends the round there.
+std::size_t CNearestRealignment::WalkRound(std::size_t s, std::size_t to, std::size_t& last)
+{
+    const std::size_t parts = std::clamp<std::size_t>((to - s) / kThreadRound, 1, m_nThreads);
+    if (m_arrHits.size() < parts)
+        m_arrHits.resize(parts);
+    std::vector<std::size_t> reached(parts);
+    const auto start = [s, to, parts](std::size_t part) { return s + (to - s) * part / parts; };
+    const auto find = [&](std::size_t part)
+    { reached[part] = FindHits(start(part), start(part + 1), m_arrHits[part]); };
+    if (parts == 1)
+        find(0);
+    else
+        RunInParallel(parts, find);
+    for (std::size_t part = 0; part < parts; ++part)
+    {
+        s = Meet(m_arrHits[part], s, reached[part], last);
+        if (s != start(part + 1))
+            break;
+    }
+    return s;
+}
+
+// The tables hold the stretches kept up to the round's end; a walk one offset at a time would have kept
+// those up to the offset it looks up only, so a stretch kept further on is no hit yet (the tables keep
+// the first offset of equal stretches, so an earlier one is the same hit).
+std::size_t CNearestRealignment::FindHits(std::size_t s, std::size_t to, std::vector<CHit>& hits) const
+{
+    hits.clear();
+    CRolling hashA(m_a, s), hashB(m_b, s);
+    for (; s < to; ++s)
+    {
+        const bool bA = hashA.Has(s), bB = hashB.Has(s);
+        if (!bA && !bB)
+            return to;
+        if (hits.size() + 3 > kMaxHits)
+            return s;
+        const auto step = static_cast<std::uint32_t>(s);
+        // The diagonal the walk came on is tried as such: the tables keep the first of equal stretches only.
+        if ((s - m_nFrom) % kStep == 0 && bA && bB && hashA.Mixed() == hashB.Mixed())
+            hits.push_back({step, step, step});
+        if (bA)
+            if (const std::optional<std::size_t> b = m_second.Find(hashA.Mixed()); b && *b <= s)
+                hits.push_back({step, step, static_cast<std::uint32_t>(*b)});
+        if (bB)
+            if (const std::optional<std::size_t> a = m_first.Find(hashB.Mixed()); a && *a <= s)
+                hits.push_back({step, static_cast<std::uint32_t>(*a), step});
+        if (bA && hashA.Has(s + 1))
+            hashA.Roll(s);
+        if (bB && hashB.Has(s + 1))
+            hashB.Roll(s);
+    }
+    return to;
+}
+
+// The walk stops 64 offsets past the nearest candidate; offsets without hits change nothing and are
+// passed over at once.
+std::size_t CNearestRealignment::Meet(const std::vector<CHit>& hits, std::size_t s, std::size_t to,
+                                      std::size_t& last)
+{
+    auto hit = hits.begin();
+    while (s < to && s <= last)
+    {
+        for (; hit != hits.end() && hit->nStep == s; ++hit)
+            Offer(hit->nFirst, hit->nSecond);
+        if (!m_arrCandidates.empty())
+            last = std::min(last, Nearest() + kSlack + kStep - 1);
+        ++s;
+        if (s <= last)
+            s = std::min({hit != hits.end() ? std::size_t{hit->nStep} : to, to, last + 1});
+    }
+    return s;
+}
+
 CNearestRealignment::CResult CNearestRealignment::Find(const CAlignSpan& first, const CAlignSpan& second,
                                                        std::size_t window, std::size_t from)
 {
@@ -210,8 +324,7 @@ CNearestRealignment::CResult CNearestRealignment::Find(const CAlignSpan& first, 
     m_runA = m_runB = {};
     m_first.Clear();
     m_second.Clear();
-    CRolling hashA(first);
-    CRolling hashB(second);
+    m_nFrom = m_nKept = from;
     // A realignment's first kept stretch lies up to kStep - 1 bytes past its start.
     std::size_t last = std::min(window + kStep - 1, std::max(first.nSize, second.nSize));
     // Both ranges ending in the bytes given: they realign at the latest where their common ends begin.
@@ -226,38 +339,18 @@ CNearestRealignment::CResult CNearestRealignment::Find(const CAlignSpan& first, 
         if (ends.Max() <= window)
             m_arrCandidates.push_back(ends);
     }
-    for (std::size_t s = 0; s < from && hashA.Has(s + 1) && hashB.Has(s + 1); ++s)
+    std::size_t s = from;
+    for (std::size_t round = kFirstRound; s <= last;)
     {
-        hashA.Roll(s);
-        hashB.Roll(s);
+        const std::size_t to =
+            round > kLongRound && m_nThreads > 1 ? last + 1 : std::min(last + 1, s + round);
+        KeepUpTo(to);
+        const std::size_t before = s;
+        s = WalkRound(s, to, last);
+        // Hits cut short: the rounds grow again from what was met.
+        round = s < to ? std::max(kFirstRound, s - before) : 2 * round;
     }
-    for (std::size_t s = from; s <= last; ++s)
-    {
-        const bool bA = hashA.Has(s), bB = hashB.Has(s);
-        if ((s - from) % kStep == 0)
-        {
-            if (bA)
-                m_first.Keep(hashA.Mixed(), s);
-            if (bB)
-                m_second.Keep(hashB.Mixed(), s);
-        }
-        // The diagonal the walk came on is tried as such: the tables keep the first of equal stretches only.
-        if ((s - from) % kStep == 0 && bA && bB && hashA.Mixed() == hashB.Mixed())
-            Offer(s, s);
-        if (bA)
-            if (const std::optional<std::size_t> b = m_second.Find(hashA.Mixed()))
-                Offer(s, *b);
-        if (bB)
-            if (const std::optional<std::size_t> a = m_first.Find(hashB.Mixed()))
-                Offer(*a, s);
-        if (!m_arrCandidates.empty())
-            last = std::min(last, Nearest() + kSlack + kStep - 1);
-        ++m_nLooked;
-        if (bA && hashA.Has(s + 1))
-            hashA.Roll(s);
-        if (bB && hashB.Has(s + 1))
-            hashB.Roll(s);
-    }
+    m_nLooked += s - from;
     CResult result;
     const std::size_t walked = std::min(window, std::max(first.nSize, second.nSize));
     result.bUncertain = (!first.bEnds || !second.bEnds) &&
