@@ -124,6 +124,13 @@ done
 read -r k t <<<"$(measure "'$build/kiv-cli' -f patch -o '$dir/kiv-patch.txt' '$a' '$diff'" \
   "'$build/kiv-cli' -o '$dir/kiv-report.txt' '$a' '$diff'")"
 line "(k) kiv-cli -f patch, 1,000,000 differences" "$k" "$t" patch text "<= 1.2"
+# Its floor: the SHA-256 of a file of that size on one core, at the rate of `openssl speed` for pieces of
+# 1 MiB (the hash of a file cannot be split over cores; the two files are hashed side by side).
+rate=$(openssl speed -evp sha256 -bytes 1048576 -seconds 1 2>/dev/null |
+  awk '/^sha256/ { sub(/k$/, "", $2); print $2 * 1000 }')
+h=$(awk -v r="$rate" -v s="$(stat -c %s "$a")" 'BEGIN { print s / r }')
+line "(k) kiv-cli -f patch against its SHA-256 floor" "$k" "$h" patch sha256 "-"
+line "(k) the SHA-256 floor against -f text" "$h" "$t" sha256 text "-"
 read -r p r c <<<"$(measure "'$build/kiv-cli' --apply '$dir/kiv-patch.txt' '$a' -o '$dir/kiv-patched.bin'" \
   "cp '$diff' '$dir/kiv-repaired.bin' && '$build/kiv-cli' -q --edit second --yes --no-backup '$a' '$dir/kiv-repaired.bin'" \
   "cp '$diff' '$dir/kiv-repaired.bin'")"

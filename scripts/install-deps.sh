@@ -14,9 +14,9 @@ packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-s
           # The spreadsheet export, and a spreadsheet program that its tests read the workbooks back with;
           # xdg-utils, through which the window finds the desktop's application for workbooks.
           libxlsxwriter-dev zlib1g-dev libreoffice-calc-nogui xdg-utils
-          # The SHA-256 of patches (OpenSSL's libcrypto), and xdelta3, the peer that the tests check the
-          # VCDIFF patches against.
-          libssl-dev xdelta3)
+          # The SHA-256 of patches (OpenSSL's libcrypto; the openssl program is the benchmarks' floor of
+          # it), and xdelta3, the peer that the tests check the VCDIFF patches against.
+          libssl-dev openssl xdelta3)
 # clang's libFuzzer for the fuzz targets (scripts/run-fuzz.sh); clang-format for test.sh's format check.
 packages+=(clang libclang-rt-14-dev clang-format)
 

@@ -536,8 +536,15 @@ void CMainFrame::OnSavePatch()
             name = choice->strPath;
             continue;
         }
-        ShowFailure(edited ? SaveTickedPatch(m_state, *edited, path)
-                           : SavePatch(m_state, kind, m_pOptionsBar->Values(), m_state.m_runEnd, path));
+        const CWriteResult result = edited ? SaveTickedPatch(m_state, *edited, path)
+                                           : SavePatch(m_state, kind, m_state.m_runEnd, path);
+        ShowFailure(result);
+        // Only a whole patch is ever written: one interrupted leaves nothing behind, which is said.
+        if (result.eOutcome == EWriteOutcome::Interrupted)
+            m_host.MessageBox(MakeMessage(EMessage::PatchNotSaved,
+                                          "Saving was interrupted before the patch was complete: nothing was "
+                                          "written to " +
+                                              path + "."));
         return;
     }
 }

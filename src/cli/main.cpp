@@ -163,12 +163,12 @@ bool NoteInterruption(const CRunEnd& end, const CWriteResult& report, std::uint6
 
 // The patch of the whole files, to the output; a failure is said on standard error, with why.
 CWriteResult WritePatch(CComparisonState& state, CConsoleHost& host, const CCommandLine& line,
-                        const COptionValues& values, const CRunEnd& end, CPatchHashes* pHashes)
+                        const CRunEnd& end, CPatchHashes* pHashes)
 {
     const CWriteResult result =
         line.strOutput.empty()
-            ? SavePatchTo(state, *line.patch, values, end, STDOUT_FILENO, "standard output", pHashes)
-            : SavePatch(state, *line.patch, values, end, line.strOutput, pHashes);
+            ? SavePatchTo(state, *line.patch, end, STDOUT_FILENO, "standard output", pHashes)
+            : SavePatch(state, *line.patch, end, line.strOutput, pHashes);
     if (result.failure)
         host.ShowError(TerminalText(WithReason(*result.failure, result.strError)));
     if (result.eOutcome == EWriteOutcome::Interrupted)
@@ -343,7 +343,7 @@ int Run(const CCommandLine& line)
             WriteLine(stderr, ComparisonNote(end, line.values.bAlign) + "; no patch was written");
             return kInterrupted;
         }
-        report = WritePatch(state, host, line, values, end, hashes ? &*hashes : nullptr);
+        report = WritePatch(state, host, line, end, hashes ? &*hashes : nullptr);
         if (report.eOutcome == EWriteOutcome::Interrupted)
             return kInterrupted;
     }

@@ -17,8 +17,10 @@ constexpr std::uint64_t kLookBack = 32;
 // Equal stretches longer than this go to the scan pool, in probes of at most kMaxProbe bytes.
 constexpr std::uint64_t kProbeFrom = 8 << 20;
 constexpr std::uint64_t kMaxProbe = 256 << 20;
-// The most positions compared one by one between two searches.
+// The most positions compared one by one between two searches, and the most a counting walk counts in
+// one step for each thread.
 constexpr std::uint64_t kMaxPlain = 256 << 20;
+constexpr std::uint64_t kCountPiece = 32 << 20;
 
 std::size_t Capacity(std::size_t window)
 {
@@ -30,7 +32,7 @@ CAlignedWalk::CAlignedWalk(const CAlignedSource& source)
     : m_source(source),
       m_first(*source.pFirst, source.nFirstStart, source.nFirstLength, Capacity(source.nWindow)),
       m_second(*source.pSecond, source.nSecondStart, source.nSecondLength, Capacity(source.nWindow)),
-      m_search(source.nWindow)
+      m_search(source.nWindow, source.nThreads)
 {
 }
 
@@ -50,12 +52,12 @@ EWalkStep CAlignedWalk::Step(std::vector<CDiscrepancy>& out, std::size_t cap,
     m_counted.reset();
     while (out.size() < cap)
     {
+        if (m_nPlainLeft != 0 && m_source.bCountPlain)
+            return CountPlain(onWait);
         if (m_nPlainLeft != 0)
         {
             if (!EmitPlain(out, cap))
                 return EWalkStep::Failed;
-            if (m_counted)
-                return EWalkStep::Going;
             continue;
         }
         if (!m_region.Empty())
@@ -112,25 +114,37 @@ bool CAlignedWalk::EmitPlain(std::vector<CDiscrepancy>& out, std::size_t cap)
     {
         if (!Load(1))
             return false;
-        const std::uint64_t count = std::min<std::uint64_t>(
+        std::uint64_t left = std::min<std::uint64_t>(
             {m_first.Available(m_nFirst), m_second.Available(m_nSecond), m_nPlainLeft});
-        std::uint64_t left = count;
-        if (m_source.bCountPlain)
-        {
-            m_counted = CPlainPiece{m_nFirst, m_nSecond, m_first.At(m_nFirst), m_second.At(m_nSecond),
-                                    static_cast<std::size_t>(count)};
-            m_nFirst += count;
-            m_nSecond += count;
-            left = 0;
-        }
-        else
-            EmitPairs(left, out, cap);
+        const std::uint64_t count = left;
+        EmitPairs(left, out, cap);
         m_nPlainLeft -= count - left;
         m_nUnrelated += count - left;
-        if (m_counted)
-            return true;
     }
     return true;
+}
+
+// The blocks are scanned where they are read, in parallel as in a plain count; their profiles are the
+// ones the bytes give, so the histogram does not depend on how the positions were cut.
+EWalkStep CAlignedWalk::CountPlain(const std::function<bool()>& onWait)
+{
+    const std::uint64_t length = std::min({m_nPlainLeft, kCountPiece * m_source.nThreads, kMaxPlain});
+    const CHistogramLayout layout{m_source.nFirstStart + m_nFirst, m_source.nSecondStart + m_nSecond, length};
+    const CScanSource source{m_source.pFirst, m_source.pSecond, false, true, layout, m_source.histogram};
+    m_counted = CPlainPiece{m_nFirst, {}};
+    std::uint64_t scanned = 0;
+    const EWalkStep step = ScanAhead(source, onWait,
+                                     [this, &scanned](CBlockScan& scan)
+                                     {
+                                         scanned += scan.nScanned;
+                                         m_counted->arrProfiles.push_back(std::move(scan.profile));
+                                         return true;
+                                     });
+    m_nFirst += scanned;
+    m_nSecond += scanned;
+    m_nPlainLeft -= scanned;
+    m_nUnrelated += scanned;
+    return step;
 }
 
 // Searches from up to kLookBack equal bytes before the difference, and tries windows growing from
@@ -233,37 +247,44 @@ EWalkStep CAlignedWalk::Probe(const std::function<bool()>& onWait)
     const CHistogramLayout layout{m_source.nFirstStart + m_nFirst, m_source.nSecondStart + m_nSecond, length};
     const CScanSource source{m_source.pFirst, m_source.pSecond, false, false, layout};
     std::uint64_t scanned = 0;
-    EWalkStep step = EWalkStep::Going;
-    {
-        CScanPool pool(source, m_source.nThreads, 1);
-        while (scanned < length)
-        {
-            const std::optional<CBlockResult> result = pool.Next(onWait);
-            if (!result)
-            {
-                step = EWalkStep::Stopped;
-                break;
-            }
-            if (result->Failed())
-            {
-                m_failedSide = result->failedSide;
-                m_bNoMemory = result->bNoMemory;
-                step = EWalkStep::Failed;
-                break;
-            }
-            if (!result->scan.arrRecords.empty())
-            {
-                scanned = result->scan.arrRecords.front().m_nFirstAddress - layout.nFirstStart;
-                m_nStretch = 0;
-                break;
-            }
-            scanned += result->scan.nScanned;
-        }
-    }
+    const EWalkStep step = ScanAhead(source, onWait,
+                                     [this, &scanned, &layout](const CBlockScan& scan)
+                                     {
+                                         if (scan.arrRecords.empty())
+                                         {
+                                             scanned += scan.nScanned;
+                                             return true;
+                                         }
+                                         scanned =
+                                             scan.arrRecords.front().m_nFirstAddress - layout.nFirstStart;
+                                         m_nStretch = 0;
+                                         return false;
+                                     });
     m_nFirst += scanned;
     m_nSecond += scanned;
     m_nStretch += scanned;
+    return step;
+}
+
+EWalkStep CAlignedWalk::ScanAhead(const CScanSource& source, const std::function<bool()>& onWait,
+                                  const std::function<bool(CBlockScan&)>& take)
+{
     m_first.Restart();
     m_second.Restart();
-    return step;
+    CScanPool pool(source, m_source.nThreads, 1);
+    for (std::uint64_t block = 0; block < source.BlockCount(); ++block)
+    {
+        std::optional<CBlockResult> result = pool.Next(onWait);
+        if (!result)
+            return EWalkStep::Stopped;
+        if (result->Failed())
+        {
+            m_failedSide = result->failedSide;
+            m_bNoMemory = result->bNoMemory;
+            return EWalkStep::Failed;
+        }
+        if (!take(result->scan))
+            break;
+    }
+    return EWalkStep::Going;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "compare/CBlockProfile.h"
 #include "compare/CDiscrepancy.h"
+#include "compare/CHistogramLayout.h"
 #include "compare/CNearestRealignment.h"
 #include "compare/CRangeWindow.h"
 #include "compare/ESide.h"
@@ -12,6 +14,9 @@
 #include <optional>
 #include <vector>
 
+struct CBlockScan;
+struct CScanSource;
+
 // The two ranges an aligned walk compares, each from its start for its own length, and how.
 struct CAlignedSource
 {
@@ -22,21 +27,19 @@ struct CAlignedSource
     std::uint64_t nSecondStart = 0;
     std::uint64_t nSecondLength = 0;
     std::size_t nWindow = 1 << 20; // the largest max(a, b) a realignment search looks at
-    unsigned nThreads = 1;         // the threads that scan long equal stretches
-    // The positions compared one by one are handed over as bytes (Counted), not as discrepancies: for a
-    // run that only counts them.
+    unsigned nThreads = 1;         // the threads that search and that scan long stretches
+    // The positions compared one by one are handed over as their blocks' profiles (Counted), placed in
+    // histogram, not as discrepancies: for a run that only counts them.
     bool bCountPlain = false;
+    CHistogramLayout histogram{};
 };
 
-// Positions compared one by one that a counting walk hands over as they are: count pairs from offset
-// nFirst of the first range and nSecond of the second, their bytes at pFirst and pSecond.
+// Positions compared one by one that a counting walk hands over counted: from offset nFirst of the
+// first range on, the profiles of their blocks in order (their stats' lengths add up to their count).
 struct CPlainPiece
 {
     std::uint64_t nFirst = 0;
-    std::uint64_t nSecond = 0;
-    const std::uint8_t* pFirst = nullptr;
-    const std::uint8_t* pSecond = nullptr;
-    std::size_t nCount = 0;
+    std::vector<CBlockProfile> arrProfiles;
 };
 
 enum class EWalkStep
@@ -69,8 +72,9 @@ enum class EWalkStep
 // window, positions are compared one by one as in a plain comparison, as many as the window or as were
 // compared so since the last realignment (at most 256 MiB), and the search starts again at the first
 // difference after them: on files that do not realign the searches take a small part of the time, and
-// what is compared one by one past a realignment stays below what was before it. When one range ends,
-// the rest of the other is a gap.
+// what is compared one by one past a realignment stays below what was before it. A counting walk has
+// those positions scanned by a CScanPool of nThreads that only counts, in pieces of at most 32 MiB.
+// When one range ends, the rest of the other is a gap.
 //
 // Time linear in the ranges' lengths (each search walks at most window offsets and is made once per
 // difference it settles, or once per window of positions compared one by one); memory about
@@ -78,7 +82,8 @@ enum class EWalkStep
 // (about 3.75 times the window and 4 MiB in all). Equal
 // stretches longer than 8 MiB are scanned by a CScanPool of nThreads in probes as long as the stretch so
 // far (at most 256 MiB), so that what is read past a difference stays below what was equal before it.
-// One thread: the caller's; the pool's workers only read and scan, and are joined inside Step.
+// One thread: the caller's; the pools' workers only read and scan, and the search's threads only look
+// up its tables; all are joined inside Step.
 class CAlignedWalk
 {
 public:
@@ -86,8 +91,9 @@ public:
     explicit CAlignedWalk(const CAlignedSource& source);
 
     // Walks on until about one piece of work is done (a buffer's worth of equal bytes, a search, a probe,
-    // a buffer's worth of positions compared one by one) or out holds cap entries (at least 1), appending
-    // the entries found to out. onWait is called while a probe's scan is awaited; true gives up.
+    // a buffer's worth of positions compared one by one, a piece of them counted) or out holds cap
+    // entries (at least 1), appending the entries found to out. onWait is called while a scan pool's
+    // block is awaited; true gives up.
     EWalkStep Step(std::vector<CDiscrepancy>& out, std::size_t cap, const std::function<bool()>& onWait);
     // With bCountPlain: the positions compared one by one that the last Step ended with, after its entries
     // (valid until the next Step).
@@ -119,6 +125,13 @@ private:
     void EmitPairs(std::uint64_t& nPairs, std::vector<CDiscrepancy>& out, std::size_t cap);
     void EmitGap(EGap eGap, std::uint64_t nLength, std::vector<CDiscrepancy>& out);
     EWalkStep Probe(const std::function<bool()>& onWait);
+    // Counts the next positions to compare one by one, a piece of them, into m_counted.
+    EWalkStep CountPlain(const std::function<bool()>& onWait);
+    // Scans the blocks of source with a pool of nThreads in order, handing each scan to take until it
+    // returns false or the blocks end; Stopped, or Failed with FailedSide or NoMemory set, when they
+    // did. The walk's windows forget their bytes: the walk moves on past what the pool read.
+    EWalkStep ScanAhead(const CScanSource& source, const std::function<bool()>& onWait,
+                        const std::function<bool(CBlockScan&)>& take);
     // Compares m_nPlainLeft positions one by one; false (FailedSide) when a read failed.
     bool EmitPlain(std::vector<CDiscrepancy>& out, std::size_t cap);
     // Loads count bytes of both ranges from the walk's offsets on; false (FailedSide) when a read failed.

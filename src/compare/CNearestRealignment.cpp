@@ -2,6 +2,7 @@
 
 #include "compare/ByteScan.h"
 #include "compare/GapPlace.h"
+#include "compare/RunInParallel.h"
 
 #include <algorithm>
 #include <bit>
@@ -30,18 +31,44 @@ constexpr std::size_t kAheadWindow = 1024;
 constexpr std::size_t kLookBack = 32;
 // The filter's bits at most (2 MiB).
 constexpr std::size_t kMaxFilterBits = std::size_t{1} << 24;
+// The first round's offsets (a realignment is most often found among them, and the walk ends soon after
+// it); past a round of kLongRound offsets with more than one thread, the rest of the window is one round
+// (the threads start once); the least that a round gives each thread, and the most hits a thread
+// collects in a round (12 bytes each): in repeated bytes every offset may hit.
+constexpr std::size_t kFirstRound = 256;
+constexpr std::size_t kLongRound = 32 << 10;
+constexpr std::size_t kThreadRound = 16 << 10;
+constexpr std::size_t kMaxHits = 16 << 10;
 
-// The polynomial hash of kHashed bytes, rolled one offset on at a time.
+// kBase to the power of n.
+constexpr std::uint64_t Power(std::size_t n)
+{
+    std::uint64_t power = 1;
+    for (std::size_t i = 0; i < n; ++i)
+        power *= kBase;
+    return power;
+}
+
+// The polynomial hash of the kHashed bytes at p, in four chains of 8 bytes that run side by side.
+std::uint64_t HashAt(const std::uint8_t* p)
+{
+    static_assert(kHashed == 32);
+    std::uint64_t part[4] = {};
+    for (std::size_t i = 0; i < 8; ++i)
+        for (std::size_t k = 0; k < 4; ++k)
+            part[k] = part[k] * kBase + p[8 * k + i];
+    constexpr std::uint64_t kBase8 = Power(8);
+    return ((part[0] * kBase8 + part[1]) * kBase8 + part[2]) * kBase8 + part[3];
+}
+
+// The same hash, rolled one offset on at a time.
 class CRolling
 {
 public:
-    explicit CRolling(const CAlignSpan& span) : m_span(span)
+    // The hash at offset at (when it has a whole stretch).
+    CRolling(const CAlignSpan& span, std::size_t at)
+        : m_span(span), m_nHash(Has(at) ? HashAt(span.pData + at) : 0)
     {
-        for (std::size_t i = 1; i < kHashed; ++i)
-            m_nTop *= kBase;
-        if (span.nSize >= kHashed)
-            for (std::size_t i = 0; i < kHashed; ++i)
-                m_nHash = m_nHash * kBase + span.pData[i];
     }
     // Whether offset s has a whole stretch.
     bool Has(std::size_t s) const { return s + kHashed <= m_span.nSize; }
@@ -50,13 +77,13 @@ public:
     // From offset s to s + 1 (s + 1 must have a whole stretch).
     void Roll(std::size_t s)
     {
-        m_nHash = (m_nHash - m_span.pData[s] * m_nTop) * kBase + m_span.pData[s + kHashed];
+        m_nHash = (m_nHash - m_span.pData[s] * kTop) * kBase + m_span.pData[s + kHashed];
     }
 
 private:
+    static constexpr std::uint64_t kTop = Power(kHashed - 1);
     const CAlignSpan& m_span;
-    std::uint64_t m_nTop = 1;
-    std::uint64_t m_nHash = 0;
+    std::uint64_t m_nHash;
 };
 } // namespace
 
@@ -110,8 +137,8 @@ std::optional<std::size_t> CNearestRealignment::CTable::Find(std::uint64_t hash)
     return std::nullopt;
 }
 
-CNearestRealignment::CNearestRealignment(std::size_t maxWindow)
-    : m_first(maxWindow / kStep + 2), m_second(maxWindow / kStep + 2)
+CNearestRealignment::CNearestRealignment(std::size_t maxWindow, unsigned nThreads)
+    : m_first(maxWindow / kStep + 2), m_second(maxWindow / kStep + 2), m_nThreads(std::max(1u, nThreads))
 {
 }
 
@@ -128,9 +155,9 @@ bool CNearestRealignment::Better(const CCandidate& x, const CCandidate& than)
 
 void CNearestRealignment::Cost(CCandidate& c)
 {
-    const CGapPlace way = PlaceGap(m_state.a.pData, m_state.b.pData, c.nFirst, c.nSecond);
+    const CGapPlace way = PlaceGap(m_a.pData, m_b.pData, c.nFirst, c.nSecond);
     const std::int64_t owed =
-        static_cast<std::int64_t>(c.nSecond) - static_cast<std::int64_t>(c.nFirst) - m_state.nSkew;
+        static_cast<std::int64_t>(c.nSecond) - static_cast<std::int64_t>(c.nFirst) - m_nSkew;
     c.way = way;
     c.nLeast = way.nCost + static_cast<std::uint64_t>(owed < 0 ? -owed : owed);
     m_nLooked += c.Max();
@@ -139,16 +166,17 @@ void CNearestRealignment::Cost(CCandidate& c)
 // From where c's run ends, the walk would search again: the cost of reaching c and then the realignment
 // found there (with the gap its diagonal owes the ranges' ends). A run to the end of the bytes given, or
 // nothing found, leaves c's own least cost.
-std::uint64_t CNearestRealignment::Ahead(const CCandidate& c, const CState& state)
+std::uint64_t CNearestRealignment::Ahead(const CCandidate& c, const CAlignSpan& first,
+                                         const CAlignSpan& second, std::size_t window)
 {
     const std::size_t endA = c.nFirst + c.nRun, endB = c.nSecond + c.nRun;
     const std::size_t back = std::min(kLookBack, c.nRun);
-    const std::size_t window = std::min(state.nWindow, kAheadWindow);
-    if (endA >= state.a.nSize || endB >= state.b.nSize || window <= back)
+    window = std::min(window, kAheadWindow);
+    if (endA >= first.nSize || endB >= second.nSize || window <= back)
         return c.nLeast;
     const std::size_t fromA = endA - back, fromB = endB - back;
-    const CAlignSpan a{state.a.pData + fromA, state.a.nSize - fromA, state.a.bEnds, state.a.nRest - fromA};
-    const CAlignSpan b{state.b.pData + fromB, state.b.nSize - fromB, state.b.bEnds, state.b.nRest - fromB};
+    const CAlignSpan a{first.pData + fromA, first.nSize - fromA, first.bEnds, first.nRest - fromA};
+    const CAlignSpan b{second.pData + fromB, second.nSize - fromB, second.bEnds, second.nRest - fromB};
     const CResult next = Find(a, b, window, back);
     return next.found ? c.way.nCost + next.nLeast : c.nLeast;
 }
@@ -175,11 +203,11 @@ CNearestRealignment::CByteRun CNearestRealignment::RunAt(const CAlignSpan& span,
 void CNearestRealignment::Offer(std::size_t a, std::size_t b)
 {
     m_nLooked += kHashed;
-    if (std::memcmp(m_state.a.pData + a, m_state.b.pData + b, kHashed) != 0)
+    if (std::memcmp(m_a.pData + a, m_b.pData + b, kHashed) != 0)
         return;
-    if (std::memcmp(m_state.a.pData + a, m_state.a.pData + a + 1, kHashed - 1) == 0)
+    if (std::memcmp(m_a.pData + a, m_a.pData + a + 1, kHashed - 1) == 0)
     {
-        const CByteRun x = RunAt(m_state.a, a, m_runA), y = RunAt(m_state.b, b, m_runB);
+        const CByteRun x = RunAt(m_a, a, m_runA), y = RunAt(m_b, b, m_runB);
         const std::size_t start = std::max(x.nFrom + y.nTo, y.nFrom + x.nTo) - y.nTo;
         Consider(start, start + y.nTo - x.nTo, kSlack);
         Consider(a, b, kSlack);
@@ -193,8 +221,7 @@ void CNearestRealignment::Offer(std::size_t a, std::size_t b)
 // within reach of the nearest.
 void CNearestRealignment::Consider(std::size_t a, std::size_t b, std::size_t reach)
 {
-    for (std::size_t k = 0; k < kStep && a > 0 && b > 0 && m_state.a.pData[a - 1] == m_state.b.pData[b - 1];
-         ++k)
+    for (std::size_t k = 0; k < kStep && a > 0 && b > 0 && m_a.pData[a - 1] == m_b.pData[b - 1]; ++k)
     {
         --a;
         --b;
@@ -206,17 +233,15 @@ void CNearestRealignment::Consider(std::size_t a, std::size_t b, std::size_t rea
                      [a, b](const CCandidate& kept) { return kept.nSecond - kept.nFirst == b - a; });
     if (same != m_arrCandidates.end() && same->Max() <= c.Max())
         return;
-    if (c.Max() > m_state.nWindow || (!m_arrCandidates.empty() && c.Max() > m_nNearest + reach))
+    if (c.Max() > m_nWindow || (!m_arrCandidates.empty() && c.Max() > m_nNearest + reach))
         return;
-    const std::size_t room = std::min(m_state.a.nSize - a, m_state.b.nSize - b);
-    c.nRun = FindDifference(m_state.a.pData + a, m_state.b.pData + b, room);
+    const std::size_t room = std::min(m_a.nSize - a, m_b.nSize - b);
+    c.nRun = FindDifference(m_a.pData + a, m_b.pData + b, room);
     m_nLooked += c.nRun;
-    const bool bToBothEnds =
-        m_state.a.bEnds && m_state.b.bEnds && a + c.nRun == m_state.a.nSize && b + c.nRun == m_state.b.nSize;
+    const bool bToBothEnds = m_a.bEnds && m_b.bEnds && a + c.nRun == m_a.nSize && b + c.nRun == m_b.nSize;
     if (c.nRun < kAlignMatch && !bToBothEnds)
         return;
-    c.bCut = (a + c.nRun == m_state.a.nSize && !m_state.a.bEnds) ||
-             (b + c.nRun == m_state.b.nSize && !m_state.b.bEnds);
+    c.bCut = (a + c.nRun == m_a.nSize && !m_a.bEnds) || (b + c.nRun == m_b.nSize && !m_b.bEnds);
     if (same != m_arrCandidates.end())
         *same = c;
     else
@@ -224,20 +249,106 @@ void CNearestRealignment::Consider(std::size_t a, std::size_t b, std::size_t rea
     m_nNearest = std::min(m_nNearest, c.Max());
 }
 
+void CNearestRealignment::KeepUpTo(std::size_t to)
+{
+    for (; m_nKept < to; m_nKept += kStep)
+    {
+        const CRolling hashA(m_a, m_nKept), hashB(m_b, m_nKept);
+        if (hashA.Has(m_nKept))
+            m_first.Keep(hashA.Mixed(), m_nKept);
+        if (hashB.Has(m_nKept))
+            m_second.Keep(hashB.Mixed(), m_nKept);
+    }
+}
+
+// A long round is cut into a part for each thread; the parts' hits are met in order. A part whose hits
+// were cut short ends the round there.
+std::size_t CNearestRealignment::WalkRound(std::size_t s, std::size_t to, std::size_t& last)
+{
+    const std::size_t parts = std::clamp<std::size_t>((to - s) / kThreadRound, 1, m_nThreads);
+    if (m_arrHits.size() < parts)
+        m_arrHits.resize(parts);
+    std::vector<std::size_t> reached(parts);
+    const auto start = [s, to, parts](std::size_t part) { return s + (to - s) * part / parts; };
+    const auto find = [&](std::size_t part)
+    { reached[part] = FindHits(start(part), start(part + 1), m_arrHits[part]); };
+    if (parts == 1)
+        find(0);
+    else
+        RunInParallel(parts, find);
+    for (std::size_t part = 0; part < parts; ++part)
+    {
+        s = Meet(m_arrHits[part], s, reached[part], last);
+        if (s != start(part + 1))
+            break;
+    }
+    return s;
+}
+
+// The tables hold the stretches kept up to the round's end; a walk one offset at a time would have kept
+// those up to the offset it looks up only, so a stretch kept further on is no hit yet (the tables keep
+// the first offset of equal stretches, so an earlier one is the same hit).
+std::size_t CNearestRealignment::FindHits(std::size_t s, std::size_t to, std::vector<CHit>& hits) const
+{
+    hits.clear();
+    CRolling hashA(m_a, s), hashB(m_b, s);
+    for (; s < to; ++s)
+    {
+        const bool bA = hashA.Has(s), bB = hashB.Has(s);
+        if (!bA && !bB)
+            return to;
+        if (hits.size() + 3 > kMaxHits)
+            return s;
+        const auto step = static_cast<std::uint32_t>(s);
+        // The diagonal the walk came on is tried as such: the tables keep the first of equal stretches only.
+        if ((s - m_nFrom) % kStep == 0 && bA && bB && hashA.Mixed() == hashB.Mixed())
+            hits.push_back({step, step, step});
+        if (bA)
+            if (const std::optional<std::size_t> b = m_second.Find(hashA.Mixed()); b && *b <= s)
+                hits.push_back({step, step, static_cast<std::uint32_t>(*b)});
+        if (bB)
+            if (const std::optional<std::size_t> a = m_first.Find(hashB.Mixed()); a && *a <= s)
+                hits.push_back({step, static_cast<std::uint32_t>(*a), step});
+        if (bA && hashA.Has(s + 1))
+            hashA.Roll(s);
+        if (bB && hashB.Has(s + 1))
+            hashB.Roll(s);
+    }
+    return to;
+}
+
+// The walk stops 127 offsets past the nearest candidate; offsets without hits change nothing and are
+// passed over at once.
+std::size_t CNearestRealignment::Meet(const std::vector<CHit>& hits, std::size_t s, std::size_t to,
+                                      std::size_t& last)
+{
+    auto hit = hits.begin();
+    while (s < to && s <= last)
+    {
+        for (; hit != hits.end() && hit->nStep == s; ++hit)
+            Offer(hit->nFirst, hit->nSecond);
+        if (!m_arrCandidates.empty())
+            last = std::min(last, m_nNearest + kReach + kStep - 1);
+        ++s;
+        if (s <= last)
+            s = std::min({hit != hits.end() ? std::size_t{hit->nStep} : to, to, last + 1});
+    }
+    return s;
+}
+
 CNearestRealignment::CResult CNearestRealignment::Find(const CAlignSpan& first, const CAlignSpan& second,
                                                        std::size_t window, std::size_t from)
 {
-    m_state.a = first;
-    m_state.b = second;
-    m_state.nWindow = window;
-    m_state.nSkew = static_cast<std::int64_t>(second.nRest) - static_cast<std::int64_t>(first.nRest);
+    m_a = first;
+    m_b = second;
+    m_nWindow = window;
+    m_nSkew = static_cast<std::int64_t>(second.nRest) - static_cast<std::int64_t>(first.nRest);
     m_arrCandidates.clear();
     m_nNearest = SIZE_MAX;
     m_runA = m_runB = {};
     m_first.Clear();
     m_second.Clear();
-    CRolling hashA(first);
-    CRolling hashB(second);
+    m_nFrom = m_nKept = from;
     // A realignment's first kept stretch lies up to kStep - 1 bytes past its start.
     std::size_t last = std::min(window + kStep - 1, std::max(first.nSize, second.nSize));
     // Both ranges ending in the bytes given: they realign at the latest where their common ends begin.
@@ -255,38 +366,18 @@ CNearestRealignment::CResult CNearestRealignment::Find(const CAlignSpan& first, 
             m_nNearest = ends.Max();
         }
     }
-    for (std::size_t s = 0; s < from && hashA.Has(s + 1) && hashB.Has(s + 1); ++s)
+    std::size_t s = from;
+    for (std::size_t round = kFirstRound; s <= last;)
     {
-        hashA.Roll(s);
-        hashB.Roll(s);
+        const std::size_t to =
+            round > kLongRound && m_nThreads > 1 ? last + 1 : std::min(last + 1, s + round);
+        KeepUpTo(to);
+        const std::size_t before = s;
+        s = WalkRound(s, to, last);
+        // Hits cut short: the rounds grow again from what was met.
+        round = s < to ? std::max(kFirstRound, s - before) : 2 * round;
     }
-    for (std::size_t s = from; s <= last; ++s)
-    {
-        const bool bA = hashA.Has(s), bB = hashB.Has(s);
-        if ((s - from) % kStep == 0)
-        {
-            if (bA)
-                m_first.Keep(hashA.Mixed(), s);
-            if (bB)
-                m_second.Keep(hashB.Mixed(), s);
-        }
-        // The diagonal the walk came on is tried as such: the tables keep the first of equal stretches only.
-        if ((s - from) % kStep == 0 && bA && bB && hashA.Mixed() == hashB.Mixed())
-            Offer(s, s);
-        if (bA)
-            if (const std::optional<std::size_t> b = m_second.Find(hashA.Mixed()))
-                Offer(s, *b);
-        if (bB)
-            if (const std::optional<std::size_t> a = m_first.Find(hashB.Mixed()))
-                Offer(*a, s);
-        if (!m_arrCandidates.empty())
-            last = std::min(last, m_nNearest + kReach + kStep - 1);
-        ++m_nLooked;
-        if (bA && hashA.Has(s + 1))
-            hashA.Roll(s);
-        if (bB && hashB.Has(s + 1))
-            hashB.Roll(s);
-    }
+    m_nLooked += s - from;
     CResult result;
     const std::size_t walked = std::min(window, std::max(first.nSize, second.nSize));
     result.bUncertain = (!first.bEnds || !second.bEnds) &&
@@ -346,11 +437,16 @@ std::vector<std::size_t> CNearestRealignment::Rivals(bool& bUncertain)
 void CNearestRealignment::LookAhead(const std::vector<std::size_t>& rivals)
 {
     std::vector<CCandidate> candidates = m_arrCandidates;
-    const CState state = m_state;
+    const CAlignSpan first = m_a, second = m_b;
+    const std::size_t window = m_nWindow;
+    const std::int64_t skew = m_nSkew;
     m_bLooking = true;
     for (const std::size_t k : rivals)
-        candidates[k].nAhead = Ahead(candidates[k], state);
+        candidates[k].nAhead = Ahead(candidates[k], first, second, window);
     m_bLooking = false;
-    m_state = state;
+    m_a = first;
+    m_b = second;
+    m_nWindow = window;
+    m_nSkew = skew;
     m_arrCandidates = std::move(candidates);
 }

@@ -61,11 +61,17 @@ struct CAlignSpan
 // inside runs of one repeated byte the diagonal that pairs the two runs' ends is tried as well, and
 // diagonals further than 32 from the nearest are not (there the run's end decides). A hit is always
 // checked.
+//
+// The offsets are walked in rounds that double from a few hundred: a round first keeps its stretches,
+// then looks up every offset of it in the tables (split among nThreads threads once a round is long,
+// each collecting the hits of its part), then offers the hits in the order of their offsets, as a walk
+// one offset at a time would meet them, and ends the search where that walk would. So the answer, and
+// Looked, are the same at every number of threads; the threads are joined before Find returns.
 class CNearestRealignment
 {
 public:
-    // The search for windows of up to maxWindow offsets (its tables are made once).
-    explicit CNearestRealignment(std::size_t maxWindow);
+    // The search for windows of up to maxWindow offsets (its tables are made once), on nThreads threads.
+    explicit CNearestRealignment(std::size_t maxWindow, unsigned nThreads = 1);
 
     struct CResult
     {
@@ -125,12 +131,30 @@ private:
         std::size_t m_nFilterMask;
     };
 
+    // A lookup's hit at offset nStep of the walk: the stretches at nFirst and nSecond hash alike.
+    struct CHit
+    {
+        std::uint32_t nStep = 0;
+        std::uint32_t nFirst = 0;
+        std::uint32_t nSecond = 0;
+    };
+
     // Bytes [nFrom, nTo) of a span, all of one value.
     struct CByteRun
     {
         std::size_t nFrom = 0;
         std::size_t nTo = 0;
     };
+    // Keeps both spans' stretches at the kept offsets below to.
+    void KeepUpTo(std::size_t to);
+    // Walks the offsets [s, to) as one round, narrowing last as candidates come; the offset reached.
+    std::size_t WalkRound(std::size_t s, std::size_t to, std::size_t& last);
+    // The hits of the offsets [s, to), in order, with the tables as kept up to to: the offset up to
+    // which they are all there (to, or less when kMaxHits would be passed). Reads only: any thread.
+    std::size_t FindHits(std::size_t s, std::size_t to, std::vector<CHit>& hits) const;
+    // Offers the hits of the offsets [s, to) as the walk meets them; the offset reached (to, or the one
+    // past last where the walk ends).
+    std::size_t Meet(const std::vector<CHit>& hits, std::size_t s, std::size_t to, std::size_t& last);
     // The run of the byte at at, from known when it holds at (known becomes the run).
     CByteRun RunAt(const CAlignSpan& span, std::size_t at, CByteRun& known);
     void Offer(std::size_t a, std::size_t b);
@@ -141,25 +165,24 @@ private:
     void Cost(CCandidate& c);
     std::vector<std::size_t> Rivals(bool& bUncertain);
     void LookAhead(const std::vector<std::size_t>& rivals);
+    // c's way on past the next difference, in the spans and window of the search c comes from.
+    std::uint64_t Ahead(const CCandidate& c, const CAlignSpan& first, const CAlignSpan& second,
+                        std::size_t window);
 
     CTable m_first;
     CTable m_second;
-    // What one search is about: the spans, the window, and rest2 - rest1 (the diagonal on which both
-    // ranges end together).
-    struct CState
-    {
-        CAlignSpan a;
-        CAlignSpan b;
-        std::size_t nWindow = 0;
-        std::int64_t nSkew = 0;
-    };
-    std::uint64_t Ahead(const CCandidate& c, const CState& state);
-
-    CState m_state;
-    bool m_bLooking = false; // a search made to look ahead, which looks no further
-    CByteRun m_runA;         // the last runs found in each span
+    CAlignSpan m_a;
+    CAlignSpan m_b;
+    CByteRun m_runA; // the last runs found in each span
     CByteRun m_runB;
-    std::vector<CCandidate> m_arrCandidates; // one a diagonal, within reach of the nearest
-    std::size_t m_nNearest = 0;              // the smallest max(a, b) of the candidates
+    std::size_t m_nWindow = 0;
+    std::size_t m_nFrom = 0;
+    std::size_t m_nKept = 0; // the first offset whose stretches are not kept yet
+    unsigned m_nThreads = 1;
+    std::vector<std::vector<CHit>> m_arrHits; // each thread's hits of a round
+    std::int64_t m_nSkew = 0;                 // rest2 - rest1: the diagonal on which both ranges end together
+    std::vector<CCandidate> m_arrCandidates;  // one a diagonal, within reach of the nearest
+    std::size_t m_nNearest = 0;               // the smallest max(a, b) of the candidates
+    bool m_bLooking = false;                  // a search made to look ahead, which looks no further
     std::uint64_t m_nLooked = 0;
 };

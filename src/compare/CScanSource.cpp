@@ -30,7 +30,7 @@ CBlockResult CScanSource::ReadAndScan(std::uint64_t nBlock, std::uint8_t* firstB
                 return {{}, side.side};
         }
         return {ScanBlock(firstBuffer, secondBuffer, count, layout.nFirstStart + nOffset,
-                          layout.nSecondStart + nOffset, bCountOnly, budget, layout),
+                          layout.nSecondStart + nOffset, bCountOnly, budget, histogram ? *histogram : layout),
                 std::nullopt};
     }
     catch (const std::bad_alloc&)

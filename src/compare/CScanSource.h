@@ -31,6 +31,9 @@ struct CScanSource
     bool bSecondGoverns = false; // the second file is read first and named when both reads fail
     bool bCountOnly = false;
     CHistogramLayout layout; // the ranges (starts and total), and where the scans place their profiles
+    // Where the profiles go instead, when the ranges are a part of a longer run (its first range holds
+    // this one's at the same addresses).
+    std::optional<CHistogramLayout> histogram{};
 
     std::uint64_t BlockCount() const { return (layout.nTotal + kCompareBlockSize - 1) / kCompareBlockSize; }
 

@@ -16,6 +16,7 @@ CAlignedSource Counting(const CAlignedSource& source, const CComparisonState& st
 {
     CAlignedSource counting = source;
     counting.bCountPlain = state.m_settings.m_nCompareMode == ECompareMode::Count;
+    counting.histogram = state.m_arrDiscrepancies.Histogram().Layout();
     return counting;
 }
 } // namespace
@@ -89,11 +90,11 @@ void CAlignedRun::Merge(const std::vector<CDiscrepancy>& entries, std::uint64_t 
     MergeEntries(entries, nFirstFrom, counted ? counted->nFirst : m_walk.FirstDone());
     if (!counted)
         return;
-    const CBlockProfile profile =
-        ProfileBytes(counted->pFirst, counted->pSecond, counted->nCount, counted->nFirst,
-                     m_state.m_arrDiscrepancies.Histogram().Layout());
-    m_counts.nDiscrepancies += profile.stats.nDifferences;
-    m_state.m_arrDiscrepancies.Append({}, m_counts.nDiscrepancies + m_counts.nGaps, profile);
+    for (const CBlockProfile& profile : counted->arrProfiles)
+    {
+        m_counts.nDiscrepancies += profile.stats.nDifferences;
+        m_state.m_arrDiscrepancies.Append({}, m_counts.nDiscrepancies + m_counts.nGaps, profile);
+    }
 }
 
 void CAlignedRun::MergeEntries(const std::vector<CDiscrepancy>& entries, std::uint64_t nFirstFrom,

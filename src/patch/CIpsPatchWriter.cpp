@@ -5,10 +5,6 @@
 #include "platform/CReportFile.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cinttypes>
-#include <cstdio>
-#include <cstring>
 
 namespace
 {
@@ -17,13 +13,6 @@ constexpr std::size_t kShortestRun = 9;
 constexpr std::size_t kRunLimit = 1 << 20;
 constexpr std::size_t kPiece = 1 << 16;
 
-std::string Hex(std::uint64_t value)
-{
-    char text[20];
-    std::snprintf(text, sizeof text, "0x%" PRIX64, value);
-    return text;
-}
-
 void AppendBigEndian(std::string& out, std::uint64_t value, int bytes)
 {
     for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
@@ -31,26 +20,19 @@ void AppendBigEndian(std::string& out, std::uint64_t value, int bytes)
 }
 } // namespace
 
-bool CIpsPatchWriter::Fail(std::string why)
-{
-    if (m_strError.empty())
-        m_strError = std::move(why);
-    return false;
-}
-
 bool CIpsPatchWriter::Begin(const CPatchFile& source, const CPatchFile& target, std::string_view,
                             std::string_view)
 {
     m_source = source;
     m_targetFile = target;
     m_file.Text() += kIpsHeader;
-    return m_file.EndPiece() || Fail(std::strerror(errno));
+    return m_file.EndPiece() || FailWrite();
 }
 
 bool CIpsPatchWriter::Change(std::uint64_t x, std::uint64_t y, std::uint8_t, std::uint8_t newByte)
 {
     if (x != y)
-        return Fail("IPS holds no gaps: the files do not pair byte for byte at " + Hex(x));
+        return Fail("IPS holds no gaps: the files do not pair byte for byte at " + Address(x));
     const char byte = static_cast<char>(newByte);
     return Add(y, std::string_view(&byte, 1));
 }
@@ -66,25 +48,16 @@ bool CIpsPatchWriter::Gap(EPatchEntry kind, std::uint64_t x, std::uint64_t y, st
     if (bCutTail)
         return true;
     if (!bAddedTail)
-        return Fail("IPS holds no gaps: the comparison has one at " + Hex(x) + " of the first file");
-    std::string piece(kPiece, '\0');
-    for (std::uint64_t at = y; at < y + length;)
-    {
-        const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(y + length - at, kPiece));
-        if (file.Read(at, piece.data(), count) != static_cast<std::int64_t>(count))
-            return Fail("the bytes at " + Hex(at) + " could not be read");
-        if (!Add(at, std::string_view(piece.data(), count)))
-            return false;
-        at += count;
-    }
-    return true;
+        return Fail("IPS holds no gaps: the comparison has one at " + Address(x) + " of the first file");
+    return ReadPieces(file, y, length, kPiece,
+                      [this](std::uint64_t at, std::string_view bytes) { return Add(at, bytes); });
 }
 
 bool CIpsPatchWriter::Add(std::uint64_t offset, std::string_view bytes)
 {
     if (offset + bytes.size() > kIpsAddressLimit)
         return Fail("IPS reaches no address from 16 MiB on: the files differ at " +
-                    Hex(std::max(offset, kIpsAddressLimit)));
+                    Address(std::max(offset, kIpsAddressLimit)));
     const bool bFollows = !m_strRun.empty() && offset == m_nRunStart + m_strRun.size();
     if (!bFollows || m_strRun.size() >= kRunLimit)
     {
@@ -102,7 +75,7 @@ bool CIpsPatchWriter::FlushRun()
         return true;
     const bool bWritten = Records(m_nRunStart, m_strRun);
     m_strRun.clear();
-    return bWritten && (m_file.EndPiece() || Fail(std::strerror(errno)));
+    return bWritten && (m_file.EndPiece() || FailWrite());
 }
 
 // Records of bytes, and run-length records for the runs of equal bytes worth one.
@@ -142,7 +115,7 @@ bool CIpsPatchWriter::Record(std::uint64_t offset, std::string_view bytes)
             // Starting a byte earlier, with the target's byte there.
             char before = 0;
             if (m_target.Read(offset - 1, &before, 1) != 1)
-                return Fail("the bytes at " + Hex(offset - 1) + " could not be read");
+                return FailRead(offset - 1);
             const std::size_t take = std::min<std::size_t>(bytes.size(), kIpsMaxRecord - 1);
             Put(offset - 1, take + 1);
             m_file.Text() += before;
@@ -194,5 +167,5 @@ bool CIpsPatchWriter::End()
                         std::to_string(m_targetFile.nSize) + " bytes long");
         AppendBigEndian(m_file.Text(), m_targetFile.nSize, 3);
     }
-    return (m_file.EndPiece() && m_file.Flush()) || Fail(std::strerror(errno));
+    return (m_file.EndPiece() && m_file.Flush()) || FailWrite();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "patch/IPatchWriter.h"
+#include "patch/CPatchWriterBase.h"
 
 #include <cstdint>
 #include <string>
@@ -13,7 +13,7 @@ class CReportFile;
 // 0x454F46, which reads as "EOF": it starts a byte earlier, with the target's byte there (read from the
 // target). What IPS cannot hold fails with the reason: an address at or past 16 MiB, a target size there
 // when it must be given, and gaps other than the tail of the longer file.
-class CIpsPatchWriter : public IPatchWriter
+class CIpsPatchWriter : public CPatchWriterBase
 {
 public:
     CIpsPatchWriter(CReportFile& file, const CReadFile& target) : m_file(file), m_target(target) {}
@@ -25,10 +25,8 @@ public:
     bool Gap(EPatchEntry kind, std::uint64_t x, std::uint64_t y, std::uint64_t length,
              const CReadFile& file) override;
     bool End() override;
-    const std::string& Error() const override { return m_strError; }
 
 private:
-    bool Fail(std::string why);
     bool Add(std::uint64_t offset, std::string_view bytes);
     bool FlushRun();
     bool Records(std::uint64_t offset, std::string_view bytes);
@@ -38,7 +36,6 @@ private:
 
     CReportFile& m_file;
     const CReadFile& m_target;
-    std::string m_strError;
     CPatchFile m_source;
     CPatchFile m_targetFile;
     std::uint64_t m_nRunStart = 0; // the pending run of the target's bytes

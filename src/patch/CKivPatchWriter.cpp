@@ -43,13 +43,6 @@ void AppendHexBytes(std::string& out, std::string_view bytes)
     }
 }
 
-bool CKivPatchWriter::Fail(std::string why)
-{
-    if (m_strError.empty())
-        m_strError = std::move(why);
-    return false;
-}
-
 bool CKivPatchWriter::Begin(const CPatchFile& source, const CPatchFile& target, std::string_view firstName,
                             std::string_view secondName)
 {
@@ -61,7 +54,7 @@ bool CKivPatchWriter::Begin(const CPatchFile& source, const CPatchFile& target, 
     m_nTargetHashAt = header.size();
     header += target.strSha256 + "\n";
     m_file.Text() += header;
-    return m_file.EndPiece() || Fail(std::strerror(errno));
+    return m_file.EndPiece() || FailWrite();
 }
 
 bool CKivPatchWriter::PutHashes(int fd, const std::string& source, const std::string& target)
@@ -108,7 +101,7 @@ bool CKivPatchWriter::FlushRun()
     text += '\n';
     m_strRunOld.clear();
     m_strRunNew.clear();
-    return m_file.EndPiece() || Fail(std::strerror(errno));
+    return m_file.EndPiece() || FailWrite();
 }
 
 bool CKivPatchWriter::Gap(EPatchEntry kind, std::uint64_t x, std::uint64_t y, std::uint64_t length,
@@ -117,24 +110,19 @@ bool CKivPatchWriter::Gap(EPatchEntry kind, std::uint64_t x, std::uint64_t y, st
     if (!FlushRun())
         return false;
     m_file.Text() += std::string(1, static_cast<char>(kind)) + " " + Hex(x) + " " + Hex(y) + " ";
-    std::uint64_t offset = kind == EPatchEntry::Remove ? x : y;
-    std::string piece(kGapPiece, '\0');
-    for (std::uint64_t left = length; left != 0;)
-    {
-        const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(left, kGapPiece));
-        if (file.Read(offset, piece.data(), count) != static_cast<std::int64_t>(count))
-            return Fail("the bytes at " + Hex(offset) + " could not be read");
-        AppendHexBytes(m_file.Text(), std::string_view(piece.data(), count));
-        if (!m_file.EndPiece())
-            return Fail(std::strerror(errno));
-        offset += count;
-        left -= count;
-    }
+    const bool bRead = ReadPieces(file, kind == EPatchEntry::Remove ? x : y, length, kGapPiece,
+                                  [this](std::uint64_t, std::string_view bytes)
+                                  {
+                                      AppendHexBytes(m_file.Text(), bytes);
+                                      return m_file.EndPiece() || FailWrite();
+                                  });
+    if (!bRead)
+        return false;
     m_file.Text() += '\n';
-    return m_file.EndPiece() || Fail(std::strerror(errno));
+    return m_file.EndPiece() || FailWrite();
 }
 
 bool CKivPatchWriter::End()
 {
-    return FlushRun() && (m_file.Flush() || Fail(std::strerror(errno)));
+    return FlushRun() && (m_file.Flush() || FailWrite());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "patch/IPatchWriter.h"
+#include "patch/CPatchWriterBase.h"
 
 #include <cstdint>
 #include <string>
@@ -14,7 +14,7 @@ class CReportFile;
 // that follow on in both files make one "!" line, cut after kMaxRunBytes so that memory stays small
 // (the next line goes on where it ended); removed and inserted bytes are read from their file and
 // streamed.
-class CKivPatchWriter : public IPatchWriter
+class CKivPatchWriter : public CPatchWriterBase
 {
 public:
     static constexpr std::uint64_t kMaxRunBytes = 1 << 20;
@@ -33,14 +33,11 @@ public:
     // start to fd (a file, not a pipe), once End has flushed it; so the hashes can be computed while the
     // entries are written. False with Error() when a write failed.
     bool PutHashes(int fd, const std::string& source, const std::string& target);
-    const std::string& Error() const override { return m_strError; }
 
 private:
     bool FlushRun();
-    bool Fail(std::string why);
 
     CReportFile& m_file;
-    std::string m_strError;
     // Where Begin wrote the hashes, from the patch's start.
     std::uint64_t m_nSourceHashAt = 0;
     std::uint64_t m_nTargetHashAt = 0;

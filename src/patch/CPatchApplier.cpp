@@ -6,11 +6,11 @@
 #include "patch/CInPlaceWrites.h"
 #include "patch/CPatchInput.h"
 #include "patch/CPatchedOutput.h"
-#include "patch/CReplacingOutput.h"
 #include "patch/CVcdiffDecoder.h"
 #include "patch/PatchKindOf.h"
 #include "patch/ReadKivPatch.h"
 #include "patch/WriteChecked.h"
+#include "platform/CReportFile.h"
 #include "platform/CopyFile.h"
 #include "platform/FileCalls.h"
 
@@ -81,6 +81,7 @@ CApplyEnd CPatchApplier::Check(const std::string& patchPath, const std::string& 
 {
     m_checked = CApplyEnd();
     m_ips.reset();
+    m_writes.reset();
     if (m_nScratch >= 0)
         FileCall::Close(m_nScratch);
     m_nScratch = -1;
@@ -104,9 +105,10 @@ CApplyEnd CPatchApplier::Check(const std::string& patchPath, const std::string& 
     if (*kind == EPatchKind::Vcdiff)
         return CheckVcdiff();
     CPatchInput in(m_patch.Descriptor());
-    CPatchChecker checker(m_file);
+    CPatchChecker checker(m_file, m_nKeptWrites);
     const CPatchReadEnd read = ReadKivPatch(in, bReverse, checker);
     m_checked.check = checker.Check();
+    m_writes = checker.TakeWrites();
     if (read.error)
         return BadPatch(*read.error);
     if (checker.ReadFailed())
@@ -233,8 +235,11 @@ bool CPatchApplier::WriteInPlace(CFileEdit& edit)
                 return false;
         return true;
     }
-    CPatchInput in(m_patch.Descriptor());
     CInPlaceWrites writes(edit);
+    if (m_writes)
+        return m_writes->ForEach([&](std::uint64_t offset, std::string_view bytes)
+                                 { return writes.Put(offset, bytes); });
+    CPatchInput in(m_patch.Descriptor());
     return ReadKivPatch(in, m_bReverse, writes).Whole();
 }
 
@@ -309,7 +314,7 @@ CApplyEnd CPatchApplier::ReplaceFile(CFileEdit& edit, mode_t mode)
         edit.End();
         return Failure(m_strFilePath + ": " + std::move(why) + " " + edit.BackupNote());
     };
-    CReplacingOutput output;
+    CReportFile output;
     if (!output.Create(m_strFilePath, mode))
         return failed("the new file beside it could not be made: " + ErrorText(errno) +
                       ". Nothing was changed.");
@@ -329,7 +334,7 @@ CApplyEnd CPatchApplier::ReplaceFile(CFileEdit& edit, mode_t mode)
             return failed("the result's SHA-256 is not the patch's target. Nothing was changed.");
         end.bTargetHashChecked = true;
     }
-    if (!output.Commit())
+    if (!output.Close())
         return failed("the new file could not be renamed over it and put on the disk: " + ErrorText(errno) +
                       ".");
     edit.End();
@@ -348,12 +353,15 @@ CApplyEnd CPatchApplier::WriteTo(const std::string& out)
         if (there.IsSameFile(*m_fileIdentity) || there.IsSameFile(*m_patchIdentity))
             return Failure(out + ": it is " +
                            (there.IsSameFile(*m_fileIdentity) ? "the file to patch" : "the patch"));
+        // The result is read back before it takes the name: a device or a pipe cannot be.
+        if (!S_ISREG(info.st_mode))
+            return Failure(out + ": it is not a regular file");
     }
     else if (errno != ENOENT)
         return Failure(out + ": " + ErrorText(errno));
     if (FileCall::Fstat(m_file.Descriptor(), &info) != 0)
         return Failure(m_strFilePath + ": " + ErrorText(errno));
-    CReplacingOutput output;
+    CReportFile output;
     if (!output.Create(out, info.st_mode & 07777))
         return Failure(out + ": " + ErrorText(errno));
     std::string sha256;
@@ -368,7 +376,7 @@ CApplyEnd CPatchApplier::WriteTo(const std::string& out)
             return Failure("the result's SHA-256 is not the patch's target: " + out + " was not written");
         end.bTargetHashChecked = true;
     }
-    if (!output.Commit())
+    if (!output.Close())
         return Failure(out + ": " + ErrorText(errno));
     return end;
 }

@@ -2,6 +2,7 @@
 
 #include "patch/CIpsPatch.h"
 #include "patch/CPatchChecker.h"
+#include "patch/CRecordedWrites.h"
 #include "patch/IPatchSink.h"
 #include "platform/CFileIdentity.h"
 #include "platform/CReadFile.h"
@@ -42,7 +43,11 @@ struct CApplyEnd
 class CPatchApplier
 {
 public:
-    CPatchApplier() = default;
+    // nKeptWrites bounds the memory that the check of a patch written in place may keep of its writes,
+    // so that they are not read again from the patch (CRecordedWrites).
+    explicit CPatchApplier(std::size_t nKeptWrites = CRecordedWrites::kMaxBytes) : m_nKeptWrites(nKeptWrites)
+    {
+    }
     ~CPatchApplier();
     CPatchApplier(const CPatchApplier&) = delete;
     CPatchApplier& operator=(const CPatchApplier&) = delete;
@@ -53,9 +58,10 @@ public:
     // VCDIFF patch is decoded whole into a scratch file of the system's temporary folder, checking the
     // windows' Adler-32.
     CApplyEnd Check(const std::string& patchPath, const std::string& filePath, bool bReverse);
-    // Writes the result of the patch checked to out through a temporary file renamed over it
-    // (CReplacingOutput), with the file's permissions; the SHA-256 of the result must be the target's
-    // when the file's was the source's. out may be neither the file nor the patch.
+    // Writes the result of the patch checked to out through a temporary file put in its place as a report
+    // is (CReportFile: a link leads to the file it names), with the file's permissions; the SHA-256 of the
+    // result must be the target's when the file's was the source's. out may be neither the file nor the
+    // patch, nor anything but a regular file when it exists.
     CApplyEnd WriteTo(const std::string& out);
     // Writes the result of the patch checked into the file itself, through the repair's edit (CFileEdit):
     // the lock, the identity of the check (the patch's too), "Confirm Editing" with the patch as the
@@ -83,6 +89,7 @@ private:
     bool WriteInPlace(class CFileEdit& edit);
     CApplyEnd ReplaceFile(class CFileEdit& edit, mode_t mode);
 
+    std::size_t m_nKeptWrites;
     std::string m_strPatchPath;
     std::string m_strFilePath;
     CReadFile m_patch;
@@ -91,6 +98,8 @@ private:
     std::optional<CFileIdentity> m_fileIdentity;
     bool m_bReverse = false;
     std::optional<CIpsPatch> m_ips; // an IPS patch, read whole at the check
-    int m_nScratch = -1;            // the result of a VCDIFF patch, decoded at the check
+    // The writes of a Kiv patch written in place, kept at the check when they fitted.
+    std::optional<CRecordedWrites> m_writes;
+    int m_nScratch = -1; // the result of a VCDIFF patch, decoded at the check
     CApplyEnd m_checked;
 };

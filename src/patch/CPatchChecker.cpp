@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-CPatchChecker::CPatchChecker(const CReadFile& file)
-    : m_source(file, file.Size(), &m_hash), m_target(file, file.Size())
+CPatchChecker::CPatchChecker(const CReadFile& file, std::size_t nKeptWrites)
+    : m_nKeptWrites(nKeptWrites), m_source(file, file.Size(), &m_hash), m_target(file, file.Size())
 {
     m_check.nFileSize = file.Size();
 }
@@ -18,7 +18,10 @@ bool CPatchChecker::Files(const CPatchFile& source, const CPatchFile& target)
     m_check.bNewBytesThere = target.nSize == m_check.nFileSize;
     m_check.bInPlace = source.nSize == target.nSize && source.nSize == m_check.nFileSize;
     if (m_check.bInPlace)
+    {
         m_result.emplace();
+        m_writes.emplace(m_nKeptWrites);
+    }
     return true;
 }
 
@@ -26,7 +29,13 @@ bool CPatchChecker::Begin(EPatchEntry kind, std::uint64_t x, std::uint64_t y, st
 {
     m_check.bInPlace = m_check.bInPlace && kind == EPatchEntry::Change && x == y;
     if (!m_check.bInPlace)
+    {
         m_result.reset();
+        m_writes.reset();
+    }
+    // The file's bytes before the entry, through the reader at X before it reads the entry's OLD.
+    if (m_result && !HashResultTo(x))
+        return false;
     m_entry = {x, std::string(), std::string(), line};
     m_nTargetAt = y;
     m_nOldSeen = 0;
@@ -64,7 +73,7 @@ bool CPatchChecker::Old(std::string_view piece)
 bool CPatchChecker::HashResultTo(std::uint64_t offset)
 {
     const bool bRead =
-        m_target.Visit(m_nResultAt, offset - m_nResultAt,
+        m_source.Visit(m_nResultAt, offset - m_nResultAt,
                        [&](std::string_view there) { m_result->Update(there.data(), there.size()); });
     m_nResultAt = offset;
     m_bReadFailed = m_bReadFailed || !bRead;
@@ -78,11 +87,11 @@ bool CPatchChecker::New(std::string_view piece)
     // In place, the result holds the file's bytes up to the entry, then its NEW.
     if (m_result)
     {
-        if (!HashResultTo(at))
-            return false;
         m_result->Update(piece.data(), piece.size());
         m_nResultAt = at + piece.size();
     }
+    if (m_writes && !m_writes->Add(at, piece))
+        m_writes.reset();
     if (!m_check.bNewBytesThere)
         return true;
     std::uint64_t compared = 0;
@@ -117,16 +126,15 @@ bool CPatchChecker::End(std::uint64_t oldLength, std::uint64_t newLength)
 
 bool CPatchChecker::Finish()
 {
+    if (m_result && !HashResultTo(m_check.nFileSize))
+        return false;
     if (!m_source.Finish())
     {
         m_bReadFailed = true;
         return false;
     }
     m_check.strFileSha256 = m_hash.HexDigest();
-    if (!m_result)
-        return true;
-    if (!HashResultTo(m_check.nFileSize))
-        return false;
-    m_check.strResultSha256 = m_result->HexDigest();
+    if (m_result)
+        m_check.strResultSha256 = m_result->HexDigest();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "patch/CBackgroundSha256.h"
 #include "patch/CForwardReader.h"
+#include "patch/CRecordedWrites.h"
 #include "patch/IPatchSink.h"
 #include "patch/Sha256.h"
 
@@ -61,12 +62,14 @@ struct CPatchCheck
 
 // The sink that checks each entry against the file as the patch is read: OLD at X, and NEW at Y (whether
 // the patch is applied already), with the file's SHA-256 on the way and, while the patch can be written
-// in place, the SHA-256 of the result, each on a thread beside the reading. Reading the file fails the
-// sink.
+// in place, the SHA-256 of the result, each on a thread beside the reading; the file is read once for
+// both hashes. While the patch can be written in place, its writes are kept as well (CRecordedWrites),
+// as long as they fit. Reading the file fails the sink.
 class CPatchChecker : public IPatchSink
 {
 public:
-    explicit CPatchChecker(const CReadFile& file);
+    // nKeptWrites bounds the writes kept (CRecordedWrites).
+    explicit CPatchChecker(const CReadFile& file, std::size_t nKeptWrites = CRecordedWrites::kMaxBytes);
 
     bool Files(const CPatchFile& source, const CPatchFile& target) override;
     bool Begin(EPatchEntry kind, std::uint64_t x, std::uint64_t y, std::uint64_t line) override;
@@ -78,6 +81,8 @@ public:
     const CPatchCheck& Check() const { return m_check; }
     // The file could not be read.
     bool ReadFailed() const { return m_bReadFailed; }
+    // The writes of a patch that can be written in place, when they fitted; nothing otherwise.
+    std::optional<CRecordedWrites> TakeWrites() { return std::move(m_writes); }
 
 private:
     // Hashes the file's bytes from where the result's hash has come to offset.
@@ -86,8 +91,10 @@ private:
     CBackgroundSha256 m_hash;
     std::optional<CBackgroundSha256> m_result; // while the patch can be written in place
     std::uint64_t m_nResultAt = 0;             // the bytes of the result hashed
-    CForwardReader m_source;                   // at X: hashes the file
-    CForwardReader m_target;                   // at Y
+    std::size_t m_nKeptWrites;
+    std::optional<CRecordedWrites> m_writes; // while the patch can be written in place
+    CForwardReader m_source;                 // at X: hashes the file, and the result between entries
+    CForwardReader m_target;                 // at Y
     CPatchCheck m_check;
     bool m_bReadFailed = false;
     // The entry being read.

@@ -1,6 +1,6 @@
 #include "patch/CPatchHashes.h"
 
-#include "patch/Sha256.h"
+#include "patch/CBackgroundSha256.h"
 #include "platform/CReadFile.h"
 
 #include <algorithm>
@@ -9,10 +9,11 @@ namespace
 {
 constexpr std::size_t kPiece = 1 << 20;
 
-// The SHA-256 of the whole file, or nothing when it could not be read or bStop was set.
+// The SHA-256 of the whole file, or nothing when it could not be read or bStop was set. The file is read
+// here while what was read is hashed on a thread of its own: the hash alone sets the pace.
 std::optional<std::string> HashOf(const CReadFile& file, std::uint64_t size, const std::atomic<bool>& bStop)
 {
-    CSha256 hash;
+    CBackgroundSha256 hash;
     std::string piece(kPiece, '\0');
     for (std::uint64_t at = 0; at < size; at += kPiece)
     {

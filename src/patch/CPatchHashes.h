@@ -8,9 +8,10 @@
 
 class CReadFile;
 
-// The SHA-256 of the two files of a comparison, computed on two threads of their own from the moment this
-// is made, so that they run beside the comparison and the writing of the entries rather than before
-// them. The files must stay open while this lives; going away stops the threads and waits for them.
+// The SHA-256 of the two files of a comparison, computed from the moment this is made on threads of their
+// own (for each file, one reads and one hashes), so that they run beside the comparison and the writing of
+// the entries rather than before them. The files must stay open while this lives; going away stops the
+// threads and waits for them.
 class CPatchHashes
 {
 public:

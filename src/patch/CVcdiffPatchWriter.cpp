@@ -6,29 +6,12 @@
 #include "platform/CReportFile.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cinttypes>
-#include <cstdio>
-#include <cstring>
 
 namespace
 {
 constexpr std::size_t kPiece = 1 << 20;
 
-std::string Hex(std::uint64_t value)
-{
-    char text[20];
-    std::snprintf(text, sizeof text, "0x%" PRIX64, value);
-    return text;
-}
 } // namespace
-
-bool CVcdiffPatchWriter::Fail(std::string why)
-{
-    if (m_strError.empty())
-        m_strError = std::move(why);
-    return false;
-}
 
 bool CVcdiffPatchWriter::Begin(const CPatchFile& source, const CPatchFile& target, std::string_view,
                                std::string_view)
@@ -38,13 +21,13 @@ bool CVcdiffPatchWriter::Begin(const CPatchFile& source, const CPatchFile& targe
     m_file.Text() += kVcdiffMagic;
     m_file.Text() += static_cast<char>(kVcdiffVersion);
     m_file.Text() += '\0'; // no secondary compressor, the default code table, no application header
-    return m_file.EndPiece() || Fail(std::strerror(errno));
+    return m_file.EndPiece() || FailWrite();
 }
 
 bool CVcdiffPatchWriter::EqualTo(std::uint64_t x, std::uint64_t y)
 {
     if (x < m_nSourceAt || y < m_nTargetAt || x - m_nSourceAt != y - m_nTargetAt)
-        return Fail("the entries do not follow on at " + Hex(x) + " of the first file");
+        return Fail("the entries do not follow on at " + Address(x) + " of the first file");
     const std::uint64_t length = x - m_nSourceAt;
     return length == 0 || Copy(m_nSourceAt, length);
 }
@@ -68,17 +51,8 @@ bool CVcdiffPatchWriter::Gap(EPatchEntry kind, std::uint64_t x, std::uint64_t y,
         m_nSourceAt = x + length;
         return true;
     }
-    std::string piece(kPiece, '\0');
-    for (std::uint64_t at = y; at < y + length;)
-    {
-        const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(y + length - at, kPiece));
-        if (file.Read(at, piece.data(), count) != static_cast<std::int64_t>(count))
-            return Fail("the bytes at " + Hex(at) + " could not be read");
-        if (!Add(std::string_view(piece.data(), count)))
-            return false;
-        at += count;
-    }
-    return true;
+    return ReadPieces(file, y, length, kPiece,
+                      [this](std::uint64_t, std::string_view bytes) { return Add(bytes); });
 }
 
 bool CVcdiffPatchWriter::Copy(std::uint64_t at, std::uint64_t length)
@@ -186,16 +160,13 @@ bool CVcdiffPatchWriter::FlushWindow()
             bCopies = true;
         }
     std::uint32_t adler = 1;
-    std::string bytes(kPiece, '\0');
-    for (std::uint64_t at = m_nWindowStart; at < m_nWindowStart + m_nWindowLength;)
-    {
-        const std::size_t count =
-            static_cast<std::size_t>(std::min<std::uint64_t>(m_nWindowStart + m_nWindowLength - at, kPiece));
-        if (m_target.Read(at, bytes.data(), count) != static_cast<std::int64_t>(count))
-            return Fail("the bytes at " + Hex(at) + " could not be read");
-        adler = Adler32(adler, std::string_view(bytes.data(), count));
-        at += count;
-    }
+    if (!ReadPieces(m_target, m_nWindowStart, m_nWindowLength, kPiece,
+                    [&adler](std::uint64_t, std::string_view bytes)
+                    {
+                        adler = Adler32(adler, bytes);
+                        return true;
+                    }))
+        return false;
     const std::uint64_t segmentLength = segmentEnd - segmentStart;
     std::string instructions;
     std::string addresses;
@@ -224,11 +195,10 @@ bool CVcdiffPatchWriter::FlushWindow()
     m_nWindowLength = 0;
     m_pieces.clear();
     m_strData.clear();
-    return m_file.EndPiece() || Fail(std::strerror(errno));
+    return m_file.EndPiece() || FailWrite();
 }
 
 bool CVcdiffPatchWriter::End()
 {
-    return EqualTo(m_source.nSize, m_targetFile.nSize) && FlushWindow() &&
-           (m_file.Flush() || Fail(std::strerror(errno)));
+    return EqualTo(m_source.nSize, m_targetFile.nSize) && FlushWindow() && (m_file.Flush() || FailWrite());
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "patch/CPatchWriterBase.h"
 #include "patch/CVcdiffAddressCache.h"
-#include "patch/IPatchWriter.h"
 
 #include <cstdint>
 #include <string>
@@ -14,7 +14,7 @@ class CReportFile;
 // of the source (the first file) and adding the bytes that differ, with the Adler-32 of the window's
 // target (read from the target, the second file) as xdelta3 gives it. The entries must describe the whole
 // files.
-class CVcdiffPatchWriter : public IPatchWriter
+class CVcdiffPatchWriter : public CPatchWriterBase
 {
 public:
     static constexpr std::uint64_t kWindow = std::uint64_t{1} << 23;
@@ -30,7 +30,6 @@ public:
     bool Gap(EPatchEntry kind, std::uint64_t x, std::uint64_t y, std::uint64_t length,
              const CReadFile& file) override;
     bool End() override;
-    const std::string& Error() const override { return m_strError; }
 
 private:
     struct CPiece
@@ -40,7 +39,6 @@ private:
         std::uint64_t nLength;
     };
 
-    bool Fail(std::string why);
     // The equal stretch up to x of the source and y of the target.
     bool EqualTo(std::uint64_t x, std::uint64_t y);
     bool Copy(std::uint64_t at, std::uint64_t length);
@@ -51,7 +49,6 @@ private:
 
     CReportFile& m_file;
     const CReadFile& m_target;
-    std::string m_strError;
     CPatchFile m_source;
     CPatchFile m_targetFile;
     std::uint64_t m_nSourceAt = 0; // the next byte of the source not yet accounted for

@@ -2,10 +2,10 @@
 
 #include "document/CComparisonState.h"
 #include "document/CLongOperation.h"
+#include "patch/CFurtherPasses.h"
 #include "patch/CIpsPatchWriter.h"
 #include "patch/CKivPatchWriter.h"
 #include "patch/CPatchHashes.h"
-#include "patch/CReplacingOutput.h"
 #include "patch/CVcdiffPatchWriter.h"
 #include "platform/CReportFile.h"
 #include "platform/CopyFile.h"
@@ -17,18 +17,6 @@
 
 namespace
 {
-// The options of a further pass: the rest of both files from where the last pass stopped.
-COptionValues RestOfFiles(COptionValues values, const CRunEnd& end)
-{
-    values.bAdditional = true;
-    values.eFirstStart = EStart::Forward;
-    values.strFirstStart = std::to_string(end.nFirstNext);
-    values.eSecondStart = EStart::Forward;
-    values.strSecondStart = std::to_string(end.nSecondNext);
-    values.eByteCount = EByteCount::ToEnd;
-    return values;
-}
-
 // One patch being made from a comparison into a report file.
 class CPatchMaker
 {
@@ -40,14 +28,14 @@ public:
     {
     }
 
-    CWriteResult Make(const COptionValues& values, CRunEnd end, const std::string& name);
+    CWriteResult Make(CRunEnd end, const std::string& name);
 
 private:
     bool Header();
     // The SHA-256 of both files (said when one cannot be read).
     std::optional<std::pair<std::string, std::string>> Hashes();
-    // False with bInterrupted set when a person stopped it.
-    bool Entries(bool& bInterrupted);
+    // The entries of the records of store; false with bInterrupted set when a person stopped it.
+    bool Entries(const CDiscrepancyStore& store, bool& bInterrupted);
     bool Tail();
     CWriteResult CannotWrite(const std::string& name) const
     {
@@ -61,6 +49,7 @@ private:
     CKivPatchWriter* m_pLater;
     int m_fd;
     std::uint64_t m_nEntries = 0;
+    std::optional<CFurtherPasses> m_passes; // past the store's limit
 };
 
 std::optional<std::pair<std::string, std::string>> CPatchMaker::Hashes()
@@ -94,11 +83,10 @@ bool CPatchMaker::Header()
                                     first.m_strPath, second.m_strPath);
 }
 
-bool CPatchMaker::Entries(bool& bInterrupted)
+bool CPatchMaker::Entries(const CDiscrepancyStore& store, bool& bInterrupted)
 {
     const CReadFile& first = m_state.Slot(kFirstSide).m_hFile;
     const CReadFile& second = m_state.Slot(kSecondSide).m_hFile;
-    const CDiscrepancyStore& store = m_state.m_arrDiscrepancies;
     CLongOperation operation(m_state.Host(), m_state.m_busy, "Press Esc key to interrupt a process");
     for (std::size_t i = 0; i < store.size(); ++i)
     {
@@ -138,27 +126,33 @@ bool CPatchMaker::Tail()
                         bFirstLonger ? first.m_hFile : second.m_hFile);
 }
 
-CWriteResult CPatchMaker::Make(const COptionValues& values, CRunEnd end, const std::string& name)
+CWriteResult CPatchMaker::Make(CRunEnd end, const std::string& name)
 {
     const auto failed = [] { return CWriteResult{EWriteOutcome::Failed, std::string(), 0, std::nullopt}; };
     if (!m_state.ResultsEditable())
         return failed();
+    // Busy from the first line to the last, the passes between the entries included.
+    const CBusyState::CGuard busy(m_state.m_busy);
     if (!Header())
         return m_writer.Error().empty() ? failed() : CannotWrite(name);
+    const CDiscrepancyStore* store = &m_state.m_arrDiscrepancies;
     for (;;)
     {
         bool bInterrupted = false;
-        if (!Entries(bInterrupted))
+        if (!Entries(*store, bInterrupted))
             return bInterrupted
                        ? CWriteResult{EWriteOutcome::Interrupted, std::string(), m_nEntries, std::nullopt}
                        : CannotWrite(name);
         if (!end.LimitReached())
             break;
-        end = m_state.Compare(RestOfFiles(values, end));
+        if (!m_passes)
+            m_passes.emplace(m_state);
+        end = m_passes->Next(end);
         if (end.Interrupted())
             return {EWriteOutcome::Interrupted, std::string(), m_nEntries, std::nullopt};
-        if (!m_state.ResultsEditable())
+        if (end.eEnding == ERunEnding::Failed)
             return failed();
+        store = &m_passes->Store();
     }
     if (!Tail() || !m_writer.End())
         return CannotWrite(name);
@@ -172,13 +166,11 @@ CWriteResult CPatchMaker::Make(const COptionValues& values, CRunEnd end, const s
     }
     return {EWriteOutcome::Completed, std::string(), m_nEntries, std::nullopt};
 }
-// The patch of kind written to fd, which the caller keeps open; with bNewFile, fd is a new file written
-// from its start, where a Kiv patch's hashes can be put in after its entries.
-CWriteResult Make(CComparisonState& state, EPatchKind kind, const COptionValues& values, const CRunEnd& end,
-                  int fd, const std::string& name, CPatchHashes* pHashes, bool bNewFile)
+// The patch of kind written to file, which the caller closes; into a new file, written from its start, a
+// Kiv patch's hashes are put after its entries.
+CWriteResult Make(CComparisonState& state, EPatchKind kind, const CRunEnd& end, CReportFile& file,
+                  const std::string& name, CPatchHashes* pHashes)
 {
-    CReportFile file;
-    file.Attach(fd);
     CKivPatchWriter kiv(file);
     CIpsPatchWriter ips(file, state.Slot(kSecondSide).m_hFile);
     CVcdiffPatchWriter vcdiff(file, state.Slot(kSecondSide).m_hFile);
@@ -194,8 +186,9 @@ CWriteResult Make(CComparisonState& state, EPatchKind kind, const COptionValues&
     case EPatchKind::Kiv:
         break;
     }
-    CPatchMaker maker(state, *writer, pHashes, bNewFile && kind == EPatchKind::Kiv ? &kiv : nullptr, fd);
-    return maker.Make(values, end, name);
+    CPatchMaker maker(state, *writer, pHashes, file.IsNewFile() && kind == EPatchKind::Kiv ? &kiv : nullptr,
+                      file.Descriptor());
+    return maker.Make(end, name);
 }
 } // namespace
 
@@ -221,33 +214,31 @@ std::optional<std::string> WhyNoPatchOfResults(const CResolvedSettings& settings
     if (settings.m_nMaxDiscrepancies < CResolvedSettings().m_nMaxDiscrepancies)
         return std::string("A patch describes every discrepancy: compare the files with the maximum number "
                            "of discrepancies.");
-    if (end.LimitReached())
-        return std::string(
-            "The comparison stopped at the limit of discrepancies before the end of the files: "
-            "save the patch with kiv-cli -f patch, which compares the rest.");
-    if (!end.Completed())
+    if (!end.Completed() && !end.LimitReached())
         return std::string("The comparison did not reach the end of the files: compare them again.");
     return std::nullopt;
 }
 
-CWriteResult SavePatch(CComparisonState& state, EPatchKind kind, const COptionValues& values,
-                       const CRunEnd& end, const std::string& path, CPatchHashes* pHashes)
+CWriteResult SavePatch(CComparisonState& state, EPatchKind kind, const CRunEnd& end, const std::string& path,
+                       CPatchHashes* pHashes)
 {
     if (IsComparedFile(state, path))
         return CannotWriteReport(path, "it is one of the compared files");
-    CReplacingOutput output;
-    if (!output.Create(path))
+    CReportFile file;
+    if (!file.Create(path))
         return CannotWriteReport(path, ErrorText(errno));
-    const CWriteResult result = Make(state, kind, values, end, output.Descriptor(), path, pHashes, true);
+    const CWriteResult result = Make(state, kind, end, file, path, pHashes);
     if (result.eOutcome != EWriteOutcome::Completed)
         return result;
-    if (!output.Commit())
+    if (!file.Close())
         return CannotWriteReport(path, ErrorText(errno));
     return result;
 }
 
-CWriteResult SavePatchTo(CComparisonState& state, EPatchKind kind, const COptionValues& values,
-                         const CRunEnd& end, int fd, const std::string& name, CPatchHashes* pHashes)
+CWriteResult SavePatchTo(CComparisonState& state, EPatchKind kind, const CRunEnd& end, int fd,
+                         const std::string& name, CPatchHashes* pHashes)
 {
-    return Make(state, kind, values, end, fd, name, pHashes, false);
+    CReportFile file;
+    file.Attach(fd);
+    return Make(state, kind, end, file, name, pHashes);
 }

@@ -3,7 +3,6 @@
 #include "document/CComparisonState.h"
 #include "document/CLongOperation.h"
 #include "patch/CKivPatchWriter.h"
-#include "patch/CReplacingOutput.h"
 #include "patch/Sha256.h"
 #include "platform/CReportFile.h"
 #include "platform/CopyFile.h"
@@ -65,7 +64,7 @@ std::optional<std::pair<std::string, std::string>> Hashes(const CReadFile& file,
     return std::make_pair(source.HexDigest(), target.HexDigest());
 }
 
-CWriteResult Write(CComparisonState& state, ESide edited, int fd, const std::string& path)
+CWriteResult Write(CComparisonState& state, ESide edited, CReportFile& file, const std::string& path)
 {
     const auto failed = [] { return CWriteResult{EWriteOutcome::Failed, std::string(), 0, std::nullopt}; };
     const auto cannotWrite = [&path](const std::string& why) { return CannotWriteReport(path, why); };
@@ -80,8 +79,6 @@ CWriteResult Write(CComparisonState& state, ESide edited, int fd, const std::str
         state.Host().MessageBox(MakeMessage(EMessage::CannotReadFile, slot.m_strPath));
         return failed();
     }
-    CReportFile file;
-    file.Attach(fd);
     CKivPatchWriter writer(file);
     if (!writer.Begin({slot.m_nSize, hashes->first}, {slot.m_nSize, hashes->second}, slot.m_strPath,
                       slot.m_strPath + " with the ticked bytes of " + master.m_strPath))
@@ -105,13 +102,13 @@ CWriteResult SaveTickedPatch(CComparisonState& state, ESide edited, const std::s
 {
     if (IsComparedFile(state, path))
         return CannotWriteReport(path, "it is one of the compared files");
-    CReplacingOutput output;
-    if (!output.Create(path))
+    CReportFile file;
+    if (!file.Create(path))
         return CannotWriteReport(path, ErrorText(errno));
-    const CWriteResult result = Write(state, edited, output.Descriptor(), path);
+    const CWriteResult result = Write(state, edited, file, path);
     if (result.eOutcome != EWriteOutcome::Completed)
         return result;
-    if (!output.Commit())
+    if (!file.Close())
         return CannotWriteReport(path, ErrorText(errno));
     return result;
 }

@@ -82,7 +82,7 @@ bool CReportFile::Fail()
     return false;
 }
 
-bool CReportFile::Create(const std::string& path)
+bool CReportFile::Create(const std::string& path, std::optional<mode_t> mode)
 {
     struct stat info = {};
     const bool bExists = FileCall::Stat(path.c_str(), &info) == 0;
@@ -97,7 +97,7 @@ bool CReportFile::Create(const std::string& path)
         return OpenDirectly(path);
     m_bReplacing = bExists;
     m_strTarget = bExists ? Resolved(path) : path;
-    m_fd = CreateTemporaryBeside(TemporaryPrefix(m_strTarget), 0666, m_strTemporary);
+    m_fd = CreateTemporaryBeside(TemporaryPrefix(m_strTarget), mode.value_or(0666), m_strTemporary);
     if (m_fd < 0)
     {
         m_strTemporary.clear();
@@ -105,7 +105,7 @@ bool CReportFile::Create(const std::string& path)
     }
     m_bOwned = true;
     RegisterUnfinished(m_strTemporary);
-    if (bExists && FileCall::Fchmod(m_fd, info.st_mode & 0777) != 0)
+    if (!mode && bExists && FileCall::Fchmod(m_fd, info.st_mode & 0777) != 0)
     {
         const int error = errno;
         Abandon();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 
@@ -28,9 +29,10 @@ public:
     CReportFile& operator=(const CReportFile&) = delete;
 
     // Starts the report at path as above (a link leads to the file it names, which the report replaces).
+    // The temporary file gets mode when it is given (less the umask), else the old report's permissions.
     // Never blocks: a FIFO without a reader fails. Returns false with errno set when the temporary file
     // cannot be made or the path cannot be opened (EISDIR for a folder).
-    bool Create(const std::string& path);
+    bool Create(const std::string& path, std::optional<mode_t> mode = std::nullopt);
     // Writes to an open descriptor that the caller keeps (standard output).
     void Attach(int fd);
 
@@ -39,6 +41,10 @@ public:
     bool EndPiece();
     // A write has failed; nothing more is written.
     bool Failed() const { return m_bFailed; }
+    // The descriptor written to, for a writer that also writes at offsets or reads back what it wrote.
+    int Descriptor() const { return m_fd; }
+    // The report goes to a new temporary file, written from its start, which Close puts in place.
+    bool IsNewFile() const { return !m_strTemporary.empty(); }
     // Writes everything buffered. False once a write failed.
     bool Flush();
     // Flushes and, for a report made by Create, puts it in place as above. False when anything failed,

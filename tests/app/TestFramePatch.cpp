@@ -14,8 +14,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QProgressBar>
 #include <QTest>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -38,6 +41,27 @@ QByteArray Applied(const QString& patch, const QString& file)
         return QByteArray();
     return ReadAll(out);
 }
+
+// More discrepancies than the store holds: n bytes 'A' and, past them, a few more in the second file.
+constexpr int kPastTheLimit = 1000000 + 7;
+
+// Counts the showings of a widget (the progress bar), and runs onShow with the count each time.
+class CShowCounter : public QObject
+{
+public:
+    std::function<void(int)> onShow;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && onShow)
+            onShow(++m_nShown);
+        return QObject::eventFilter(object, event);
+    }
+
+private:
+    int m_nShown = 0;
+};
 
 // 0x300 bytes that differ from each other, so that an aligned comparison finds one place for each.
 QByteArray Varied()
@@ -127,19 +151,113 @@ private slots:
         m_pFixture->boxes.boxes.clear();
         m_pFixture->boxes.answers = {QMessageBox::Yes};
         bool bSeenRunning = false;
-        m_pFixture->boxes.onBox = [&](const QString&)
-        { bSeenRunning = Frame().StatusBar().IsProgressVisible() && Frame().State().m_busy.IsBusy(); };
+        m_pFixture->boxes.onBox = [&](const QString& text)
+        {
+            if (text == QStringLiteral("Interrupt saving the patch?"))
+                bSeenRunning = Frame().StatusBar().IsProgressVisible() && Frame().State().m_busy.IsBusy();
+        };
         Frame().Host().PostEscape();
 
         SavePatch(QStringLiteral("p.kivpatch"), 0);
 
-        QCOMPARE(m_pFixture->boxes.Texts(), QStringList({"Interrupt saving the patch?"}));
+        QCOMPARE(m_pFixture->boxes.Texts(),
+                 QStringList({"Interrupt saving the patch?",
+                              "No patch was saved.\nSaving was interrupted before the patch was complete: "
+                              "nothing was written to " +
+                                  old + "."}));
         QVERIFY(bSeenRunning);
         QCOMPARE(ReadAll(old), QByteArray("old"));
         QCOMPARE(QDir(m_pFixture->dir.path()).entryList(QDir::Files).filter(QStringLiteral("kivtmp")),
                  QStringList());
         QVERIFY(!Frame().State().m_busy.IsBusy());
         QVERIFY(!Frame().StatusBar().IsProgressVisible());
+    }
+
+    // Past the limit the rest of the files is compared again for the patch, in every kind, while the
+    // window keeps showing the first run's results and its summary; nothing is said.
+    void aRunStoppedAtTheLimitSavesTheWholePatch()
+    {
+        const QByteArray first(kPastTheLimit, 'A');
+        const QByteArray second = QByteArray(kPastTheLimit, 'C') + "tail";
+        m_pFixture->boxes.answers = {QMessageBox::Yes}; // files of various sizes
+        m_pFixture->Compare(QStringLiteral("first"), first, QStringLiteral("second"), second);
+        QVERIFY(Frame().State().m_runEnd.LimitReached());
+        const QString pane = Frame().StatusBar().PaneText(1);
+        m_pFixture->boxes.boxes.clear();
+
+        for (const auto& [name, filter] :
+             {std::pair(QStringLiteral("p.kivpatch"), 0), std::pair(QStringLiteral("p.vcdiff"), 1),
+              std::pair(QStringLiteral("p.ips"), 2)})
+        {
+            SavePatch(name, filter);
+
+            QVERIFY2(m_pFixture->boxes.boxes.empty(), qPrintable(m_pFixture->boxes.Texts().join('|')));
+            QCOMPARE(Applied(PathIn(name), PathIn(QStringLiteral("first"))), second);
+            QCOMPARE(List(kFirstSide).RowCount(), 1000000);
+            const CDiscrepancyStore& store = Frame().State().m_arrDiscrepancies;
+            QCOMPARE(store[store.size() - 1].m_nFirstAddress, std::uint64_t(999999));
+            QVERIFY(Frame().State().m_runEnd.LimitReached());
+            QCOMPARE(Frame().StatusBar().PaneText(1), pane);
+            QVERIFY(m_pFixture->IsEnabled(kCmdSavePatch));
+            QVERIFY(!Frame().State().m_busy.IsBusy());
+            QVERIFY(!Frame().StatusBar().IsProgressVisible());
+        }
+    }
+
+    // Esc during the comparison of the rest asks the comparison's question; Yes leaves the file that was
+    // there, and the window says that no patch was saved.
+    void escInAFurtherPassKeepsTheOldFile()
+    {
+        // The rest is several blocks long, so that the pass asks before its end.
+        const int size = kPastTheLimit + 8 * 1024 * 1024;
+        m_pFixture->Compare(QStringLiteral("first"), QByteArray(size, 'A'), QStringLiteral("second"),
+                            QByteArray(size, 'C'));
+        const QString old = WriteFile(m_pFixture->dir, QStringLiteral("p.kivpatch"), "old");
+        m_pFixture->boxes.boxes.clear();
+        m_pFixture->boxes.answers = {QMessageBox::Yes};
+        // The bar shows for the entries of the first run, then for the pass.
+        CShowCounter shown;
+        shown.onShow = [this](int count)
+        {
+            if (count == 2)
+                Frame().Host().PostEscape();
+        };
+        Frame().StatusBar().findChild<QProgressBar*>()->installEventFilter(&shown);
+
+        SavePatch(QStringLiteral("p.kivpatch"), 0);
+
+        QCOMPARE(m_pFixture->boxes.Texts(),
+                 QStringList({"Interrupt comparison?",
+                              "No patch was saved.\nSaving was interrupted before the patch was complete: "
+                              "nothing was written to " +
+                                  old + "."}));
+        QCOMPARE(ReadAll(old), QByteArray("old"));
+        QCOMPARE(QDir(m_pFixture->dir.path()).entryList(QDir::Files).filter(QStringLiteral("kivtmp")),
+                 QStringList());
+        QCOMPARE(List(kFirstSide).RowCount(), 1000000);
+        QVERIFY(!Frame().State().m_busy.IsBusy());
+        QVERIFY(!Frame().StatusBar().IsProgressVisible());
+    }
+
+    // A file that is no longer the one compared fails the pass before it reads it: no patch.
+    void aFileChangedBeforeAFurtherPassSavesNoPatch()
+    {
+        m_pFixture->Compare(QStringLiteral("first"), QByteArray(kPastTheLimit, 'A'), QStringLiteral("second"),
+                            QByteArray(kPastTheLimit, 'C'));
+        const QString second = PathIn(QStringLiteral("second"));
+        QVERIFY(QFile::remove(second));
+        WriteFile(m_pFixture->dir, QStringLiteral("second"), QByteArray(kPastTheLimit, 'D'));
+        m_pFixture->boxes.boxes.clear();
+
+        SavePatch(QStringLiteral("p.vcdiff"), 1);
+
+        QCOMPARE(m_pFixture->boxes.Texts(),
+                 QStringList({"The file " + second +
+                              " changed while it was compared: the result may be wrong. Compare the files "
+                              "again."}));
+        QVERIFY(!QFileInfo::exists(PathIn(QStringLiteral("p.vcdiff"))));
+        QCOMPARE(QDir(m_pFixture->dir.path()).entryList(QDir::Files).filter(QStringLiteral("kivtmp")),
+                 QStringList());
     }
 
     // A patch describes the whole files: the results of part of them give a message and no file.
@@ -198,6 +316,29 @@ private slots:
                  repaired);
         QCOMPARE(ReadAll(PathIn(QStringLiteral("damaged"))), damaged);
         QCOMPARE(List(kFirstSide).RowCount(), 3);
+    }
+
+    // After a run stopped at the limit the ticked rows are still what Edit First File would write: the
+    // rows shown, the patch of them saved.
+    void editingModePastTheLimitSavesTheTickedRows()
+    {
+        General().ModeList().setCurrentIndex(kFirstMasterMode);
+        const QByteArray damaged(kPastTheLimit, 'C');
+        m_pFixture->Compare(QStringLiteral("good"), QByteArray(kPastTheLimit, 'A'), QStringLiteral("damaged"),
+                            damaged);
+        QVERIFY(Frame().State().m_runEnd.LimitReached());
+        QVERIFY(m_pFixture->Tick(kFirstSide, 1));
+        QVERIFY(m_pFixture->Tick(kFirstSide, 999999));
+        m_pFixture->boxes.boxes.clear();
+
+        SavePatch(QStringLiteral("ticked"), 0);
+
+        QVERIFY2(m_pFixture->boxes.boxes.empty(), qPrintable(m_pFixture->boxes.Texts().join('|')));
+        QByteArray repaired = damaged;
+        repaired[1] = 'A';
+        repaired[999999] = 'A';
+        QCOMPARE(Applied(PathIn(QStringLiteral("ticked.kivpatch")), PathIn(QStringLiteral("damaged"))),
+                 repaired);
     }
 
     // The check is shown before any question; then the repair's questions, the backup, and the results

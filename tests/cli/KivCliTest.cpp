@@ -1725,6 +1725,37 @@ TEST_F(CKivCliTest, PatchBeyondTheLimitAppliesBothWays)
     EXPECT_EQ(refused.nStatus, 2);
     EXPECT_NE(refused.strErr.find(": line 2: "), std::string::npos) << refused.strErr;
 }
+// What is not a regular file is never replaced by a patch or a result: a patch goes through a pipe as a
+// report does, and a result, which is read back before it takes its name, is refused there.
+TEST_F(CKivCliTest, APipeStaysAPipe)
+{
+    WritePair();
+    const std::string fifo = m_dir.Path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto isFifo = [&fifo]
+    {
+        struct stat info = {};
+        return ::lstat(fifo.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+    };
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const CResult made = Run({"-f", "patch", "-o", fifo, m_dir.Path("a"), m_dir.Path("b")});
+    EXPECT_EQ(made.nStatus, 1) << made.strErr;
+    char buffer[4096];
+    const ssize_t n = ::read(reader, buffer, sizeof buffer);
+    ::close(reader);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(n)).substr(0, 12), "kiv-patch 1\n");
+    EXPECT_TRUE(isFifo());
+
+    const std::string patch = m_dir.Path("p");
+    ASSERT_EQ(Run({"-f", "patch", "-o", patch, m_dir.Path("a"), m_dir.Path("b")}).nStatus, 1);
+    const CResult applied = Run({"--apply", patch, m_dir.Path("a"), "-o", fifo});
+    EXPECT_NE(applied.nStatus, 0);
+    EXPECT_NE(applied.strErr.find(fifo + ": it is not a regular file"), std::string::npos) << applied.strErr;
+    EXPECT_TRUE(isFifo());
+}
+
 // An IPS patch made by kiv-cli applies with kiv-cli; it works one way only.
 TEST_F(CKivCliTest, IpsPatchAppliesOneWay)
 {

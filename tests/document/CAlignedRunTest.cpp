@@ -159,26 +159,31 @@ TEST_F(CAlignedRunTest, EscapeYesSaysWhereTheWalkStopped)
     ExpectIdle();
 }
 
-// A file that shrinks under the walk is a read error of that file, on one thread or through the pool.
+// A file that shrinks under the walk is a read error of that file, on one thread or through the pools:
+// those of equal stretches and those of the positions a counting walk compares one by one.
 TEST_F(CAlignedRunTest, ReadErrorResetsAndNamesTheFile)
 {
-    for (unsigned threads : {1u, 8u})
-    {
-        SCOPED_TRACE(threads);
-        m_host = CScriptedHost();
-        m_state.m_nCompareThreads = threads;
-        OpenPair(CBytes(200 * kBlock, 3), CBytes(200 * kBlock, 3));
-        m_host.onDrainContext = const_cast<char*>(m_state.Slot(kSecondSide).m_strPath.c_str());
-        m_host.onDrain = [](int drain, void* path)
+    std::mt19937_64 random(12);
+    const CBytes equal(200 * kBlock, 3), unrelated1 = RandomBytes(random, 200 * kBlock),
+                                         unrelated2 = RandomBytes(random, 200 * kBlock);
+    for (const bool bCounting : {false, true})
+        for (const unsigned threads : {1u, 8u})
         {
-            if (drain == 1)
-                ::truncate(static_cast<const char*>(path), 100 * kBlock);
-        };
-        const std::string named = m_state.Slot(kSecondSide).m_strPath;
-        m_state.Compare(Aligned());
-        EXPECT_EQ(LastText(), "Cannot read the file " + named);
-        EXPECT_FALSE(m_state.Slot(kFirstSide).m_bOpen || m_state.Slot(kSecondSide).m_bOpen);
-        ExpectIdle();
-    }
+            SCOPED_TRACE(::testing::Message() << threads << " threads, counting " << bCounting);
+            m_host = CScriptedHost();
+            m_state.m_nCompareThreads = threads;
+            OpenPair(bCounting ? unrelated1 : equal, bCounting ? unrelated2 : equal);
+            m_host.onDrainContext = const_cast<char*>(m_state.Slot(kSecondSide).m_strPath.c_str());
+            m_host.onDrain = [](int drain, void* path)
+            {
+                if (drain == 1)
+                    ::truncate(static_cast<const char*>(path), 100 * kBlock);
+            };
+            const std::string named = m_state.Slot(kSecondSide).m_strPath;
+            m_state.Compare(Aligned(bCounting ? ECompareMode::Count : ECompareMode::Display));
+            EXPECT_EQ(LastText(), "Cannot read the file " + named);
+            EXPECT_FALSE(m_state.Slot(kFirstSide).m_bOpen || m_state.Slot(kSecondSide).m_bOpen);
+            ExpectIdle();
+        }
 }
 } // namespace

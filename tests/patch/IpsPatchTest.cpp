@@ -115,7 +115,7 @@ TEST_P(CIpsRoundTrip, MakesTheSecondFile)
     const COptionValues values;
     const CRunEnd end = state.Compare(values);
     const std::string patchPath = m_dir.Path("patch.ips");
-    const CWriteResult written = SavePatch(state, EPatchKind::Ips, values, end, patchPath);
+    const CWriteResult written = SavePatch(state, EPatchKind::Ips, end, patchPath);
     ASSERT_EQ(written.eOutcome, EWriteOutcome::Completed) << written.strError;
 
     const std::string expected(second.begin(), second.end());
@@ -165,7 +165,7 @@ protected:
         COptionValues values;
         values.bAlign = bAlign;
         const CRunEnd end = state.Compare(values);
-        return SavePatch(state, EPatchKind::Ips, values, end, m_dir.Path("patch.ips"));
+        return SavePatch(state, EPatchKind::Ips, end, m_dir.Path("patch.ips"));
     }
 
     static void Sparse(const std::string& path, std::uint64_t size, std::optional<std::uint64_t> xAt)

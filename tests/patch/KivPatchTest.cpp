@@ -100,7 +100,7 @@ protected:
         COptionValues values;
         values.bAlign = bAlign;
         const CRunEnd end = state.Compare(values);
-        return SavePatch(state, EPatchKind::Kiv, values, end, out);
+        return SavePatch(state, EPatchKind::Kiv, end, out);
     }
 };
 
@@ -308,7 +308,7 @@ TEST_F(CKivPatchTest, FailedWritesOfAPatchLeaveTheOldOne)
         const COptionValues values;
         const CRunEnd end = state.Compare(values);
         ArmFileFaults({CFileFault(EFileCall::Write, n, EFault::Fail, EIO)});
-        const CWriteResult result = SavePatch(state, EPatchKind::Kiv, values, end, out);
+        const CWriteResult result = SavePatch(state, EPatchKind::Kiv, end, out);
         const bool bMet = FileCallsMade(EFileCall::Write) >= n;
         ArmFileFaults({});
         if (bMet)

@@ -94,7 +94,7 @@ TEST_P(CVcdiffRoundTrip, AgreesWithXdelta3BothWays)
     values.bAlign = c.bAlign;
     const CRunEnd end = state.Compare(values);
     const std::string patch = m_dir.Path("kiv.vcdiff");
-    const CWriteResult written = SavePatch(state, EPatchKind::Vcdiff, values, end, patch);
+    const CWriteResult written = SavePatch(state, EPatchKind::Vcdiff, end, patch);
     ASSERT_EQ(written.eOutcome, EWriteOutcome::Completed) << written.strError;
 
     ASSERT_EQ(Xdelta3("-d -s " + firstPath + " " + patch + " " + m_dir.Path("by-xdelta3")), 0);

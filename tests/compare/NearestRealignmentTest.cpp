@@ -1,0 +1,119 @@
+// The realignment search splits long walks among threads: what it finds, and the bytes it looks at, do not
+// depend on how many.
+#include "compare/CNearestRealignment.h"
+
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+using CBytes = std::vector<std::uint8_t>;
+
+CBytes Random(std::mt19937_64& random, std::size_t size)
+{
+    CBytes bytes(size);
+    for (auto& byte : bytes)
+        byte = static_cast<std::uint8_t>(random());
+    return bytes;
+}
+
+CBytes Joined(std::initializer_list<CBytes> parts)
+{
+    CBytes joined;
+    for (const CBytes& part : parts)
+        joined.insert(joined.end(), part.begin(), part.end());
+    return joined;
+}
+
+// Zeros with a one every 63 bytes: every 32-byte stretch of zeros hits, and no 64 bytes run equal to zeros.
+CBytes Broken(std::size_t size)
+{
+    CBytes bytes(size, 0);
+    for (std::size_t i = 62; i < size; i += 63)
+        bytes[i] = 1;
+    return bytes;
+}
+
+struct CSearchCase
+{
+    std::string name;
+    CBytes first;
+    CBytes second;
+    std::size_t window = 0;
+    bool bFinds = false; // a realignment, so that the case shows where the walk ends
+    std::size_t from = 0;
+    bool bEnds = false;
+};
+
+std::vector<CSearchCase> Cases()
+{
+    std::mt19937_64 random(31);
+    std::vector<CSearchCase> cases;
+    cases.push_back({"unrelated", Random(random, 400000), Random(random, 400000), 400000, false});
+    // Realignments past the first rounds, so that they are found in a part of a long round, further in
+    // either file.
+    for (const std::size_t at : {40000u, 65537u, 131071u, 250000u})
+    {
+        const CBytes common = Random(random, 3000);
+        CBytes far = Joined({Random(random, at), common}),
+               near = Joined({Random(random, at / 3 + 7), common});
+        cases.push_back({"far in the first " + std::to_string(at), far, near, 300000, true});
+        cases.push_back({"far in the second " + std::to_string(at), near, far, 300000, true});
+    }
+    // A hit on every offset: the rounds' hits are cut short again and again before the realignment, in
+    // the first rounds and in the parts of long ones.
+    const CBytes common = Random(random, 200);
+    cases.push_back({"dense hits", Joined({CBytes(150000, 0), common, CBytes(1000, 0)}),
+                     Joined({Broken(120000), common, CBytes(1000, 0)}), 200000, true});
+    cases.push_back({"dense hits, none", CBytes(200000, 0), Broken(200000), 200000, false});
+    cases.push_back({"dense hits far on", Joined({Random(random, 100000), CBytes(100000, 0), common}),
+                     Joined({Random(random, 100000), Broken(90000), common}), 250000, true});
+    // Both ranges end in the bytes given: their common ends are a realignment from the start.
+    const CBytes tail = Random(random, 100);
+    cases.push_back({"ends", Joined({Random(random, 90000), tail}), Joined({Random(random, 70000), tail}),
+                     100000, true, 0, true});
+    const CBytes before = Random(random, 32);
+    cases.push_back({"from", Joined({before, Random(random, 100000), common}),
+                     Joined({before, Random(random, 80000), common}), 120000, true, 32});
+    return cases;
+}
+
+class NearestRealignmentTest : public ::testing::TestWithParam<CSearchCase>
+{
+};
+
+TEST_P(NearestRealignmentTest, SameAtEveryThreadCount)
+{
+    const CSearchCase& c = GetParam();
+    const CAlignSpan first{c.first.data(), c.first.size(), c.bEnds, c.first.size()};
+    const CAlignSpan second{c.second.data(), c.second.size(), c.bEnds, c.second.size()};
+    CNearestRealignment alone(c.window);
+    const CNearestRealignment::CResult expected = alone.Find(first, second, c.window, c.from);
+    ASSERT_EQ(expected.found.has_value(), c.bFinds);
+    for (const unsigned threads : {2u, 3u, 8u, 15u})
+    {
+        SCOPED_TRACE(::testing::Message() << threads << " threads");
+        CNearestRealignment search(c.window, threads);
+        const CNearestRealignment::CResult result = search.Find(first, second, c.window, c.from);
+        ASSERT_EQ(result.found.has_value(), expected.found.has_value());
+        if (expected.found)
+        {
+            EXPECT_EQ(std::pair(result.found->nFirst, result.found->nSecond),
+                      std::pair(expected.found->nFirst, expected.found->nSecond));
+        }
+        EXPECT_EQ(result.bUncertain, expected.bUncertain);
+        EXPECT_EQ(search.Looked(), alone.Looked());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Searches, NearestRealignmentTest, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<CSearchCase>& info)
+                         {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return name;
+                         });
+} // namespace
