@@ -566,16 +566,12 @@ void CMainFrame::OnApplyPatch(ESide side)
     const std::string patch = ToBytes(*chosen);
     const std::string file = m_state.Slot(side).m_strPath;
     CPatchApplier applier;
-    CApplyEnd end;
-    {
-        const CBusyState::CGuard busy(m_state.m_busy);
-        const CWaitCursor wait(m_host);
-        end = applier.Check(patch, file, false);
-    }
-    if (!ShowPatchCheck(end, patch, file))
+    // A check that a person stopped has nothing more to say.
+    const std::optional<CApplyEnd> checked = applier.Check(m_host, m_state.m_busy, patch, file, false);
+    if (!checked || !ShowPatchCheck(*checked, patch, file))
         return;
     const std::optional<CFileIdentity> before = IdentityOfPath(file);
-    end = applier.ApplyInPlace(m_host, m_state.m_busy);
+    const CApplyEnd end = applier.ApplyInPlace(m_host, m_state.m_busy);
     if (IdentityOfPath(file) != before)
         ForgetResultsOfChangedFile(file);
     if (end.eOutcome == EApplyOutcome::Applies)

@@ -57,6 +57,7 @@ const CMessageInfo kMessages[] = {
     {EMessage::ReplaceFile, "%s already exists.\nDo you want to replace it?", "Kiv", kYesNo, EIcon::Question},
     {EMessage::CannotPrint, "Cannot print on %s", "Error Printing", kOk, EIcon::Stop},
     {EMessage::InterruptPatch, "Interrupt saving the patch?", "Kiv", kYesNo, EIcon::Question},
+    {EMessage::InterruptPatchCheck, "Interrupt checking the patch?", "Kiv", kYesNo, EIcon::Question},
     {EMessage::PatchNotSaved, "No patch was saved.\n%s", "Save Patch", kOk, EIcon::Stop},
     {EMessage::PatchChecked, "%s\n\n%s\n\nchecked against the file\n\n%s\n\n%s", "Apply Patch", kOk,
      EIcon::Information},

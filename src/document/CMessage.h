@@ -67,6 +67,7 @@ enum class EMessage
 
     // Patches
     InterruptPatch,
+    InterruptPatchCheck,
     PatchNotSaved,    // %s: why
     PatchChecked,     // the kind, the patch path, the file path, what the check found
     PatchConflicts,   // the kind, the patch path, the file path, the entries that do not match

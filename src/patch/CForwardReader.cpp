@@ -29,6 +29,12 @@ bool CForwardReader::ReadBlock(std::uint64_t start)
     m_nBlock = start;
     m_nNext = start + count;
     m_bLoaded = true;
+    if (m_watch && !m_watch(m_nNext, m_nSize))
+    {
+        m_bStopped = true;
+        m_bFailed = true;
+        return false;
+    }
     return true;
 }
 

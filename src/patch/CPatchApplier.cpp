@@ -1,6 +1,7 @@
 #include "patch/CPatchApplier.h"
 
 #include "document/CHost.h"
+#include "document/CLongOperation.h"
 #include "document/FileDescription.h"
 #include "edit/CFileEdit.h"
 #include "patch/CInPlaceWrites.h"
@@ -79,6 +80,25 @@ std::optional<std::string> CPatchApplier::Open(const std::string& patchPath, con
 
 CApplyEnd CPatchApplier::Check(const std::string& patchPath, const std::string& filePath, bool bReverse)
 {
+    return *CheckWatched(patchPath, filePath, bReverse, {});
+}
+
+std::optional<CApplyEnd> CPatchApplier::Check(CHost& host, CBusyState& busy, const std::string& patchPath,
+                                              const std::string& filePath, bool bReverse)
+{
+    CLongOperation operation(host, busy, "Press Esc key to interrupt a process");
+    return CheckWatched(patchPath, filePath, bReverse,
+                        [&operation](std::uint64_t read, std::uint64_t size)
+                        {
+                            operation.SetProgress(read, size);
+                            return !operation.AskToStop(EMessage::InterruptPatchCheck);
+                        });
+}
+
+std::optional<CApplyEnd> CPatchApplier::CheckWatched(const std::string& patchPath,
+                                                     const std::string& filePath, bool bReverse,
+                                                     const CForwardReader::CWatch& watch)
+{
     m_checked = CApplyEnd();
     m_ips.reset();
     m_writes.reset();
@@ -106,7 +126,10 @@ CApplyEnd CPatchApplier::Check(const std::string& patchPath, const std::string& 
         return CheckVcdiff();
     CPatchInput in(m_patch.Descriptor());
     CPatchChecker checker(m_file, m_nKeptWrites);
+    checker.Watch(watch);
     const CPatchReadEnd read = ReadKivPatch(in, bReverse, checker);
+    if (checker.Stopped())
+        return std::nullopt;
     m_checked.check = checker.Check();
     m_writes = checker.TakeWrites();
     if (read.error)

@@ -58,6 +58,11 @@ public:
     // VCDIFF patch is decoded whole into a scratch file of the system's temporary folder, checking the
     // windows' Adler-32.
     CApplyEnd Check(const std::string& patchPath, const std::string& filePath, bool bReverse);
+    // The same check as a long operation of host: the progress bar follows the reading of the file, and
+    // Esc asks "Interrupt checking the patch?". Nothing when a person stopped it: nothing can be written
+    // then.
+    std::optional<CApplyEnd> Check(CHost& host, CBusyState& busy, const std::string& patchPath,
+                                   const std::string& filePath, bool bReverse);
     // Writes the result of the patch checked to out through a temporary file put in its place as a report
     // is (CReportFile: a link leads to the file it names), with the file's permissions; the SHA-256 of the
     // result must be the target's when the file's was the source's. out may be neither the file nor the
@@ -79,6 +84,10 @@ public:
 
 private:
     std::optional<std::string> Open(const std::string& patchPath, const std::string& filePath);
+    // The check, with watch hearing how far the reading of the file has come (a Kiv patch's); nothing when
+    // the watch stopped it.
+    std::optional<CApplyEnd> CheckWatched(const std::string& patchPath, const std::string& filePath,
+                                          bool bReverse, const CForwardReader::CWatch& watch);
     CApplyEnd CheckIps();
     CApplyEnd CheckVcdiff();
     CApplyEnd Classify();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CReadFile;
@@ -64,7 +65,8 @@ struct CPatchCheck
 // the patch is applied already), with the file's SHA-256 on the way and, while the patch can be written
 // in place, the SHA-256 of the result, each on a thread beside the reading; the file is read once for
 // both hashes. While the patch can be written in place, its writes are kept as well (CRecordedWrites),
-// as long as they fit. Reading the file fails the sink.
+// as long as they fit. Reading the file fails the sink, as does a watch that stops the reading of the file
+// for its hash (CForwardReader).
 class CPatchChecker : public IPatchSink
 {
 public:
@@ -78,9 +80,13 @@ public:
     bool End(std::uint64_t oldLength, std::uint64_t newLength) override;
     bool Finish() override;
 
+    void Watch(CForwardReader::CWatch watch) { m_source.Watch(std::move(watch)); }
+
     const CPatchCheck& Check() const { return m_check; }
+    // The watch stopped the check.
+    bool Stopped() const { return m_source.Stopped(); }
     // The file could not be read.
-    bool ReadFailed() const { return m_bReadFailed; }
+    bool ReadFailed() const { return m_bReadFailed && !Stopped(); }
     // The writes of a patch that can be written in place, when they fitted; nothing otherwise.
     std::optional<CRecordedWrites> TakeWrites() { return std::move(m_writes); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <future>
 #include <optional>
@@ -21,12 +22,17 @@ public:
     CPatchHashes(const CPatchHashes&) = delete;
     CPatchHashes& operator=(const CPatchHashes&) = delete;
 
+    // Waits at most for wait until both hashes are ready; true when they are.
+    bool WaitFor(std::chrono::milliseconds wait) const;
+    // The bytes of both files read for their hashes so far.
+    std::uint64_t Read() const { return m_nRead; }
     // Waits for the hash of the first file (false) or the second (true); nothing when the file could not
     // be read whole.
     std::optional<std::string> Get(bool bSecond);
 
 private:
     std::atomic<bool> m_bStop{false};
+    std::atomic<std::uint64_t> m_nRead{0};
     std::future<std::optional<std::string>> m_first;
     std::future<std::optional<std::string>> m_second;
 };

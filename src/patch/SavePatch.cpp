@@ -17,6 +17,9 @@
 
 namespace
 {
+// How often the wait for the hashes looks at Esc and the progress.
+constexpr std::chrono::milliseconds kHashPace{50};
+
 // One patch being made from a comparison into a report file.
 class CPatchMaker
 {
@@ -31,9 +34,11 @@ public:
     CWriteResult Make(CRunEnd end, const std::string& name);
 
 private:
-    bool Header();
-    // The SHA-256 of both files (said when one cannot be read).
-    std::optional<std::pair<std::string, std::string>> Hashes();
+    // False with bInterrupted set when a person stopped the wait for the hashes.
+    bool Header(bool& bInterrupted);
+    // The SHA-256 of both files (said when one cannot be read). While they are not ready, the progress
+    // bar shows how far they have come and Esc asks; nothing with bInterrupted set when a person stopped.
+    std::optional<std::pair<std::string, std::string>> Hashes(bool& bInterrupted);
     // The entries of the records of store; false with bInterrupted set when a person stopped it.
     bool Entries(const CDiscrepancyStore& store, bool& bInterrupted);
     bool Tail();
@@ -52,10 +57,22 @@ private:
     std::optional<CFurtherPasses> m_passes; // past the store's limit
 };
 
-std::optional<std::pair<std::string, std::string>> CPatchMaker::Hashes()
+std::optional<std::pair<std::string, std::string>> CPatchMaker::Hashes(bool& bInterrupted)
 {
     const CFileSlot& first = m_state.Slot(kFirstSide);
     const CFileSlot& second = m_state.Slot(kSecondSide);
+    std::optional<CLongOperation> operation; // only once the wait shows
+    while (!m_pHashes->WaitFor(kHashPace))
+    {
+        if (!operation)
+            operation.emplace(m_state.Host(), m_state.m_busy, "Press Esc key to interrupt a process");
+        operation->SetProgress(m_pHashes->Read(), first.m_nSize + second.m_nSize);
+        if (operation->AskToStop(EMessage::InterruptPatch))
+        {
+            bInterrupted = true;
+            return std::nullopt;
+        }
+    }
     const std::optional<std::string> firstHash = m_pHashes->Get(false);
     const std::optional<std::string> secondDigest = m_pHashes->Get(true);
     if (!firstHash || !secondDigest)
@@ -67,7 +84,7 @@ std::optional<std::pair<std::string, std::string>> CPatchMaker::Hashes()
     return std::pair(*firstHash, *secondDigest);
 }
 
-bool CPatchMaker::Header()
+bool CPatchMaker::Header(bool& bInterrupted)
 {
     const CFileSlot& first = m_state.Slot(kFirstSide);
     const CFileSlot& second = m_state.Slot(kSecondSide);
@@ -78,7 +95,7 @@ bool CPatchMaker::Header()
     // Written later, the hashes take as much room as now.
     const std::string room(64, '0');
     const std::optional<std::pair<std::string, std::string>> hashes =
-        m_pLater ? std::pair(room, room) : Hashes();
+        m_pLater ? std::pair(room, room) : Hashes(bInterrupted);
     return hashes && m_writer.Begin({first.m_nSize, hashes->first}, {second.m_nSize, hashes->second},
                                     first.m_strPath, second.m_strPath);
 }
@@ -133,23 +150,28 @@ CWriteResult CPatchMaker::Make(CRunEnd end, const std::string& name)
         return failed();
     // Busy from the first line to the last, the passes between the entries included.
     const CBusyState::CGuard busy(m_state.m_busy);
-    if (!Header())
+    const auto interrupted = [this] {
+        return CWriteResult{EWriteOutcome::Interrupted, std::string(), m_nEntries, std::nullopt};
+    };
+    bool bInterrupted = false;
+    if (!Header(bInterrupted))
+    {
+        if (bInterrupted)
+            return interrupted();
         return m_writer.Error().empty() ? failed() : CannotWrite(name);
+    }
     const CDiscrepancyStore* store = &m_state.m_arrDiscrepancies;
     for (;;)
     {
-        bool bInterrupted = false;
         if (!Entries(*store, bInterrupted))
-            return bInterrupted
-                       ? CWriteResult{EWriteOutcome::Interrupted, std::string(), m_nEntries, std::nullopt}
-                       : CannotWrite(name);
+            return bInterrupted ? interrupted() : CannotWrite(name);
         if (!end.LimitReached())
             break;
         if (!m_passes)
             m_passes.emplace(m_state);
         end = m_passes->Next(end);
         if (end.Interrupted())
-            return {EWriteOutcome::Interrupted, std::string(), m_nEntries, std::nullopt};
+            return interrupted();
         if (end.eEnding == ERunEnding::Failed)
             return failed();
         store = &m_passes->Store();
@@ -158,9 +180,9 @@ CWriteResult CPatchMaker::Make(CRunEnd end, const std::string& name)
         return CannotWrite(name);
     if (m_pLater)
     {
-        const std::optional<std::pair<std::string, std::string>> hashes = Hashes();
+        const std::optional<std::pair<std::string, std::string>> hashes = Hashes(bInterrupted);
         if (!hashes)
-            return failed();
+            return bInterrupted ? interrupted() : failed();
         if (!m_pLater->PutHashes(m_fd, hashes->first, hashes->second))
             return CannotWrite(name);
     }

@@ -38,10 +38,11 @@ std::vector<CTickedByte> TickedBytes(const CDiscrepancyStore& store, ESide edite
     return ticked;
 }
 
-// The SHA-256 of the file as it is and as it is with the ticked bytes put in; nothing when it cannot be
-// read whole.
+// The SHA-256 of the file as it is and as it is with the ticked bytes put in, with the progress shown and
+// Esc asking; nothing when it cannot be read whole, or with bInterrupted set when a person stopped.
 std::optional<std::pair<std::string, std::string>> Hashes(const CReadFile& file, std::uint64_t size,
-                                                          const std::vector<CTickedByte>& ticked)
+                                                          const std::vector<CTickedByte>& ticked,
+                                                          CLongOperation& operation, bool& bInterrupted)
 {
     CSha256 source;
     CSha256 target;
@@ -59,6 +60,12 @@ std::optional<std::pair<std::string, std::string>> Hashes(const CReadFile& file,
             block[static_cast<std::size_t>(next->nAddress - at)] = next->nNew;
         target.Update(block.data(), got);
         at += got;
+        operation.SetProgress(at, size);
+        if (operation.AskToStop(EMessage::InterruptPatch))
+        {
+            bInterrupted = true;
+            return std::nullopt;
+        }
     }
     return std::make_pair(source.HexDigest(), target.HexDigest());
 }
@@ -72,17 +79,20 @@ CWriteResult Write(CComparisonState& state, ESide edited, CReportFile& file, con
     const CFileSlot& slot = state.Slot(edited);
     const CFileSlot& master = state.Slot(edited == kFirstSide ? kSecondSide : kFirstSide);
     const std::vector<CTickedByte> ticked = TickedBytes(state.m_arrDiscrepancies, edited);
-    const auto hashes = Hashes(slot.m_hFile, slot.m_nSize, ticked);
+    CLongOperation operation(state.Host(), state.m_busy, "Press Esc key to interrupt a process");
+    bool bInterrupted = false;
+    const auto hashes = Hashes(slot.m_hFile, slot.m_nSize, ticked, operation, bInterrupted);
+    if (bInterrupted)
+        return {EWriteOutcome::Interrupted, std::string(), 0, std::nullopt};
     if (!hashes)
     {
-        state.Host().MessageBox(MakeMessage(EMessage::CannotReadFile, slot.m_strPath));
+        operation.Fail(MakeMessage(EMessage::CannotReadFile, slot.m_strPath));
         return failed();
     }
     CKivPatchWriter writer(file);
     if (!writer.Begin({slot.m_nSize, hashes->first}, {slot.m_nSize, hashes->second}, slot.m_strPath,
                       slot.m_strPath + " with the ticked bytes of " + master.m_strPath))
         return cannotWrite(writer.Error());
-    CLongOperation operation(state.Host(), state.m_busy, "Press Esc key to interrupt a process");
     for (std::size_t i = 0; i < ticked.size(); ++i)
     {
         operation.SetProgress(i, ticked.size());

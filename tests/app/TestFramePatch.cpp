@@ -7,6 +7,7 @@
 #include "options/CGeneralPage.h"
 #include "options/COptionsBar.h"
 #include "patch/CPatchApplier.h"
+#include "platform/FileCalls.h"
 #include "views/CDiscrepancyList.h"
 #include "views/CFileView.h"
 
@@ -16,8 +17,11 @@
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QTest>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <utility>
 
 namespace
@@ -166,6 +170,60 @@ private slots:
                               "nothing was written to " +
                                   old + "."}));
         QVERIFY(bSeenRunning);
+        QCOMPARE(ReadAll(old), QByteArray("old"));
+        QCOMPARE(QDir(m_pFixture->dir.path()).entryList(QDir::Files).filter(QStringLiteral("kivtmp")),
+                 QStringList());
+        QVERIFY(!Frame().State().m_busy.IsBusy());
+        QVERIFY(!Frame().StatusBar().IsProgressVisible());
+    }
+
+    // The entries written, the patch waits for the hashes of both files with the progress shown (the bar's
+    // second showing); Esc there asks, and Yes leaves the file that was there. The hashes' reads wait
+    // until the question is asked, so that the wait is long enough to be seen.
+    void escWhileWaitingForTheHashesKeepsTheOldFile()
+    {
+        m_pFixture->Compare(QStringLiteral("first"), Differing(0x100, {0x10, 0x20}), QStringLiteral("second"),
+                            QByteArray(0x100, 'A'));
+        const QString old = WriteFile(m_pFixture->dir, QStringLiteral("p.kivpatch"), "old");
+        m_pFixture->boxes.boxes.clear();
+        m_pFixture->boxes.answers = {QMessageBox::Yes};
+        std::atomic<bool> bAsked = false;
+        bool bSeenRunning = false;
+        m_pFixture->boxes.onBox = [&](const QString& text)
+        {
+            if (text == QStringLiteral("Interrupt saving the patch?"))
+                bSeenRunning = Frame().StatusBar().IsProgressVisible() && Frame().State().m_busy.IsBusy();
+            bAsked = true;
+        };
+        CShowCounter shown;
+        int nShownAtQuestion = 0;
+        shown.onShow = [&](int count)
+        {
+            nShownAtQuestion = count;
+            if (count == 2)
+                Frame().Host().PostEscape();
+        };
+        Frame().StatusBar().findChild<QProgressBar*>()->installEventFilter(&shown);
+        const std::thread::id window = std::this_thread::get_id();
+        const auto holdHashRead = [&]
+        {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (std::this_thread::get_id() != window && !bAsked &&
+                   std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+        ArmFileFaults({{EFileCall::Read, 1, holdHashRead}, {EFileCall::Read, 2, holdHashRead}});
+
+        SavePatch(QStringLiteral("p.kivpatch"), 0);
+        ArmFileFaults({});
+
+        QCOMPARE(m_pFixture->boxes.Texts(),
+                 QStringList({"Interrupt saving the patch?",
+                              "No patch was saved.\nSaving was interrupted before the patch was complete: "
+                              "nothing was written to " +
+                                  old + "."}));
+        QVERIFY(bSeenRunning);
+        QCOMPARE(nShownAtQuestion, 2);
         QCOMPARE(ReadAll(old), QByteArray("old"));
         QCOMPARE(QDir(m_pFixture->dir.path()).entryList(QDir::Files).filter(QStringLiteral("kivtmp")),
                  QStringList());
@@ -380,6 +438,56 @@ private slots:
         m_pFixture->Choose(kCmdCompare);
         QCOMPARE(List(kFirstSide).RowCount(), 0);
         QVERIFY(!Frame().State().m_busy.IsBusy());
+    }
+
+    // Esc during the check asks with the progress shown: Yes stops it and nothing more is said or written;
+    // No lets it go on to show what it found and apply the patch.
+    void escDuringTheCheckAsks_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("stopped") << true;
+        QTest::newRow("going on") << false;
+    }
+    void escDuringTheCheckAsks()
+    {
+        QFETCH(bool, stop);
+        const QByteArray first = Differing(0x100, {0x40});
+        const QByteArray second = Differing(0x100, {0x10, 0x80});
+        m_pFixture->Compare(QStringLiteral("first"), first, QStringLiteral("second"), second);
+        SavePatch(QStringLiteral("p"), 0);
+        m_pFixture->boxes.boxes.clear();
+        bool bSeenRunning = false;
+        m_pFixture->boxes.onBox = [&](const QString& text)
+        {
+            if (text == QStringLiteral("Interrupt checking the patch?"))
+                bSeenRunning = Frame().StatusBar().IsProgressVisible() && Frame().State().m_busy.IsBusy();
+        };
+        const QString path = PathIn(QStringLiteral("first"));
+        m_pFixture->dialogs.openAnswers.push_back(PathIn(QStringLiteral("p.kivpatch")));
+        // The question; then, going on, the editing and the backup.
+        m_pFixture->boxes.answers = {stop ? QMessageBox::Yes : QMessageBox::No, QMessageBox::Yes,
+                                     QMessageBox::Yes};
+        Frame().Host().PostEscape();
+
+        m_pFixture->Choose(kCmdApplyPatchToFirst);
+
+        const QStringList texts = m_pFixture->boxes.Texts();
+        QVERIFY(bSeenRunning);
+        QCOMPARE(texts.first(), QStringLiteral("Interrupt checking the patch?"));
+        if (stop)
+        {
+            QCOMPARE(texts.size(), 1);
+            QCOMPARE(ReadAll(path), first);
+            QVERIFY(!QFileInfo::exists(path + QStringLiteral(".kivbak")));
+        }
+        else
+        {
+            QVERIFY2(texts.size() >= 2 && texts[1].startsWith(QStringLiteral("The Kiv patch")),
+                     qPrintable(texts.join('|')));
+            QCOMPARE(ReadAll(path), second);
+        }
+        QVERIFY(!Frame().State().m_busy.IsBusy());
+        QVERIFY(!Frame().StatusBar().IsProgressVisible());
     }
 
     // A patch that cannot be written is said with why, nothing is asked and the file stays as it was.
