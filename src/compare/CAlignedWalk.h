@@ -80,8 +80,8 @@ enum class EWalkStep
 // (about 3.75 times the window and 4 MiB in all). Equal
 // stretches longer than 8 MiB are scanned by a CScanPool of nThreads in probes as long as the stretch so
 // far (at most 256 MiB), so that what is read past a difference stays below what was equal before it.
-// One thread: the caller's; the pools' workers only read and scan, and the search's threads only look
-// up its tables; all are joined inside Step.
+// One thread: the caller's; the pools' workers only read and scan, and are joined inside Step; the
+// search's threads only hash and look up inside a search, and are joined when the walk is destroyed.
 class CAlignedWalk
 {
 public:

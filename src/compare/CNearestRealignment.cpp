@@ -2,7 +2,6 @@
 
 #include "compare/ByteScan.h"
 #include "compare/GapPlace.h"
-#include "compare/RunInParallel.h"
 
 #include <algorithm>
 #include <bit>
@@ -28,9 +27,11 @@ constexpr std::size_t kMaxFilterBits = std::size_t{1} << 24;
 // (the threads start once); the least that a round gives each thread, and the most hits a thread
 // collects in a round (12 bytes each): in repeated bytes every offset may hit.
 constexpr std::size_t kFirstRound = 256;
-constexpr std::size_t kLongRound = 32 << 10;
+constexpr std::size_t kLongRound = 4 << 10;
 constexpr std::size_t kThreadRound = 16 << 10;
 constexpr std::size_t kMaxHits = 16 << 10;
+// Stretches hashed before they are kept, so that the misses of their slots overlap.
+constexpr std::size_t kKeepBatch = 16;
 
 // kBase to the power of n.
 constexpr std::uint64_t Power(std::size_t n)
@@ -118,6 +119,14 @@ void CNearestRealignment::CTable::Keep(std::uint64_t hash, std::size_t offset)
     m_arrOffsets[at] = static_cast<std::uint32_t>(offset);
 }
 
+void CNearestRealignment::CTable::Prefetch(std::uint64_t hash) const
+{
+    hash = hash == 0 ? 1 : hash;
+    __builtin_prefetch(&m_arrHashes[Home(hash)], 1);
+    __builtin_prefetch(&m_arrOffsets[Home(hash)], 1);
+    __builtin_prefetch(&m_arrFilter[(hash & m_nFilterMask) / 64], 1);
+}
+
 std::optional<std::size_t> CNearestRealignment::CTable::Find(std::uint64_t hash) const
 {
     hash = hash == 0 ? 1 : hash;
@@ -130,7 +139,7 @@ std::optional<std::size_t> CNearestRealignment::CTable::Find(std::uint64_t hash)
 }
 
 CNearestRealignment::CNearestRealignment(std::size_t maxWindow, unsigned nThreads)
-    : m_first(maxWindow / kStep + 2), m_second(maxWindow / kStep + 2), m_nThreads(std::max(1u, nThreads))
+    : m_first(maxWindow / kStep + 2), m_second(maxWindow / kStep + 2), m_threads(nThreads)
 {
 }
 
@@ -228,13 +237,34 @@ void CNearestRealignment::Consider(std::size_t a, std::size_t b)
 
 void CNearestRealignment::KeepUpTo(std::size_t to)
 {
-    for (; m_nKept < to; m_nKept += kStep)
+    if (to <= m_nKept)
+        return;
+    if (to - m_nKept >= kThreadRound && m_threads.Threads() > 1)
+        m_threads.Run(2, [this, to](std::size_t side)
+                      { side == 0 ? Keep(m_a, m_first, to) : Keep(m_b, m_second, to); });
+    else
     {
-        const CRolling hashA(m_a, m_nKept), hashB(m_b, m_nKept);
-        if (hashA.Has(m_nKept))
-            m_first.Keep(hashA.Mixed(), m_nKept);
-        if (hashB.Has(m_nKept))
-            m_second.Keep(hashB.Mixed(), m_nKept);
+        Keep(m_a, m_first, to);
+        Keep(m_b, m_second, to);
+    }
+    m_nKept += (to - m_nKept + kStep - 1) / kStep * kStep;
+}
+
+// The slots of a batch of stretches are fetched into the caches together before they are kept, in order.
+void CNearestRealignment::Keep(const CAlignSpan& span, CTable& table, std::size_t to) const
+{
+    to = std::min(to, span.nSize < kHashed ? 0 : span.nSize - kHashed + 1);
+    std::uint64_t hashes[kKeepBatch];
+    for (std::size_t at = m_nKept; at < to;)
+    {
+        const std::size_t count = std::min(kKeepBatch, (to - at + kStep - 1) / kStep);
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            hashes[i] = CRolling(span, at + i * kStep).Mixed();
+            table.Prefetch(hashes[i]);
+        }
+        for (std::size_t i = 0; i < count; ++i, at += kStep)
+            table.Keep(hashes[i], at);
     }
 }
 
@@ -242,7 +272,7 @@ void CNearestRealignment::KeepUpTo(std::size_t to)
 // were cut short ends the round there.
 std::size_t CNearestRealignment::WalkRound(std::size_t s, std::size_t to, std::size_t& last)
 {
-    const std::size_t parts = std::clamp<std::size_t>((to - s) / kThreadRound, 1, m_nThreads);
+    const std::size_t parts = std::clamp<std::size_t>((to - s) / kThreadRound, 1, m_threads.Threads());
     if (m_arrHits.size() < parts)
         m_arrHits.resize(parts);
     std::vector<std::size_t> reached(parts);
@@ -252,7 +282,7 @@ std::size_t CNearestRealignment::WalkRound(std::size_t s, std::size_t to, std::s
     if (parts == 1)
         find(0);
     else
-        RunInParallel(parts, find);
+        m_threads.Run(parts, find);
     for (std::size_t part = 0; part < parts; ++part)
     {
         s = Meet(m_arrHits[part], s, reached[part], last);
@@ -303,7 +333,11 @@ std::size_t CNearestRealignment::Meet(const std::vector<CHit>& hits, std::size_t
     while (s < to && s <= last)
     {
         for (; hit != hits.end() && hit->nStep == s; ++hit)
+        {
+            m_nQuietTo = m_bMetHit ? m_nQuietTo : s;
+            m_bMetHit = true;
             Offer(hit->nFirst, hit->nSecond);
+        }
         if (!m_arrCandidates.empty())
             last = std::min(last, Nearest() + kSlack + kStep - 1);
         ++s;
@@ -314,7 +348,7 @@ std::size_t CNearestRealignment::Meet(const std::vector<CHit>& hits, std::size_t
 }
 
 CNearestRealignment::CResult CNearestRealignment::Find(const CAlignSpan& first, const CAlignSpan& second,
-                                                       std::size_t window, std::size_t from)
+                                                       std::size_t window, std::size_t from, bool bGoesOn)
 {
     m_a = first;
     m_b = second;
@@ -322,9 +356,6 @@ CNearestRealignment::CResult CNearestRealignment::Find(const CAlignSpan& first, 
     m_nSkew = static_cast<std::int64_t>(second.nRest) - static_cast<std::int64_t>(first.nRest);
     m_arrCandidates.clear();
     m_runA = m_runB = {};
-    m_first.Clear();
-    m_second.Clear();
-    m_nFrom = m_nKept = from;
     // A realignment's first kept stretch lies up to kStep - 1 bytes past its start.
     std::size_t last = std::min(window + kStep - 1, std::max(first.nSize, second.nSize));
     // Both ranges ending in the bytes given: they realign at the latest where their common ends begin.
@@ -339,11 +370,22 @@ CNearestRealignment::CResult CNearestRealignment::Find(const CAlignSpan& first, 
         if (ends.Max() <= window)
             m_arrCandidates.push_back(ends);
     }
+    // Before its first hit a walk keeps stretches only, the same ones over the same bytes; a candidate
+    // from the start would narrow it after its first offset already.
     std::size_t s = from;
+    if (bGoesOn && from == m_nFrom && m_arrCandidates.empty())
+        s = m_nQuietTo;
+    else
+    {
+        m_first.Clear();
+        m_second.Clear();
+        m_nFrom = m_nKept = from;
+    }
+    m_bMetHit = false;
     for (std::size_t round = kFirstRound; s <= last;)
     {
         const std::size_t to =
-            round > kLongRound && m_nThreads > 1 ? last + 1 : std::min(last + 1, s + round);
+            round > kLongRound && m_threads.Threads() > 1 ? last + 1 : std::min(last + 1, s + round);
         KeepUpTo(to);
         const std::size_t before = s;
         s = WalkRound(s, to, last);
@@ -351,6 +393,7 @@ CNearestRealignment::CResult CNearestRealignment::Find(const CAlignSpan& first, 
         round = s < to ? std::max(kFirstRound, s - before) : 2 * round;
     }
     m_nLooked += s - from;
+    m_nQuietTo = m_bMetHit ? m_nQuietTo : s;
     CResult result;
     const std::size_t walked = std::min(window, std::max(first.nSize, second.nSize));
     result.bUncertain = (!first.bEnds || !second.bEnds) &&

@@ -1,7 +1,8 @@
-// The realignment search splits long walks among threads: what it finds, and the bytes it looks at, do not
-// depend on how many.
+// The realignment search splits long walks among threads, and goes on over a wider window from where a
+// narrower one left off: what it finds, and the bytes it looks at, are those of one walk from the start.
 #include "compare/CNearestRealignment.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -105,6 +106,37 @@ TEST_P(NearestRealignmentTest, SameAtEveryThreadCount)
         }
         EXPECT_EQ(result.bUncertain, expected.bUncertain);
         EXPECT_EQ(search.Looked(), alone.Looked());
+    }
+}
+
+// A wider window over the same bytes goes on from where the narrower one met its first hit, or ended:
+// with the answer, and the work, of a walk from the start.
+TEST_P(NearestRealignmentTest, AWiderWindowGoesOnWithTheAnswerOfAWalkFromTheStart)
+{
+    const CSearchCase& c = GetParam();
+    const CAlignSpan first{c.first.data(), c.first.size(), c.bEnds, c.first.size()};
+    const CAlignSpan second{c.second.data(), c.second.size(), c.bEnds, c.second.size()};
+    for (const unsigned threads : {1u, 8u})
+    {
+        SCOPED_TRACE(::testing::Message() << threads << " threads");
+        CNearestRealignment fresh(c.window, threads), wider(c.window, threads);
+        const CNearestRealignment::CResult expected = fresh.Find(first, second, c.window, c.from);
+        const std::size_t narrow = c.window / 4;
+        const std::size_t size1 = std::min(c.first.size(), narrow + 64),
+                          size2 = std::min(c.second.size(), narrow + 64);
+        wider.Find({c.first.data(), size1, c.bEnds && size1 == c.first.size(), c.first.size()},
+                   {c.second.data(), size2, c.bEnds && size2 == c.second.size(), c.second.size()}, narrow,
+                   c.from);
+        const std::uint64_t before = wider.Looked();
+        const CNearestRealignment::CResult result = wider.Find(first, second, c.window, c.from, true);
+        ASSERT_EQ(result.found.has_value(), expected.found.has_value());
+        if (expected.found)
+        {
+            EXPECT_EQ(std::pair(result.found->nFirst, result.found->nSecond),
+                      std::pair(expected.found->nFirst, expected.found->nSecond));
+        }
+        EXPECT_EQ(result.bUncertain, expected.bUncertain);
+        EXPECT_EQ(wider.Looked() - before, fresh.Looked());
     }
 }
 
