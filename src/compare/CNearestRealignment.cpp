@@ -237,34 +237,33 @@ void CNearestRealignment::Consider(std::size_t a, std::size_t b)
 
 void CNearestRealignment::KeepUpTo(std::size_t to)
 {
-    if (to <= m_nKept)
-        return;
-    if (to - m_nKept >= kThreadRound && m_threads.Threads() > 1)
-        m_threads.Run(2, [this, to](std::size_t side)
-                      { side == 0 ? Keep(m_a, m_first, to) : Keep(m_b, m_second, to); });
+    if (to - std::min({to, m_nKeptFirst, m_nKeptSecond}) >= kThreadRound && m_threads.Threads() > 1)
+        m_threads.Run(
+            2, [this, to](std::size_t side)
+            { side == 0 ? Keep(m_a, m_first, m_nKeptFirst, to) : Keep(m_b, m_second, m_nKeptSecond, to); });
     else
     {
-        Keep(m_a, m_first, to);
-        Keep(m_b, m_second, to);
+        Keep(m_a, m_first, m_nKeptFirst, to);
+        Keep(m_b, m_second, m_nKeptSecond, to);
     }
-    m_nKept += (to - m_nKept + kStep - 1) / kStep * kStep;
 }
 
 // The slots of a batch of stretches are fetched into the caches together before they are kept, in order.
-void CNearestRealignment::Keep(const CAlignSpan& span, CTable& table, std::size_t to) const
+// A stretch that the span does not hold whole yet is kept by a later walk over more bytes.
+void CNearestRealignment::Keep(const CAlignSpan& span, CTable& table, std::size_t& kept, std::size_t to)
 {
     to = std::min(to, span.nSize < kHashed ? 0 : span.nSize - kHashed + 1);
     std::uint64_t hashes[kKeepBatch];
-    for (std::size_t at = m_nKept; at < to;)
+    while (kept < to)
     {
-        const std::size_t count = std::min(kKeepBatch, (to - at + kStep - 1) / kStep);
+        const std::size_t count = std::min(kKeepBatch, (to - kept + kStep - 1) / kStep);
         for (std::size_t i = 0; i < count; ++i)
         {
-            hashes[i] = CRolling(span, at + i * kStep).Mixed();
+            hashes[i] = CRolling(span, kept + i * kStep).Mixed();
             table.Prefetch(hashes[i]);
         }
-        for (std::size_t i = 0; i < count; ++i, at += kStep)
-            table.Keep(hashes[i], at);
+        for (std::size_t i = 0; i < count; ++i, kept += kStep)
+            table.Keep(hashes[i], kept);
     }
 }
 
@@ -379,7 +378,7 @@ CNearestRealignment::CResult CNearestRealignment::Find(const CAlignSpan& first, 
     {
         m_first.Clear();
         m_second.Clear();
-        m_nFrom = m_nKept = from;
+        m_nFrom = m_nKeptFirst = m_nKeptSecond = from;
     }
     m_bMetHit = false;
     for (std::size_t round = kFirstRound; s <= last;)

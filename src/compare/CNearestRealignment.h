@@ -139,8 +139,9 @@ private:
     };
     // Keeps both spans' stretches at the kept offsets below to.
     void KeepUpTo(std::size_t to);
-    // Keeps a span's stretches at the kept offsets [m_nKept, to) in its table.
-    void Keep(const CAlignSpan& span, CTable& table, std::size_t to) const;
+    // Keeps a span's stretches at the kept offsets [kept, to) in its table; kept becomes the first offset
+    // not kept.
+    static void Keep(const CAlignSpan& span, CTable& table, std::size_t& kept, std::size_t to);
     // Walks the offsets [s, to) as one round, narrowing last as candidates come; the offset reached.
     std::size_t WalkRound(std::size_t s, std::size_t to, std::size_t& last);
     // The hits of the offsets [s, to), in order, with the tables as kept up to to: the offset up to
@@ -167,7 +168,8 @@ private:
     CByteRun m_runB;
     std::size_t m_nWindow = 0;
     std::size_t m_nFrom = 0;
-    std::size_t m_nKept = 0;    // the first offset whose stretches are not kept yet
+    std::size_t m_nKeptFirst = 0; // each table's first offset whose stretch is not kept yet
+    std::size_t m_nKeptSecond = 0;
     std::size_t m_nQuietTo = 0; // where the last walk met its first hit, or ended
     bool m_bMetHit = false;
     std::vector<std::vector<CHit>> m_arrHits; // each thread's hits of a round
