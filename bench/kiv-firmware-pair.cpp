@@ -91,7 +91,9 @@ int main(int argc, char** argv)
     const std::size_t size = std::strtoull(argv[3], nullptr, 10) << 20;
     const std::size_t edits = std::strtoull(argv[4], nullptr, 10);
     const std::size_t step = edits == 0 ? size + 1 : size / edits;
-    std::mt19937_64 bytes(size + edits), choices(size ^ edits);
+    // Two seeds that differ whatever the size and count (size + edits and size ^ edits are one number when
+    // edits shares no bit with size): the edits' bytes must not repeat the file's.
+    std::mt19937_64 bytes(size + edits), choices((size ^ edits) * 0x9E3779B97F4A7C15ull + 1);
     std::ofstream first(argv[1], std::ios::binary | std::ios::trunc);
     std::ofstream second(argv[2], std::ios::binary | std::ios::trunc);
     CBytes pattern(bPeriodic ? std::max<std::size_t>(1, std::strtoull(shape.c_str() + 9, nullptr, 10)) : 1,

@@ -539,12 +539,14 @@ void CMainFrame::OnSavePatch()
         const CWriteResult result = edited ? SaveTickedPatch(m_state, *edited, path)
                                            : SavePatch(m_state, kind, m_state.m_runEnd, path);
         ShowFailure(result);
-        // Only a whole patch is ever written: one interrupted leaves nothing behind, which is said.
+        // A file gets only a whole patch: one interrupted leaves it as it was. A pipe or a device keeps
+        // what was written. Either is said.
         if (result.eOutcome == EWriteOutcome::Interrupted)
-            m_host.MessageBox(MakeMessage(EMessage::PatchNotSaved,
-                                          "Saving was interrupted before the patch was complete: nothing was "
-                                          "written to " +
-                                              path + "."));
+            m_host.MessageBox(MakeMessage(
+                EMessage::PatchNotSaved,
+                "Saving was interrupted before the patch was complete: " +
+                    (result.bPartLeft ? "what was written to " + path + " is incomplete: do not apply it."
+                                      : "nothing was written to " + path + ".")));
         return;
     }
 }

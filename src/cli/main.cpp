@@ -171,11 +171,18 @@ CWriteResult WritePatch(CComparisonState& state, CConsoleHost& host, const CComm
             : SavePatch(state, *line.patch, end, line.strOutput, pHashes);
     if (result.failure)
         host.ShowError(TerminalText(WithReason(*result.failure, result.strError)));
-    if (result.eOutcome == EWriteOutcome::Interrupted)
+    if (result.eOutcome != EWriteOutcome::Interrupted && !result.bPartLeft)
+        return result;
+    // A pipe or a device keeps what was written of an unfinished patch; a file is left as it was.
+    const std::string opening =
+        result.eOutcome == EWriteOutcome::Interrupted ? "kiv-cli: interrupted; " : "kiv-cli: ";
+    if (line.strOutput.empty())
+        WriteLine(stderr, opening + "the patch on standard output is incomplete: do not apply it");
+    else if (result.bPartLeft)
         WriteLine(stderr,
-                  line.strOutput.empty()
-                      ? "kiv-cli: interrupted; the patch on standard output is incomplete: do not apply it"
-                      : "kiv-cli: interrupted; no patch was written");
+                  opening + "the patch in " + EscapeName(line.strOutput) + " is incomplete: do not apply it");
+    else
+        WriteLine(stderr, opening + "no patch was written");
     return result;
 }
 

@@ -2,7 +2,6 @@
 
 #include "compare/ByteScan.h"
 #include "compare/CScanPool.h"
-#include "compare/GapPlace.h"
 
 #include <algorithm>
 
@@ -187,18 +186,17 @@ bool CAlignedWalk::SearchHere(std::size_t from)
         if ((result.found && !result.bUncertain) || window >= m_source.nWindow || bWhole)
         {
             if (result.found)
-                PlaceGap(*result.found);
+                Realign(*result.found, result.way.nPlace);
             return true;
         }
     }
 }
 
-// The gap where it leaves the fewest discrepancies (see PlaceGap).
-void CAlignedWalk::PlaceGap(const CRealignment& found)
+// The way to the realignment found, its gap place as the search found it (see PlaceGap).
+void CAlignedWalk::Realign(const CRealignment& found, std::size_t place)
 {
     const std::size_t a = static_cast<std::size_t>(found.nFirst), b = static_cast<std::size_t>(found.nSecond);
     const std::size_t paired = std::min(a, b), gap = std::max(a, b) - paired;
-    const std::size_t place = ::PlaceGap(m_first.At(m_nFirst), m_second.At(m_nSecond), a, b).nPlace;
     m_region.nOld = place;
     m_region.eGap = gap == 0 ? EGap::None : a > b ? EGap::InFirst : EGap::InSecond;
     m_region.nGap = gap;

@@ -62,9 +62,11 @@ enum class EWalkStep
 // difference, and the gap takes the place among the min(a, b) paired positions from there that leaves the
 // fewest discrepancies, the earliest of equally good ones: where equal bytes could go on either side of a
 // gap, the gap goes before those 32 bytes at most, after any earlier ones (so an insertion into a long run
-// of equal bytes stands 32 bytes before the run's end). So a random substitution stays a run of
-// discrepancies, an insertion or a removal is one gap, and edits that lie further apart than kAlignMatch
-// bytes cost no more than they changed. Inside a run of repeated bytes longer than the window the runs
+// of equal bytes stands 32 bytes before the run's end); the search has found that place (its way). So a
+// random substitution stays a run of discrepancies, an insertion or a removal is one gap, and edits that
+// lie further apart than kAlignMatch bytes cost no more than they changed, but in repeated bytes, where
+// what was right can show only at the next edits but one (the search looks past the next difference
+// only). Inside a run of repeated bytes longer than the window the runs
 // that would tell an insertion from a substitution both reach past the bytes searched: the smaller gap
 // is taken, and a shift it missed is one more gap where the run ends. Where nothing realigns within the
 // window, positions are compared one by one as in a plain comparison, as many as the window or as were
@@ -119,7 +121,7 @@ private:
 
     bool Search();
     bool SearchHere(std::size_t from);
-    void PlaceGap(const CRealignment& found);
+    void Realign(const CRealignment& found, std::size_t place);
     void EmitPairs(std::uint64_t& nPairs, std::vector<CDiscrepancy>& out, std::size_t cap);
     void EmitGap(EGap eGap, std::uint64_t nLength, std::vector<CDiscrepancy>& out);
     EWalkStep Probe(const std::function<bool()>& onWait);

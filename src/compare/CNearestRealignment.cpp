@@ -20,6 +20,14 @@ constexpr std::uint64_t kBase = 0x100000001B3ull;
 // repeated bytes may realign a few bytes further on the diagonal that goes on (the one of the next
 // edit lies a whole run of kAlignMatch equal bytes further).
 constexpr std::size_t kSlack = 32;
+// Further still, up to kReach, a diagonal competes where it goes on from where the nearest one's run ends
+// or before: in repeated bytes the same stretch a period away, of which the nearest may be the wrong one.
+constexpr std::size_t kReach = 96;
+// The look-ahead: made when 2 to kMostAhead candidates compete, each a search of at most kAheadWindow
+// offsets from where its run ends, starting kLookBack equal bytes before that as the walk would.
+constexpr std::size_t kMostAhead = 32;
+constexpr std::size_t kAheadWindow = 1024;
+constexpr std::size_t kLookBack = 32;
 // The filter's bits at most (2 MiB).
 constexpr std::size_t kMaxFilterBits = std::size_t{1} << 24;
 // The first round's offsets (a realignment is most often found among them, and the walk ends soon after
@@ -143,31 +151,43 @@ CNearestRealignment::CNearestRealignment(std::size_t maxWindow, unsigned nThread
 {
 }
 
-// Of candidates as near as each other, the one that runs equal longer; then the one that can end the
+// The cheaper way on past the next difference, where it was looked at; then the one that can end the
 // comparison at the least cost, the nearer, the smaller gap, and a gap in the second before one in the
 // first.
 bool CNearestRealignment::Better(const CCandidate& x, const CCandidate& than)
 {
     const auto gap = [](const CCandidate& c) { return c.Max() - std::min(c.nFirst, c.nSecond); };
     const auto rank = [&gap](const CCandidate& c)
-    { return std::tuple(~c.nRun, c.nLeast, c.Max(), gap(c), c.nSecond > c.nFirst ? 0 : 1); };
+    { return std::tuple(c.nAhead, c.nLeast, c.Max(), gap(c), c.nSecond > c.nFirst ? 0 : 1); };
     return rank(x) < rank(than);
 }
 
-std::uint64_t CNearestRealignment::Least(const CCandidate& c) const
+void CNearestRealignment::Cost(CCandidate& c)
 {
-    const std::int64_t skew =
+    const CGapPlace way = PlaceGap(m_a.pData, m_b.pData, c.nFirst, c.nSecond);
+    const std::int64_t owed =
         static_cast<std::int64_t>(c.nSecond) - static_cast<std::int64_t>(c.nFirst) - m_nSkew;
-    return PlaceGap(m_a.pData, m_b.pData, c.nFirst, c.nSecond).nCost +
-           static_cast<std::uint64_t>(skew < 0 ? -skew : skew);
+    c.way = way;
+    c.nLeast = way.nCost + static_cast<std::uint64_t>(owed < 0 ? -owed : owed);
+    m_nLooked += c.Max();
 }
 
-std::size_t CNearestRealignment::Nearest() const
+// From where c's run ends, the walk would search again: the cost of reaching c and then the realignment
+// found there (with the gap its diagonal owes the ranges' ends). A run to the end of the bytes given, or
+// nothing found, leaves c's own least cost.
+std::uint64_t CNearestRealignment::Ahead(const CCandidate& c, const CAlignSpan& first,
+                                         const CAlignSpan& second, std::size_t window)
 {
-    std::size_t nearest = m_arrCandidates.front().Max();
-    for (const CCandidate& c : m_arrCandidates)
-        nearest = std::min(nearest, c.Max());
-    return nearest;
+    const std::size_t endA = c.nFirst + c.nRun, endB = c.nSecond + c.nRun;
+    const std::size_t back = std::min(kLookBack, c.nRun);
+    window = std::min(window, kAheadWindow);
+    if (endA >= first.nSize || endB >= second.nSize || window <= back)
+        return c.nLeast;
+    const std::size_t fromA = endA - back, fromB = endB - back;
+    const CAlignSpan a{first.pData + fromA, first.nSize - fromA, first.bEnds, first.nRest - fromA};
+    const CAlignSpan b{second.pData + fromB, second.nSize - fromB, second.bEnds, second.nRest - fromB};
+    const CResult next = Find(a, b, window, back);
+    return next.found ? c.way.nCost + next.nLeast : c.nLeast;
 }
 
 CNearestRealignment::CByteRun CNearestRealignment::RunAt(const CAlignSpan& span, std::size_t at,
@@ -198,15 +218,17 @@ void CNearestRealignment::Offer(std::size_t a, std::size_t b)
     {
         const CByteRun x = RunAt(m_a, a, m_runA), y = RunAt(m_b, b, m_runB);
         const std::size_t start = std::max(x.nFrom + y.nTo, y.nFrom + x.nTo) - y.nTo;
-        Consider(start, start + y.nTo - x.nTo);
+        Consider(start, start + y.nTo - x.nTo, kSlack);
+        Consider(a, b, kSlack);
+        return;
     }
-    Consider(a, b);
+    Consider(a, b, kReach);
 }
 
 // A realignment's equal stretch at (a, b): moved back to where its equal bytes begin (a kept stretch lies
 // fewer than kStep bytes past it), measured once for its diagonal, and kept when it is a realignment
-// within the slack of the nearest.
-void CNearestRealignment::Consider(std::size_t a, std::size_t b)
+// within reach of the nearest.
+void CNearestRealignment::Consider(std::size_t a, std::size_t b, std::size_t reach)
 {
     for (std::size_t k = 0; k < kStep && a > 0 && b > 0 && m_a.pData[a - 1] == m_b.pData[b - 1]; ++k)
     {
@@ -220,7 +242,7 @@ void CNearestRealignment::Consider(std::size_t a, std::size_t b)
                      [a, b](const CCandidate& kept) { return kept.nSecond - kept.nFirst == b - a; });
     if (same != m_arrCandidates.end() && same->Max() <= c.Max())
         return;
-    if (c.Max() > m_nWindow || (!m_arrCandidates.empty() && c.Max() > Nearest() + kSlack))
+    if (c.Max() > m_nWindow || (!m_arrCandidates.empty() && c.Max() > m_nNearest + reach))
         return;
     const std::size_t room = std::min(m_a.nSize - a, m_b.nSize - b);
     c.nRun = FindDifference(m_a.pData + a, m_b.pData + b, room);
@@ -233,6 +255,7 @@ void CNearestRealignment::Consider(std::size_t a, std::size_t b)
         *same = c;
     else
         m_arrCandidates.push_back(c);
+    m_nNearest = std::min(m_nNearest, c.Max());
 }
 
 void CNearestRealignment::KeepUpTo(std::size_t to)
@@ -323,7 +346,7 @@ std::size_t CNearestRealignment::FindHits(std::size_t s, std::size_t to, std::ve
     return to;
 }
 
-// The walk stops 64 offsets past the nearest candidate; offsets without hits change nothing and are
+// The walk stops 127 offsets past the nearest candidate; offsets without hits change nothing and are
 // passed over at once.
 std::size_t CNearestRealignment::Meet(const std::vector<CHit>& hits, std::size_t s, std::size_t to,
                                       std::size_t& last)
@@ -338,7 +361,7 @@ std::size_t CNearestRealignment::Meet(const std::vector<CHit>& hits, std::size_t
             Offer(hit->nFirst, hit->nSecond);
         }
         if (!m_arrCandidates.empty())
-            last = std::min(last, Nearest() + kSlack + kStep - 1);
+            last = std::min(last, m_nNearest + kReach + kStep - 1);
         ++s;
         if (s <= last)
             s = std::min({hit != hits.end() ? std::size_t{hit->nStep} : to, to, last + 1});
@@ -354,6 +377,7 @@ CNearestRealignment::CResult CNearestRealignment::Find(const CAlignSpan& first, 
     m_nWindow = window;
     m_nSkew = static_cast<std::int64_t>(second.nRest) - static_cast<std::int64_t>(first.nRest);
     m_arrCandidates.clear();
+    m_nNearest = SIZE_MAX;
     m_runA = m_runB = {};
     // A realignment's first kept stretch lies up to kStep - 1 bytes past its start.
     std::size_t last = std::min(window + kStep - 1, std::max(first.nSize, second.nSize));
@@ -367,12 +391,16 @@ CNearestRealignment::CResult CNearestRealignment::Find(const CAlignSpan& first, 
         m_nLooked += t;
         const CCandidate ends{first.nSize - t, second.nSize - t, t, false};
         if (ends.Max() <= window)
+        {
             m_arrCandidates.push_back(ends);
+            m_nNearest = ends.Max();
+        }
     }
     // Before its first hit a walk keeps stretches only, the same ones over the same bytes; a candidate
-    // from the start would narrow it after its first offset already.
+    // from the start would narrow it after its first offset already. A look-ahead's searches reuse the
+    // tables: after them the walk starts again.
     std::size_t s = from;
-    if (bGoesOn && from == m_nFrom && m_arrCandidates.empty())
+    if (bGoesOn && m_bGoesOn && from == m_nFrom && m_arrCandidates.empty())
         s = m_nQuietTo;
     else
     {
@@ -393,31 +421,76 @@ CNearestRealignment::CResult CNearestRealignment::Find(const CAlignSpan& first, 
     }
     m_nLooked += s - from;
     m_nQuietTo = m_bMetHit ? m_nQuietTo : s;
+    m_bGoesOn = !m_bLooking;
     CResult result;
     const std::size_t walked = std::min(window, std::max(first.nSize, second.nSize));
     result.bUncertain = (!first.bEnds || !second.bEnds) &&
-                        (m_arrCandidates.empty() || Nearest() + kSlack + kStep - 1 > walked);
+                        (m_arrCandidates.empty() || m_nNearest + kReach + kStep - 1 > walked);
     if (m_arrCandidates.empty())
         return result;
-    const std::size_t nearest = Nearest();
-    std::size_t longest = 0;
-    for (const CCandidate& c : m_arrCandidates)
-        if (c.Max() <= nearest + kSlack)
-            longest = std::max(longest, c.nRun);
-    // Only the longest runs compete by their cost, which takes a walk over their way.
+    const std::vector<std::size_t> rivals = Rivals(result.bUncertain);
+    if (rivals.size() > 1 && rivals.size() <= kMostAhead && !m_bLooking)
+        LookAhead(rivals);
     const CCandidate* best = nullptr;
-    for (CCandidate& c : m_arrCandidates)
-        if (c.Max() <= nearest + kSlack && c.nRun == longest)
-        {
-            c.nLeast = Least(c);
-            m_nLooked += c.Max();
-            if (!best || Better(c, *best))
-                best = &c;
-        }
-    // Two runs cut by the end of the bytes given do not say which is longer.
-    for (const CCandidate& c : m_arrCandidates)
-        if (&c != best && c.Max() <= nearest + kSlack && c.bCut && best->bCut)
-            result.bUncertain = true;
+    for (const std::size_t k : rivals)
+        if (!best || Better(m_arrCandidates[k], *best))
+            best = &m_arrCandidates[k];
     result.found = CRealignment{best->nFirst, best->nSecond};
+    result.way = best->way;
+    result.nLeast = best->nLeast;
     return result;
+}
+
+// The candidates that compete, their costs found: of those within kSlack of the nearest, the ones with
+// the longest run; and those within kReach of the nearest whose runs are no shorter and begin no later
+// than where the nearest one's run ends, in both files. bUncertain is set when two runs within kSlack are
+// cut by the end of the bytes given (which is longer is not known).
+std::vector<std::size_t> CNearestRealignment::Rivals(bool& bUncertain)
+{
+    const CCandidate nearest = *std::min_element(
+        m_arrCandidates.begin(), m_arrCandidates.end(),
+        [](const CCandidate& x, const CCandidate& y)
+        { return std::tuple(x.Max(), ~x.nRun, x.nFirst) < std::tuple(y.Max(), ~y.nRun, y.nFirst); });
+    const auto near = [&nearest](const CCandidate& c) { return c.Max() <= nearest.Max() + kSlack; };
+    std::size_t longest = 0, cut = 0;
+    for (const CCandidate& c : m_arrCandidates)
+        if (near(c))
+        {
+            longest = std::max(longest, c.nRun);
+            cut += c.bCut;
+        }
+    std::vector<std::size_t> rivals;
+    for (std::size_t k = 0; k < m_arrCandidates.size(); ++k)
+    {
+        CCandidate& c = m_arrCandidates[k];
+        const bool bGoesOn = c.Max() <= nearest.Max() + kReach && c.nRun >= longest &&
+                             c.nFirst <= nearest.nFirst + nearest.nRun &&
+                             c.nSecond <= nearest.nSecond + nearest.nRun;
+        if (near(c) ? c.nRun == longest : bGoesOn)
+        {
+            Cost(c);
+            rivals.push_back(k);
+            bUncertain = bUncertain || (c.bCut && near(c) && cut > 1);
+        }
+    }
+    return rivals;
+}
+
+// Each rival's way on past the next difference (see Ahead). The searches there reuse the search's state
+// and its candidates' list, which are put back after them.
+void CNearestRealignment::LookAhead(const std::vector<std::size_t>& rivals)
+{
+    std::vector<CCandidate> candidates = m_arrCandidates;
+    const CAlignSpan first = m_a, second = m_b;
+    const std::size_t window = m_nWindow;
+    const std::int64_t skew = m_nSkew;
+    m_bLooking = true;
+    for (const std::size_t k : rivals)
+        candidates[k].nAhead = Ahead(candidates[k], first, second, window);
+    m_bLooking = false;
+    m_a = first;
+    m_b = second;
+    m_nWindow = window;
+    m_nSkew = skew;
+    m_arrCandidates = std::move(candidates);
 }

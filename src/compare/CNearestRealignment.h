@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compare/CWorkerGroup.h"
+#include "compare/GapPlace.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,26 +30,38 @@ struct CAlignSpan
 };
 
 // Where two stretches that differ at their first bytes run together again: the one search of the aligned
-// comparison at each difference and of Find Shift at the difference it starts from. A
-// realignment (a, b) is offset a of the first and b of the second from which kAlignMatch bytes are equal,
-// or from which both run equal to the ends of their ranges; reaching it costs at most max(a, b)
-// discrepancies and gap bytes. The one found is the nearest: of those whose max(a, b) lies within 32 of
-// the smallest, the one with the longest equal run from there (so that an edit inside runs of repeated
-// bytes takes the diagonal that goes on past them); then the least cost that the whole comparison can
-// come to from there, max(a, b) + |(b - a) - (rest2 - rest1)| (a diagonal that leaves the ranges' rests
-// of unequal length must pay for that with a gap later on: in repeated bytes, where several diagonals run
-// equally far, the one that matches the lengths wins); then the smallest max(a, b), the smallest gap
-// |b - a| (a substitution before a gap), and a gap in the second file before one in the first.
+// comparison at each difference and of Find Shift at the difference it starts from. A realignment (a, b)
+// is offset a of the first and b of the second from which kAlignMatch bytes are equal, or from which both
+// run equal to the ends of their ranges; reaching it costs at most max(a, b) discrepancies and gap bytes.
+// The one found is the nearest, in this order:
+// - the rivals: of those whose max(a, b) lies within 32 of the smallest, the ones with the longest equal
+//   run from there (so that an edit inside runs of repeated bytes takes the diagonal that goes on past
+//   them); and those within 96 of the smallest whose runs are no shorter and begin no later than the
+//   nearest one's run ends, in both files (in repeated bytes the same stretch a period away, which the
+//   rest of the files may need: a removal of k bytes from a pattern of p is as well an insertion of p - k);
+// - with 2 to 32 rivals, each one's way on past the next difference: the cost of reaching it plus the
+//   least cost (below) of the realignment that a search from where its run ends finds there, from 32 equal
+//   bytes before that and over at most 1024 offsets, without looking further ahead (a run to the end of
+//   the bytes given, or nothing found there, counts its own least cost). What is right in repeated bytes
+//   often shows only at the next difference; beyond 32 rivals (one diagonal each, as inside long runs of
+//   one byte) this is not looked at, which bounds the work of a search;
+// - the least cost that the whole comparison can come to from there, the cost of reaching it plus
+//   |(b - a) - (rest2 - rest1)| (a diagonal that leaves the ranges' rests of unequal length must pay for
+//   that with a gap later on);
+// - the smallest max(a, b), the smallest gap |b - a| (a substitution before a gap), and a gap in the
+//   second file before one in the first.
 //
 // Each file's 32-byte stretches at every 32nd offset from from are kept by rolling hash in a table
 // (the first offset of equal ones), every offset of the other file is looked up, the diagonal a = b is
 // tried at the kept offsets, and every hit is checked byte by byte and moved back along its diagonal to
 // where its equal bytes begin. Any equal run of kAlignMatch bytes holds a kept stretch within 32 bytes of
 // its start, so the walk goes on 31 offsets past the window (every realignment with max(a, b) <= window
-// is seen; none further is taken) and stops 64 offsets past the nearest realignment found (32 for the
-// slack, 32 for the step): time linear in the offsets walked, memory linear in the largest window. The tables
-// keep one offset of equal stretches, so in repeated bytes some diagonals go unseen: inside runs of one
-// repeated byte the diagonal that pairs the two runs' ends is tried as well. A hit is always checked.
+// is seen; none further is taken) and stops 127 offsets past the nearest realignment found (96 for the
+// rivals further on, 31 for the step): time linear in the offsets walked, memory linear in the largest
+// window. The tables keep one offset of equal stretches, so in repeated bytes some diagonals go unseen:
+// inside runs of one repeated byte the diagonal that pairs the two runs' ends is tried as well, and
+// diagonals further than 32 from the nearest are not (there the run's end decides). A hit is always
+// checked.
 //
 // The offsets are walked in rounds that double from a few hundred: a round first keeps its stretches
 // (each file's on a thread of its own once the round is long), then looks up every offset of it in the
@@ -69,6 +82,8 @@ public:
         // More bytes could change the answer: the runs that decided it, or the walk, reached the end of
         // the bytes given before the end of a range.
         bool bUncertain = false;
+        CGapPlace way;            // the way to the realignment found: where its gap goes, and the cost
+        std::uint64_t nLeast = 0; // that cost and the gap its diagonal owes the ranges' ends
     };
     // Searches the offsets from to window of both spans (window at most maxWindow), the bytes before from
     // being equal ones that a realignment may reach back into (from at most 32, and below window). Pure but
@@ -90,7 +105,9 @@ private:
         std::size_t nSecond = 0;
         std::size_t nRun = 0;     // equal bytes from the offsets on, within the spans
         bool bCut = false;        // the run reached the end of a span that is not the end of its range
+        CGapPlace way{};          // the way there (see PlaceGap)
         std::uint64_t nLeast = 0; // the least cost of the comparison from here (see Better)
+        std::uint64_t nAhead = 0; // the cost of the way on past the next difference, when looked at
 
         std::size_t Max() const { return nFirst > nSecond ? nFirst : nSecond; }
     };
@@ -153,12 +170,16 @@ private:
     // The run of the byte at at, from known when it holds at (known becomes the run).
     CByteRun RunAt(const CAlignSpan& span, std::size_t at, CByteRun& known);
     void Offer(std::size_t a, std::size_t b);
-    void Consider(std::size_t a, std::size_t b);
+    // Keeps the realignment at (a, b) when its max(a, b) lies within reach of the nearest.
+    void Consider(std::size_t a, std::size_t b, std::size_t reach);
     static bool Better(const CCandidate& x, const CCandidate& than);
-    // The cost of reaching c (see PlaceGap) and of the gap that its diagonal owes the ranges' ends.
-    std::uint64_t Least(const CCandidate& c) const;
-    // The smallest max(a, b) of the candidates (there is one).
-    std::size_t Nearest() const;
+    // The way to c, and c's least cost: that way and the gap its diagonal owes the ranges' ends.
+    void Cost(CCandidate& c);
+    std::vector<std::size_t> Rivals(bool& bUncertain);
+    void LookAhead(const std::vector<std::size_t>& rivals);
+    // c's way on past the next difference, in the spans and window of the search c comes from.
+    std::uint64_t Ahead(const CCandidate& c, const CAlignSpan& first, const CAlignSpan& second,
+                        std::size_t window);
 
     CTable m_first;
     CTable m_second;
@@ -172,9 +193,12 @@ private:
     std::size_t m_nKeptSecond = 0;
     std::size_t m_nQuietTo = 0; // where the last walk met its first hit, or ended
     bool m_bMetHit = false;
+    bool m_bGoesOn = false; // the tables and m_nQuietTo are the last Find's walk's (no look-ahead since)
     std::vector<std::vector<CHit>> m_arrHits; // each thread's hits of a round
-    CWorkerGroup m_threads;                   // last: its threads end before the rest goes
     std::int64_t m_nSkew = 0;                 // rest2 - rest1: the diagonal on which both ranges end together
-    std::vector<CCandidate> m_arrCandidates;  // one a diagonal, within the slack of the nearest
+    std::vector<CCandidate> m_arrCandidates;  // one a diagonal, within reach of the nearest
+    std::size_t m_nNearest = 0;               // the smallest max(a, b) of the candidates
+    bool m_bLooking = false;                  // a search made to look ahead, which looks no further
     std::uint64_t m_nLooked = 0;
+    CWorkerGroup m_threads; // last: its threads end before the rest goes
 };

@@ -105,7 +105,7 @@ CApplyEnd CPatchApplier::Check(const std::string& patchPath, const std::string& 
     if (*kind == EPatchKind::Vcdiff)
         return CheckVcdiff();
     CPatchInput in(m_patch.Descriptor());
-    CPatchChecker checker(m_file);
+    CPatchChecker checker(m_file, m_nKeptWrites);
     const CPatchReadEnd read = ReadKivPatch(in, bReverse, checker);
     m_checked.check = checker.Check();
     m_writes = checker.TakeWrites();

@@ -43,7 +43,11 @@ struct CApplyEnd
 class CPatchApplier
 {
 public:
-    CPatchApplier() = default;
+    // nKeptWrites bounds the memory that the check of a patch written in place may keep of its writes,
+    // so that they are not read again from the patch (CRecordedWrites).
+    explicit CPatchApplier(std::size_t nKeptWrites = CRecordedWrites::kMaxBytes) : m_nKeptWrites(nKeptWrites)
+    {
+    }
     ~CPatchApplier();
     CPatchApplier(const CPatchApplier&) = delete;
     CPatchApplier& operator=(const CPatchApplier&) = delete;
@@ -85,6 +89,7 @@ private:
     bool WriteInPlace(class CFileEdit& edit);
     CApplyEnd ReplaceFile(class CFileEdit& edit, mode_t mode);
 
+    std::size_t m_nKeptWrites;
     std::string m_strPatchPath;
     std::string m_strFilePath;
     CReadFile m_patch;

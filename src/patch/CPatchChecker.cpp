@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-CPatchChecker::CPatchChecker(const CReadFile& file)
-    : m_source(file, file.Size(), &m_hash), m_target(file, file.Size())
+CPatchChecker::CPatchChecker(const CReadFile& file, std::size_t nKeptWrites)
+    : m_nKeptWrites(nKeptWrites), m_source(file, file.Size(), &m_hash), m_target(file, file.Size())
 {
     m_check.nFileSize = file.Size();
 }
@@ -20,7 +20,7 @@ bool CPatchChecker::Files(const CPatchFile& source, const CPatchFile& target)
     if (m_check.bInPlace)
     {
         m_result.emplace();
-        m_writes.emplace();
+        m_writes.emplace(m_nKeptWrites);
     }
     return true;
 }

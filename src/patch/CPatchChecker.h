@@ -68,7 +68,8 @@ struct CPatchCheck
 class CPatchChecker : public IPatchSink
 {
 public:
-    explicit CPatchChecker(const CReadFile& file);
+    // nKeptWrites bounds the writes kept (CRecordedWrites).
+    explicit CPatchChecker(const CReadFile& file, std::size_t nKeptWrites = CRecordedWrites::kMaxBytes);
 
     bool Files(const CPatchFile& source, const CPatchFile& target) override;
     bool Begin(EPatchEntry kind, std::uint64_t x, std::uint64_t y, std::uint64_t line) override;
@@ -90,9 +91,10 @@ private:
     CBackgroundSha256 m_hash;
     std::optional<CBackgroundSha256> m_result; // while the patch can be written in place
     std::uint64_t m_nResultAt = 0;             // the bytes of the result hashed
-    std::optional<CRecordedWrites> m_writes;   // while the patch can be written in place
-    CForwardReader m_source;                   // at X: hashes the file, and the result between entries
-    CForwardReader m_target;                   // at Y
+    std::size_t m_nKeptWrites;
+    std::optional<CRecordedWrites> m_writes; // while the patch can be written in place
+    CForwardReader m_source;                 // at X: hashes the file, and the result between entries
+    CForwardReader m_target;                 // at Y
     CPatchCheck m_check;
     bool m_bReadFailed = false;
     // The entry being read.

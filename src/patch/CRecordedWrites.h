@@ -8,11 +8,14 @@
 
 // The NEW bytes of a patch that changes bytes where they are, with the offset of each run of them, kept
 // from the check so that writing them needs no second reading of the patch. Bounded: once the runs and
-// their bytes would take more than kMaxBytes, Add refuses, and the writer reads the patch again.
+// their bytes would take more than the bound (kMaxBytes unless given), Add refuses, and the writer reads
+// the patch again.
 class CRecordedWrites
 {
 public:
     static constexpr std::size_t kMaxBytes = std::size_t(64) << 20;
+
+    explicit CRecordedWrites(std::size_t nMaxBytes = kMaxBytes) : m_nMaxBytes(nMaxBytes) {}
 
     // Appends bytes to be written at offset, joined to the run before when they follow on from it; false
     // when they do not fit.
@@ -37,6 +40,7 @@ private:
         std::size_t nLength;
     };
 
+    std::size_t m_nMaxBytes;
     std::vector<CRun> m_runs;
     std::string m_strBytes;
 };

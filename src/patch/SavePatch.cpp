@@ -222,14 +222,24 @@ std::optional<std::string> WhyNoPatchOfResults(const CResolvedSettings& settings
 CWriteResult SavePatch(CComparisonState& state, EPatchKind kind, const CRunEnd& end, const std::string& path,
                        CPatchHashes* pHashes)
 {
+    return SavePatchFile(state, path,
+                         [&](CReportFile& file) { return Make(state, kind, end, file, path, pHashes); });
+}
+
+CWriteResult SavePatchFile(const CComparisonState& state, const std::string& path,
+                           const std::function<CWriteResult(CReportFile&)>& write)
+{
     if (IsComparedFile(state, path))
         return CannotWriteReport(path, "it is one of the compared files");
     CReportFile file;
     if (!file.Create(path))
         return CannotWriteReport(path, ErrorText(errno));
-    const CWriteResult result = Make(state, kind, end, file, path, pHashes);
+    CWriteResult result = write(file);
     if (result.eOutcome != EWriteOutcome::Completed)
+    {
+        result.bPartLeft = !file.IsNewFile();
         return result;
+    }
     if (!file.Close())
         return CannotWriteReport(path, ErrorText(errno));
     return result;

@@ -6,11 +6,13 @@
 #include "patch/CPatch.h"
 #include "reports/WriteRecords.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
 class CComparisonState;
 class CPatchHashes;
+class CReportFile;
 
 // Why a patch cannot be made from a comparison run with values that ended so, or nothing when it can: a
 // patch describes the whole files, so the run must have compared them whole (no start, no byte count),
@@ -36,6 +38,11 @@ std::optional<std::string> WhyNoPatchOfResults(const CResolvedSettings& settings
 // then as it was. A failure to write carries "Cannot write the file %s" and why.
 CWriteResult SavePatch(CComparisonState& state, EPatchKind kind, const CRunEnd& end, const std::string& path,
                        CPatchHashes* pHashes = nullptr);
+// The course of every patch saved to a path: refused when path names one of the compared files, then
+// write into the report file at path, which is put in place when write completed. A pipe or a device is
+// written directly: when write did not complete, the result says that a part of the patch stays there.
+CWriteResult SavePatchFile(const CComparisonState& state, const std::string& path,
+                           const std::function<CWriteResult(CReportFile&)>& write);
 // The same patch to a descriptor the caller has open (standard output); name stands for it in the
 // failure message. What was written stays there when a later pass is interrupted or fails.
 CWriteResult SavePatchTo(CComparisonState& state, EPatchKind kind, const CRunEnd& end, int fd,

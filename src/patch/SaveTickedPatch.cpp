@@ -3,13 +3,12 @@
 #include "document/CComparisonState.h"
 #include "document/CLongOperation.h"
 #include "patch/CKivPatchWriter.h"
+#include "patch/SavePatch.h"
 #include "patch/Sha256.h"
 #include "platform/CReportFile.h"
-#include "platform/CopyFile.h"
 #include "reports/SaveReport.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <optional>
 #include <vector>
 
@@ -100,15 +99,5 @@ CWriteResult Write(CComparisonState& state, ESide edited, CReportFile& file, con
 
 CWriteResult SaveTickedPatch(CComparisonState& state, ESide edited, const std::string& path)
 {
-    if (IsComparedFile(state, path))
-        return CannotWriteReport(path, "it is one of the compared files");
-    CReportFile file;
-    if (!file.Create(path))
-        return CannotWriteReport(path, ErrorText(errno));
-    const CWriteResult result = Write(state, edited, file, path);
-    if (result.eOutcome != EWriteOutcome::Completed)
-        return result;
-    if (!file.Close())
-        return CannotWriteReport(path, ErrorText(errno));
-    return result;
+    return SavePatchFile(state, path, [&](CReportFile& file) { return Write(state, edited, file, path); });
 }

@@ -28,6 +28,7 @@ struct CWriteResult
     std::string strError;            // why it failed
     std::uint64_t nRecords = 0;      // records written, when not failed: all of them unless interrupted
     std::optional<CMessage> failure; // what failed; set by the caller of WriteRecords
+    bool bPartLeft = false;          // not completed, and what was written stays (a pipe, a device)
 };
 
 // A failed writing: what failed and why.

@@ -681,6 +681,7 @@ TEST_F(CKivCliTest, AKilledReportRewriteLeavesTheOldReport)
         EXPECT_EQ(Read(report), old);
         EXPECT_FALSE(temporary().has_value());
     }
+    ::unsetenv("KIV_STALL_WRITE");
 }
 
 // A name holding a line feed, an escape sequence and a byte that is no UTF-8 is shown escaped on standard

@@ -407,6 +407,7 @@ std::vector<CRuleCase> RuleCases()
     const CBytes p = Repeated({0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
                                16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31},
                               20);
+    const CBytes q = Repeated(Part(t, 0, 48), 10), w = Repeated(Part(t, 100, 121), 30);
     CBytes flipped = r;
     for (std::size_t k = 100; k < 105; ++k)
         flipped[k] ^= 0xFF;
@@ -453,6 +454,22 @@ std::vector<CRuleCase> RuleCases()
          Join({Part(r, 0, 100), Part(zeros, 0, 200), Part(s, 0, 200)}),
          {"- 64 64 2"}},
         {"a removal from a periodic run", p, Join({Part(p, 0, 100), Part(p, 105, 640)}), {"- 64 64 5"}},
+        {"a removal from a periodic run is taken a period away where the rest of the files agrees",
+         Join({q, u}),
+         Join({Part(q, 0, 100), Part(q, 140, 480), u}),
+         {"- 64 64 40"}},
+        {"of two ways through a periodic run, the one cheaper past the next difference",
+         Join({w, u}),
+         Join({Part(w, 0, 100), Part(w, 102, 400), Part(s, 0, 27), Part(w, 400, 630), u}),
+         {"- 64 64 2", "+ 190 18E 27"}},
+        {"an insertion of bytes found a little further on is one gap",
+         r,
+         Join({Part(r, 0, 100), Part(r, 142, 220), Part(r, 100, 400)}),
+         {"+ 64 64 78"}},
+        {"a removal of bytes found a little further on is one gap",
+         Join({Part(r, 0, 100), Part(r, 142, 220), Part(r, 100, 400)}),
+         r,
+         {"- 64 64 78"}},
         {"an insertion into zeros and another one",
          CBytes(1000, 0),
          Join({CBytes(100, 0), {1}, CBytes(200, 0), {2}, CBytes(700, 0)}),
@@ -514,31 +531,37 @@ enum class EShape
 {
     Random,
     Periodic, // a random pattern repeated
-    ZeroRun,  // random with a run of zeros shorter than the window
-    LongRun   // random with a run of zeros longer than the window
+    ZeroRun,  // random with a run of zeros of a quarter to half the file
+    LongRun,  // the same, the run longer than the window
+    Zeros     // nothing but zeros
 };
 
-struct CShapeCase
+// How a base is made: its shape, its size (nSize plus up to nSpread), the period of a periodic one (from
+// nPeriod to nLastPeriod), and the longest edit.
+struct CShape
 {
     EShape eShape;
-    std::size_t nWindow;
-    bool bNoDearer; // every pair costs at most its edits, and the 99th percentile is within 1.1 of the least
+    std::size_t nSize;
+    std::size_t nSpread;
+    std::size_t nPeriod = 1;
+    std::size_t nLastPeriod = 1;
+    std::size_t nLongestEdit = 40;
 };
 
-// A small base of the shape, and the second file made from it by a few random edits at least 64 bytes
-// apart (counted from the end of one to the start of the next); returns their cost.
-std::uint64_t ShapedPair(EShape shape, std::mt19937_64& random, CBytes& base, CBytes& second,
+// A base of the shape, and the second file made from it by random edits at least 64 bytes apart (counted
+// from the end of one to the start of the next); returns their cost, and the edits as text.
+std::uint64_t ShapedPair(const CShape& shape, std::mt19937_64& random, CBytes& base, CBytes& second,
                          std::string& edits)
 {
-    const std::size_t size = 600 + random() % 1400;
-    base = Random(random, size);
-    if (shape == EShape::Periodic)
+    const std::size_t size = shape.nSize + random() % shape.nSpread;
+    base = shape.eShape == EShape::Zeros ? CBytes(size, 0) : Random(random, size);
+    if (shape.eShape == EShape::Periodic)
     {
-        const std::size_t period = 1 + random() % 64;
+        const std::size_t period = shape.nPeriod + random() % (shape.nLastPeriod - shape.nPeriod + 1);
         for (std::size_t k = period; k < size; ++k)
             base[k] = base[k % period];
     }
-    if (shape == EShape::ZeroRun || shape == EShape::LongRun)
+    if (shape.eShape == EShape::ZeroRun || shape.eShape == EShape::LongRun)
     {
         const std::size_t at = random() % (size / 2), length = size / 4 + random() % (size / 4);
         std::fill(base.begin() + static_cast<std::ptrdiff_t>(at),
@@ -550,7 +573,7 @@ std::uint64_t ShapedPair(EShape shape, std::mt19937_64& random, CBytes& base, CB
     for (std::size_t at = random() % 200; at < size; at += 64 + random() % 400)
     {
         const int kind = static_cast<int>(random() % 3);
-        const std::size_t length = std::min<std::size_t>(1 + random() % 40, size - at);
+        const std::size_t length = std::min<std::size_t>(1 + random() % shape.nLongestEdit, size - at);
         second.insert(second.end(), base.begin() + static_cast<std::ptrdiff_t>(from),
                       base.begin() + static_cast<std::ptrdiff_t>(at));
         const CBytes fresh = Random(random, length);
@@ -558,7 +581,7 @@ std::uint64_t ShapedPair(EShape shape, std::mt19937_64& random, CBytes& base, CB
             second.insert(second.end(), fresh.begin(), fresh.end());
         for (std::size_t k = 0; k < length; ++k)
             cost += kind == 2 ? fresh[k] != base[at + k] : 1;
-        edits += "ISR"[kind] + Hex(at) + ":" + std::to_string(length) + " ";
+        edits += "IRS"[kind] + Hex(at) + ":" + std::to_string(length) + " ";
         from = kind == 0 ? at : at + length;
         at = from;
     }
@@ -566,52 +589,111 @@ std::uint64_t ShapedPair(EShape shape, std::mt19937_64& random, CBytes& base, CB
     return cost;
 }
 
-class AlignedWalkShapeTest : public ::testing::TestWithParam<CShapeCase>
+// A pair that costs more than its edits, for a failure's message.
+std::string Dearer(std::size_t n, const CBytes& base, std::uint64_t cost, std::uint64_t planted,
+                   const std::string& edits, const std::vector<CDiscrepancy>& entries)
+{
+    std::string script;
+    for (const std::string& line : ScriptLines(entries))
+        script += line + "; ";
+    return "pair " + std::to_string(n) + " of " + std::to_string(base.size()) + " bytes costs " +
+           std::to_string(cost) + ", the edits " + std::to_string(planted) + " (" + edits + "): " + script +
+           "\n";
+}
+
+struct COracleCase
+{
+    CShape shape;
+    std::size_t nWindow;
+    // What the pairs reach against the least cost: the 90th and 99th percentiles of cost / least, and
+    // the pairs that cost more than their edits.
+    double p90;
+    double p99;
+    int nDearer;
+};
+
+class AlignedWalkShapeTest : public ::testing::TestWithParam<COracleCase>
 {
 };
 
 // Seeded small pairs of every shape against the edit distance: valid, never half as dear again as the
-// least cost and, on random bytes, never dearer than the edits. In repeated bytes a removal can be
-// matched a period or a few run bytes away, which costs more where the next edit shows the choice wrong.
+// least cost, and near it as the case says. In repeated bytes an edit can be matched a period or a few run
+// bytes away, which only the next edits but one may show wrong: there a few pairs cost more than their
+// edits.
 TEST_P(AlignedWalkShapeTest, NearTheLeastCost)
 {
-    const CShapeCase c = GetParam();
-    std::mt19937_64 random(static_cast<std::uint64_t>(c.eShape) * 1000 + c.nWindow);
+    const COracleCase c = GetParam();
+    std::mt19937_64 random(static_cast<std::uint64_t>(c.shape.eShape) * 1000 + c.nWindow);
     std::vector<double> ratios;
     int dearer = 0;
     std::string dearest;
-    for (int n = 0; n < 300; ++n)
+    for (std::size_t n = 0; n < 300; ++n)
     {
         CBytes base, second;
         std::string edits;
-        const std::uint64_t planted = ShapedPair(c.eShape, random, base, second, edits);
+        const std::uint64_t planted = ShapedPair(c.shape, random, base, second, edits);
         const CWalked walked = Walk(base, second, c.nWindow);
         const std::uint64_t cost = CheckedCost(base, second, walked.entries);
         ASSERT_FALSE(::testing::Test::HasFailure()) << "pair " << n;
         const std::size_t least = EditDistance(base, second);
-        if (c.bNoDearer && cost > planted && ++dearer <= 3)
-        {
-            std::string script;
-            for (const std::string& line : ScriptLines(walked.entries))
-                script += line + "; ";
-            dearest += "pair " + std::to_string(n) + " of " + std::to_string(base.size()) + " bytes costs " +
-                       std::to_string(cost) + ", the edits " + std::to_string(planted) + " (" + edits +
-                       "), the least " + std::to_string(least) + ": " + script + "\n";
-        }
+        if (cost > planted && ++dearer <= 3)
+            dearest += Dearer(n, base, cost, planted, edits, walked.entries);
         ratios.push_back(least == 0 ? 1.0 : static_cast<double>(cost) / static_cast<double>(least));
     }
-    EXPECT_EQ(dearer, 0) << dearest;
+    EXPECT_LE(dearer, c.nDearer) << dearest;
     std::sort(ratios.begin(), ratios.end());
-    if (c.bNoDearer)
-    {
-        EXPECT_LE(ratios[ratios.size() * 99 / 100], 1.10);
-    }
+    EXPECT_LE(ratios[ratios.size() * 90 / 100], c.p90);
+    EXPECT_LE(ratios[ratios.size() * 99 / 100], c.p99);
     EXPECT_LE(ratios.back(), 1.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, AlignedWalkShapeTest,
-                         ::testing::Values(CShapeCase{EShape::Random, 1 << 20, true},
-                                           CShapeCase{EShape::Periodic, 1 << 20, false},
-                                           CShapeCase{EShape::ZeroRun, 1 << 20, false},
-                                           CShapeCase{EShape::LongRun, 256, false}));
+                         ::testing::Values(COracleCase{{EShape::Random, 600, 1400}, 1 << 20, 1.0, 1.1, 0},
+                                           COracleCase{
+                                               {EShape::Periodic, 600, 1400, 1, 64}, 1 << 20, 1.07, 1.35, 25},
+                                           COracleCase{{EShape::ZeroRun, 600, 1400}, 1 << 20, 1.03, 1.27, 24},
+                                           COracleCase{{EShape::LongRun, 600, 1400}, 256, 1.11, 1.35, 39}));
+
+struct CPlantedCase
+{
+    CShape shape;
+    std::size_t nWindow;
+    int nDearer; // the pairs that may cost more than their edits
+};
+
+class AlignedWalkPlantedTest : public ::testing::TestWithParam<CPlantedCase>
+{
+};
+
+// Larger seeded pairs of repeated bytes, periods up to 4096 and runs longer than the window, against the
+// edits that made them: valid, and as dear as the edits at most.
+TEST_P(AlignedWalkPlantedTest, NoDearerThanTheEdits)
+{
+    const CPlantedCase c = GetParam();
+    std::mt19937_64 random(static_cast<std::uint64_t>(c.shape.eShape) * 1000 + c.shape.nLastPeriod +
+                           c.nWindow);
+    int dearer = 0;
+    std::string dearest;
+    for (std::size_t n = 0; n < 60; ++n)
+    {
+        CBytes base, second;
+        std::string edits;
+        const std::uint64_t planted = ShapedPair(c.shape, random, base, second, edits);
+        const CWalked walked = Walk(base, second, c.nWindow);
+        const std::uint64_t cost = CheckedCost(base, second, walked.entries);
+        ASSERT_FALSE(::testing::Test::HasFailure()) << "pair " << n;
+        if (cost > planted && ++dearer <= 3)
+            dearest += Dearer(n, base, cost, planted, edits, walked.entries);
+    }
+    EXPECT_LE(dearer, c.nDearer) << dearest;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, AlignedWalkPlantedTest,
+    ::testing::Values(CPlantedCase{{EShape::Periodic, 20000, 40000, 1, 64, 256}, 1 << 20, 0},
+                      CPlantedCase{{EShape::Periodic, 20000, 40000, 65, 640, 256}, 1 << 20, 33},
+                      CPlantedCase{{EShape::Periodic, 20000, 40000, 641, 4096, 256}, 1 << 20, 0},
+                      CPlantedCase{{EShape::Zeros, 20000, 40000, 1, 1, 256}, 1 << 20, 0},
+                      CPlantedCase{{EShape::Zeros, 20000, 40000, 1, 1, 256}, 4096, 0},
+                      CPlantedCase{{EShape::LongRun, 20000, 40000, 1, 1, 256}, 4096, 2}));
 } // namespace

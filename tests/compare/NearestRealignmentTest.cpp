@@ -71,6 +71,16 @@ std::vector<CSearchCase> Cases()
     cases.push_back({"dense hits, none", CBytes(200000, 0), Broken(200000), 200000, false});
     cases.push_back({"dense hits far on", Joined({Random(random, 100000), CBytes(100000, 0), common}),
                      Joined({Random(random, 100000), Broken(90000), common}), 250000, true});
+    // Repeated bytes: several diagonals compete, their runs cut by the end of the bytes given, and the
+    // search looks past the next difference on each (a look-ahead that reuses the tables).
+    CBytes pattern = Random(random, 7), periodic;
+    while (periodic.size() < 150000)
+        periodic.insert(periodic.end(), pattern.begin(), pattern.end());
+    CBytes shifted(periodic.begin() + 3, periodic.end());
+    shifted[20000] ^= 1;
+    shifted[90000] ^= 1;
+    const CBytes equal = Random(random, 32);
+    cases.push_back({"periodic", Joined({equal, periodic}), Joined({equal, shifted}), 120000, true, 32});
     // Both ranges end in the bytes given: their common ends are a realignment from the start.
     const CBytes tail = Random(random, 100);
     cases.push_back({"ends", Joined({Random(random, 90000), tail}), Joined({Random(random, 70000), tail}),

@@ -19,7 +19,9 @@ struct CPair
     std::size_t a = 0;
     std::size_t b = 0;
     std::size_t nRun = 0;
-    std::uint64_t nLeast = 0;
+    std::uint64_t nWay = 0;   // the cheapest way there
+    std::uint64_t nLeast = 0; // and the gap the diagonal owes the rests
+    std::uint64_t nAhead = 0; // the way on past the next difference, where looked at
     std::size_t Max() const { return std::max(a, b); }
     std::size_t Gap() const { return Max() - std::min(a, b); }
 };
@@ -40,13 +42,48 @@ std::uint64_t CheapestWay(const CBytes& x, const CBytes& y, std::size_t a, std::
     return best;
 }
 
-// Every pair of offsets within the window from which 64 bytes are equal, the nearest of each diagonal;
-// then the rule: of those within 32 of the nearest max(a, b), the longest run, the least cost to the end
-// (the way there and the gap that the diagonal owes the rests rest1 and rest2), the smallest max(a, b),
-// the smallest gap, and a gap in the second file before one in the first.
-std::optional<CRealignment> BruteForce(const CBytes& x, const CBytes& y, std::uint64_t rest1,
-                                       std::uint64_t rest2, std::size_t window)
+CBytes From(const CBytes& bytes, std::size_t at)
 {
+    return CBytes(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end());
+}
+
+// Whether the search's tables see every diagonal: no two of the 32-byte stretches at every 32nd offset
+// from from are equal, and none is one repeated byte.
+bool AllDiagonalsSeen(const CBytes& bytes, std::size_t window, std::size_t from = 0)
+{
+    std::vector<CBytes> kept;
+    for (std::size_t k = from; k <= window + 31 && k + 32 <= bytes.size(); k += 32)
+    {
+        const CBytes stretch(bytes.begin() + static_cast<std::ptrdiff_t>(k),
+                             bytes.begin() + static_cast<std::ptrdiff_t>(k + 32));
+        if (std::count(stretch.begin(), stretch.end(), stretch[0]) == 32 ||
+            std::find(kept.begin(), kept.end(), stretch) != kept.end())
+            return false;
+        kept.push_back(stretch);
+    }
+    return true;
+}
+
+struct CBrute
+{
+    std::optional<CPair> best;
+    bool bSeen = true; // every diagonal of the searches made was seen by the tables
+};
+
+// Every pair of offsets within the window from which 64 bytes are equal, the nearest of each diagonal;
+// then the rule. The rivals: of the pairs within 32 of the nearest max(a, b), those with the longest run;
+// and those within 96 of it whose runs are no shorter and begin no later than the nearest one's run ends,
+// in both files. With 2 to 32 rivals, each one looks ahead: from 32 bytes before its run ends (or its run's
+// start), a search of at most 1024 offsets without a look-ahead, whose pick's least cost adds to the way
+// there (a run to the bytes' end, or nothing found, leaves the rival's own least cost). Then the least
+// look-ahead, the least cost to the end (the way there and the gap that the diagonal owes the rests rest1
+// and rest2), the smallest max(a, b), the smallest gap, and a gap in the second file before one in the
+// first.
+CBrute BruteForce(const CBytes& x, const CBytes& y, std::uint64_t rest1, std::uint64_t rest2,
+                  std::size_t window, std::size_t from = 0, bool bLook = true)
+{
+    CBrute brute;
+    brute.bSeen = AllDiagonalsSeen(x, window, from) && AllDiagonalsSeen(y, window, from);
     std::vector<CPair> pairs;
     for (std::size_t a = 0; a <= window && a < x.size(); ++a)
         for (std::size_t b = 0; b <= window && b < y.size(); ++b)
@@ -62,29 +99,54 @@ std::optional<CRealignment> BruteForce(const CBytes& x, const CBytes& y, std::ui
                 pairs.push_back({a, b, run});
         }
     if (pairs.empty())
-        return std::nullopt;
-    std::size_t nearest = window, longest = 0;
+        return brute;
+    const CPair nearest =
+        *std::min_element(pairs.begin(), pairs.end(),
+                          [](const CPair& p, const CPair& q)
+                          { return std::tuple(p.Max(), ~p.nRun, p.a) < std::tuple(q.Max(), ~q.nRun, q.a); });
+    std::size_t longest = 0;
     for (const CPair& p : pairs)
-        nearest = std::min(nearest, p.Max());
-    std::erase_if(pairs, [&](const CPair& p) { return p.Max() > nearest + 32; });
-    for (const CPair& p : pairs)
-        longest = std::max(longest, p.nRun);
-    std::erase_if(pairs, [&](const CPair& p) { return p.nRun != longest; });
+        if (p.Max() <= nearest.Max() + 32)
+            longest = std::max(longest, p.nRun);
+    std::erase_if(pairs,
+                  [&](const CPair& p)
+                  {
+                      const bool bGoesOn = p.Max() <= nearest.Max() + 96 && p.nRun >= longest &&
+                                           p.a <= nearest.a + nearest.nRun && p.b <= nearest.b + nearest.nRun;
+                      return p.Max() <= nearest.Max() + 32 ? p.nRun != longest : !bGoesOn;
+                  });
     for (CPair& p : pairs)
     {
         const std::int64_t owed = static_cast<std::int64_t>(p.b) - static_cast<std::int64_t>(p.a) -
                                   (static_cast<std::int64_t>(rest2) - static_cast<std::int64_t>(rest1));
-        p.nLeast = CheapestWay(x, y, p.a, p.b) + static_cast<std::uint64_t>(std::abs(owed));
+        p.nWay = CheapestWay(x, y, p.a, p.b);
+        p.nLeast = p.nWay + static_cast<std::uint64_t>(std::abs(owed));
     }
-    const CPair best =
+    for (CPair& p : pairs)
+    {
+        const std::size_t back = std::min<std::size_t>(32, p.nRun),
+                          ahead = std::min<std::size_t>(window, 1024);
+        if (!bLook || pairs.size() < 2 || pairs.size() > 32)
+            break;
+        p.nAhead = p.nLeast;
+        if (p.a + p.nRun >= x.size() || p.b + p.nRun >= y.size() || ahead <= back)
+            continue;
+        const std::size_t fromA = p.a + p.nRun - back, fromB = p.b + p.nRun - back;
+        const CBrute next =
+            BruteForce(From(x, fromA), From(y, fromB), rest1 - fromA, rest2 - fromB, ahead, back, false);
+        brute.bSeen = brute.bSeen && next.bSeen;
+        if (next.best)
+            p.nAhead = p.nWay + next.best->nLeast;
+    }
+    brute.best =
         *std::min_element(pairs.begin(), pairs.end(),
                           [](const CPair& p, const CPair& q)
                           {
                               auto rank = [](const CPair& r)
-                              { return std::tuple(r.nLeast, r.Max(), r.Gap(), r.b > r.a ? 0 : 1); };
+                              { return std::tuple(r.nAhead, r.nLeast, r.Max(), r.Gap(), r.b > r.a ? 0 : 1); };
                               return rank(p) < rank(q);
                           });
-    return CRealignment{best.a, best.b};
+    return brute;
 }
 
 CBytes Inserted(CBytes bytes, std::size_t at, const CBytes& insert)
@@ -132,22 +194,6 @@ CBytes Periodic(std::mt19937_64& random, std::size_t size, unsigned alphabet)
     return bytes;
 }
 
-// Whether the search's tables see every diagonal: no two of the 32-byte stretches at every 32nd offset
-// of a file are equal, and none is one repeated byte.
-bool AllDiagonalsSeen(const CBytes& bytes, std::size_t window)
-{
-    std::vector<CBytes> kept;
-    for (std::size_t k = 0; k <= window + 31 && k + 32 <= bytes.size(); k += 32)
-    {
-        const CBytes stretch(bytes.begin() + static_cast<std::ptrdiff_t>(k),
-                             bytes.begin() + static_cast<std::ptrdiff_t>(k + 32));
-        if (std::count(stretch.begin(), stretch.end(), stretch[0]) == 32 ||
-            std::find(kept.begin(), kept.end(), stretch) != kept.end())
-            return false;
-        kept.push_back(stretch);
-    }
-    return true;
-}
 } // namespace
 
 // Small alphabets, periodic bytes and nearby edits make many realignments near each other, so the order
@@ -168,18 +214,19 @@ TEST(RealignmentSearchTest, MatchesABruteForceSearch)
         const CBytes y =
             round % 10 == 0 ? RandomBytes(random, random() % 300, alphabet) : Edited(random, x, alphabet);
         const std::uint64_t rest1 = x.size() + random() % 100, rest2 = y.size() + random() % 100;
-        if (!AllDiagonalsSeen(x, window) || !AllDiagonalsSeen(y, window))
+        const CBrute expected = BruteForce(x, y, rest1, rest2, window);
+        if (!expected.bSeen)
             continue;
         ++checked;
         SCOPED_TRACE(::testing::Message() << "round " << round << " window " << window);
-        const std::optional<CRealignment> expected = BruteForce(x, y, rest1, rest2, window);
         const CNearestRealignment::CResult result =
             search.Find({x.data(), x.size(), false, rest1}, {y.data(), y.size(), false, rest2}, window);
-        ASSERT_EQ(result.found.has_value(), expected.has_value());
-        if (expected)
+        ASSERT_EQ(result.found.has_value(), expected.best.has_value());
+        if (expected.best)
         {
-            EXPECT_EQ(result.found->nFirst, expected->nFirst);
-            EXPECT_EQ(result.found->nSecond, expected->nSecond);
+            EXPECT_EQ(result.found->nFirst, expected.best->a);
+            EXPECT_EQ(result.found->nSecond, expected.best->b);
+            EXPECT_EQ(result.way.nCost, expected.best->nWay);
         }
     }
     EXPECT_GT(checked, 2000);

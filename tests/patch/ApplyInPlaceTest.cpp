@@ -166,6 +166,7 @@ struct CFailureCase
     const char* pszName;
     std::string strEntries;
     std::string strTarget;
+    std::size_t nKeptWrites = CRecordedWrites::kMaxBytes; // 0: the writes are read again from the patch
 };
 
 class CApplyInPlaceFailure : public CApplyInPlaceTest, public ::testing::WithParamInterface<CFailureCase>
@@ -194,7 +195,7 @@ TEST_P(CApplyInPlaceFailure, EveryFailedFileCallIsSaid)
             std::filesystem::remove(m_strBackup);
             m_host.answers = {EAnswer::Yes, EAnswer::Yes};
             m_host.messages.clear();
-            CPatchApplier applier;
+            CPatchApplier applier(GetParam().nKeptWrites);
             ASSERT_EQ(applier.Check(patch, m_strFile, false).eOutcome, EApplyOutcome::Applies);
             ArmFileFaults({CFileFault(call, n, fault.eFault, fault.nError)});
             const CApplyEnd end = applier.ApplyInPlace(m_host, m_busy);
@@ -237,6 +238,7 @@ TEST_P(CApplyInPlaceFailure, AResultThatIsNotTheTargetChangesNothing)
 
 INSTANTIATE_TEST_SUITE_P(Ways, CApplyInPlaceFailure,
                          ::testing::Values(CFailureCase{"InPlace", "! 2 2 6364 5859\n", kPatched},
+                                           CFailureCase{"InPlaceReadAgain", "! 2 2 6364 5859\n", kPatched, 0},
                                            CFailureCase{"Renamed", "- 2 2 63\n+ 4 3 5A\n", "abdZefgh"}),
                          [](const auto& info) { return std::string(info.param.pszName); });
 } // namespace

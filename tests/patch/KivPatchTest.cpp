@@ -2,18 +2,22 @@
 #include "patch/CPatchApplier.h"
 #include "patch/SavePatch.h"
 #include "patch/Sha256.h"
+#include "platform/CReportFile.h"
 #include "platform/FileCalls.h"
 #include "support/CScriptedHost.h"
 #include "support/CTempDir.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <random>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -324,6 +328,39 @@ TEST_F(CKivPatchTest, FailedWritesOfAPatchLeaveTheOldOne)
         EXPECT_GE(n, 3u); // the entries, then each hash
         break;
     }
+}
+
+// An unfinished patch leaves a file as it was, and says so; a pipe keeps what was written, which the result
+// says, so that nobody is told that nothing was written.
+TEST_F(CKivPatchTest, AnUnfinishedPatchSaysWhetherAPartStays)
+{
+    CScriptedHost host;
+    CComparisonState state(host, host);
+    ASSERT_TRUE(state.OpenFile(kFirstSide, m_strFile));
+    ASSERT_TRUE(state.OpenFile(kSecondSide, m_dir.Write("second", CBytes{'a', 'b', 'X'})));
+    const auto interrupted = [](CReportFile& file)
+    {
+        file.Text() += "kiv-patch 1\n";
+        EXPECT_TRUE(file.EndPiece() && file.Flush());
+        return CWriteResult{EWriteOutcome::Interrupted, std::string(), 0, std::nullopt};
+    };
+    const std::string out = m_dir.Write("out", CBytes{'o', 'l', 'd'});
+    const CWriteResult toFile = SavePatchFile(state, out, interrupted);
+    EXPECT_EQ(toFile.eOutcome, EWriteOutcome::Interrupted);
+    EXPECT_FALSE(toFile.bPartLeft);
+    EXPECT_EQ(ReadAll(out), "old");
+
+    const std::string fifo = m_dir.Path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const CWriteResult toPipe = SavePatchFile(state, fifo, interrupted);
+    char buffer[64] = {};
+    const ssize_t n = ::read(reader, buffer, sizeof buffer);
+    ::close(reader);
+    EXPECT_EQ(toPipe.eOutcome, EWriteOutcome::Interrupted);
+    EXPECT_TRUE(toPipe.bPartLeft);
+    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(n, 0))), "kiv-patch 1\n");
 }
 
 // Every file call of the writing that fails, whichever of its kind it is, leaves the output as it was
