@@ -73,7 +73,7 @@ enum class EWalkStep
 // compared so since the last realignment (at most 256 MiB), and the search starts again at the first
 // difference after them: on files that do not realign the searches take a small part of the time, and
 // what is compared one by one past a realignment stays below what was before it. A counting walk has
-// those positions scanned by a CScanPool of nThreads that only counts, in pieces of at most 32 MiB.
+// those positions scanned by a CScanPool of nThreads that only counts, in pieces of at most 32 MiB a thread.
 // When one range ends, the rest of the other is a gap.
 //
 // Time linear in the ranges' lengths (each search walks at most window offsets and is made once per
