@@ -1,6 +1,7 @@
 // The realignment search splits long walks among threads, and goes on over a wider window from where a
 // narrower one left off: what it finds, and the bytes it looks at, are those of one walk from the start.
 #include "compare/CNearestRealignment.h"
+#include "support/RandomBytes.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -11,14 +12,6 @@
 namespace
 {
 using CBytes = std::vector<std::uint8_t>;
-
-CBytes Random(std::mt19937_64& random, std::size_t size)
-{
-    CBytes bytes(size);
-    for (auto& byte : bytes)
-        byte = static_cast<std::uint8_t>(random());
-    return bytes;
-}
 
 CBytes Joined(std::initializer_list<CBytes> parts)
 {
@@ -52,42 +45,42 @@ std::vector<CSearchCase> Cases()
 {
     std::mt19937_64 random(31);
     std::vector<CSearchCase> cases;
-    cases.push_back({"unrelated", Random(random, 400000), Random(random, 400000), 400000, false});
+    cases.push_back({"unrelated", RandomBytes(random, 400000), RandomBytes(random, 400000), 400000, false});
     // Realignments past the first rounds, so that they are found in a part of a long round, further in
     // either file.
     for (const std::size_t at : {40000u, 65537u, 131071u, 250000u})
     {
-        const CBytes common = Random(random, 3000);
-        CBytes far = Joined({Random(random, at), common}),
-               near = Joined({Random(random, at / 3 + 7), common});
+        const CBytes common = RandomBytes(random, 3000);
+        CBytes far = Joined({RandomBytes(random, at), common}),
+               near = Joined({RandomBytes(random, at / 3 + 7), common});
         cases.push_back({"far in the first " + std::to_string(at), far, near, 300000, true});
         cases.push_back({"far in the second " + std::to_string(at), near, far, 300000, true});
     }
     // A hit on every offset: the rounds' hits are cut short again and again before the realignment, in
     // the first rounds and in the parts of long ones.
-    const CBytes common = Random(random, 200);
+    const CBytes common = RandomBytes(random, 200);
     cases.push_back({"dense hits", Joined({CBytes(150000, 0), common, CBytes(1000, 0)}),
                      Joined({Broken(120000), common, CBytes(1000, 0)}), 200000, true});
     cases.push_back({"dense hits, none", CBytes(200000, 0), Broken(200000), 200000, false});
-    cases.push_back({"dense hits far on", Joined({Random(random, 100000), CBytes(100000, 0), common}),
-                     Joined({Random(random, 100000), Broken(90000), common}), 250000, true});
+    cases.push_back({"dense hits far on", Joined({RandomBytes(random, 100000), CBytes(100000, 0), common}),
+                     Joined({RandomBytes(random, 100000), Broken(90000), common}), 250000, true});
     // Repeated bytes: several diagonals compete, their runs cut by the end of the bytes given, and the
     // search looks past the next difference on each (a look-ahead that reuses the tables).
-    CBytes pattern = Random(random, 7), periodic;
+    CBytes pattern = RandomBytes(random, 7), periodic;
     while (periodic.size() < 150000)
         periodic.insert(periodic.end(), pattern.begin(), pattern.end());
     CBytes shifted(periodic.begin() + 3, periodic.end());
     shifted[20000] ^= 1;
     shifted[90000] ^= 1;
-    const CBytes equal = Random(random, 32);
+    const CBytes equal = RandomBytes(random, 32);
     cases.push_back({"periodic", Joined({equal, periodic}), Joined({equal, shifted}), 120000, true, 32});
     // Both ranges end in the bytes given: their common ends are a realignment from the start.
-    const CBytes tail = Random(random, 100);
-    cases.push_back({"ends", Joined({Random(random, 90000), tail}), Joined({Random(random, 70000), tail}),
-                     100000, true, 0, true});
-    const CBytes before = Random(random, 32);
-    cases.push_back({"from", Joined({before, Random(random, 100000), common}),
-                     Joined({before, Random(random, 80000), common}), 120000, true, 32});
+    const CBytes tail = RandomBytes(random, 100);
+    cases.push_back({"ends", Joined({RandomBytes(random, 90000), tail}),
+                     Joined({RandomBytes(random, 70000), tail}), 100000, true, 0, true});
+    const CBytes before = RandomBytes(random, 32);
+    cases.push_back({"from", Joined({before, RandomBytes(random, 100000), common}),
+                     Joined({before, RandomBytes(random, 80000), common}), 120000, true, 32});
     return cases;
 }
 
