@@ -168,8 +168,9 @@ bool CAlignedWalk::Search()
 bool CAlignedWalk::SearchHere(std::size_t from)
 {
     const std::uint64_t rest1 = m_source.nFirstLength - m_nFirst, rest2 = m_source.nSecondLength - m_nSecond;
+    bool bGoesOn = false;
     for (std::size_t window = std::min(kFirstSearch, m_source.nWindow);;
-         window = std::min(m_source.nWindow, 4 * window))
+         window = std::min(m_source.nWindow, 4 * window), bGoesOn = true)
     {
         const std::size_t want = window + kAlignMatch;
         if (!Load(want))
@@ -180,7 +181,7 @@ bool CAlignedWalk::SearchHere(std::size_t from)
         const CAlignSpan b{m_second.At(m_nSecond),
                            static_cast<std::size_t>(std::min<std::uint64_t>(rest2, want)), rest2 <= want,
                            rest2};
-        const CNearestRealignment::CResult result = m_search.Find(a, b, window, from);
+        const CNearestRealignment::CResult result = m_search.Find(a, b, window, from, bGoesOn);
         const bool bWhole = a.bEnds && b.bEnds && window >= std::max(rest1, rest2);
         if ((result.found && !result.bUncertain) || window >= m_source.nWindow || bWhole)
         {

@@ -73,7 +73,7 @@ enum class EWalkStep
 // compared so since the last realignment (at most 256 MiB), and the search starts again at the first
 // difference after them: on files that do not realign the searches take a small part of the time, and
 // what is compared one by one past a realignment stays below what was before it. A counting walk has
-// those positions scanned by a CScanPool of nThreads that only counts, in pieces of at most 32 MiB.
+// those positions scanned by a CScanPool of nThreads that only counts, in pieces of at most 32 MiB a thread.
 // When one range ends, the rest of the other is a gap.
 //
 // Time linear in the ranges' lengths (each search walks at most window offsets and is made once per
@@ -82,8 +82,8 @@ enum class EWalkStep
 // (about 3.75 times the window and 4 MiB in all). Equal
 // stretches longer than 8 MiB are scanned by a CScanPool of nThreads in probes as long as the stretch so
 // far (at most 256 MiB), so that what is read past a difference stays below what was equal before it.
-// One thread: the caller's; the pools' workers only read and scan, and the search's threads only look
-// up its tables; all are joined inside Step.
+// One thread: the caller's; the pools' workers only read and scan, and are joined inside Step; the
+// search's threads only hash and look up inside a search, and are joined when the walk is destroyed.
 class CAlignedWalk
 {
 public:

@@ -2,7 +2,6 @@
 
 #include "compare/ByteScan.h"
 #include "compare/GapPlace.h"
-#include "compare/RunInParallel.h"
 
 #include <algorithm>
 #include <bit>
@@ -36,9 +35,11 @@ constexpr std::size_t kMaxFilterBits = std::size_t{1} << 24;
 // (the threads start once); the least that a round gives each thread, and the most hits a thread
 // collects in a round (12 bytes each): in repeated bytes every offset may hit.
 constexpr std::size_t kFirstRound = 256;
-constexpr std::size_t kLongRound = 32 << 10;
+constexpr std::size_t kLongRound = 4 << 10;
 constexpr std::size_t kThreadRound = 16 << 10;
 constexpr std::size_t kMaxHits = 16 << 10;
+// Stretches hashed before they are kept, so that the misses of their slots overlap.
+constexpr std::size_t kKeepBatch = 16;
 
 // kBase to the power of n.
 constexpr std::uint64_t Power(std::size_t n)
@@ -126,6 +127,14 @@ void CNearestRealignment::CTable::Keep(std::uint64_t hash, std::size_t offset)
     m_arrOffsets[at] = static_cast<std::uint32_t>(offset);
 }
 
+void CNearestRealignment::CTable::Prefetch(std::uint64_t hash) const
+{
+    hash = hash == 0 ? 1 : hash;
+    __builtin_prefetch(&m_arrHashes[Home(hash)], 1);
+    __builtin_prefetch(&m_arrOffsets[Home(hash)], 1);
+    __builtin_prefetch(&m_arrFilter[(hash & m_nFilterMask) / 64], 1);
+}
+
 std::optional<std::size_t> CNearestRealignment::CTable::Find(std::uint64_t hash) const
 {
     hash = hash == 0 ? 1 : hash;
@@ -138,7 +147,7 @@ std::optional<std::size_t> CNearestRealignment::CTable::Find(std::uint64_t hash)
 }
 
 CNearestRealignment::CNearestRealignment(std::size_t maxWindow, unsigned nThreads)
-    : m_first(maxWindow / kStep + 2), m_second(maxWindow / kStep + 2), m_nThreads(std::max(1u, nThreads))
+    : m_first(maxWindow / kStep + 2), m_second(maxWindow / kStep + 2), m_threads(nThreads)
 {
 }
 
@@ -251,13 +260,33 @@ void CNearestRealignment::Consider(std::size_t a, std::size_t b, std::size_t rea
 
 void CNearestRealignment::KeepUpTo(std::size_t to)
 {
-    for (; m_nKept < to; m_nKept += kStep)
+    if (to - std::min({to, m_nKeptFirst, m_nKeptSecond}) >= kThreadRound && m_threads.Threads() > 1)
+        m_threads.Run(
+            2, [this, to](std::size_t side)
+            { side == 0 ? Keep(m_a, m_first, m_nKeptFirst, to) : Keep(m_b, m_second, m_nKeptSecond, to); });
+    else
     {
-        const CRolling hashA(m_a, m_nKept), hashB(m_b, m_nKept);
-        if (hashA.Has(m_nKept))
-            m_first.Keep(hashA.Mixed(), m_nKept);
-        if (hashB.Has(m_nKept))
-            m_second.Keep(hashB.Mixed(), m_nKept);
+        Keep(m_a, m_first, m_nKeptFirst, to);
+        Keep(m_b, m_second, m_nKeptSecond, to);
+    }
+}
+
+// The slots of a batch of stretches are fetched into the caches together before they are kept, in order.
+// A stretch that the span does not hold whole yet is kept by a later walk over more bytes.
+void CNearestRealignment::Keep(const CAlignSpan& span, CTable& table, std::size_t& kept, std::size_t to)
+{
+    to = std::min(to, span.nSize < kHashed ? 0 : span.nSize - kHashed + 1);
+    std::uint64_t hashes[kKeepBatch];
+    while (kept < to)
+    {
+        const std::size_t count = std::min(kKeepBatch, (to - kept + kStep - 1) / kStep);
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            hashes[i] = CRolling(span, kept + i * kStep).Mixed();
+            table.Prefetch(hashes[i]);
+        }
+        for (std::size_t i = 0; i < count; ++i, kept += kStep)
+            table.Keep(hashes[i], kept);
     }
 }
 
@@ -265,7 +294,7 @@ void CNearestRealignment::KeepUpTo(std::size_t to)
 // were cut short ends the round there.
 std::size_t CNearestRealignment::WalkRound(std::size_t s, std::size_t to, std::size_t& last)
 {
-    const std::size_t parts = std::clamp<std::size_t>((to - s) / kThreadRound, 1, m_nThreads);
+    const std::size_t parts = std::clamp<std::size_t>((to - s) / kThreadRound, 1, m_threads.Threads());
     if (m_arrHits.size() < parts)
         m_arrHits.resize(parts);
     std::vector<std::size_t> reached(parts);
@@ -275,7 +304,7 @@ std::size_t CNearestRealignment::WalkRound(std::size_t s, std::size_t to, std::s
     if (parts == 1)
         find(0);
     else
-        RunInParallel(parts, find);
+        m_threads.Run(parts, find);
     for (std::size_t part = 0; part < parts; ++part)
     {
         s = Meet(m_arrHits[part], s, reached[part], last);
@@ -326,7 +355,11 @@ std::size_t CNearestRealignment::Meet(const std::vector<CHit>& hits, std::size_t
     while (s < to && s <= last)
     {
         for (; hit != hits.end() && hit->nStep == s; ++hit)
+        {
+            m_nQuietTo = m_bMetHit ? m_nQuietTo : s;
+            m_bMetHit = true;
             Offer(hit->nFirst, hit->nSecond);
+        }
         if (!m_arrCandidates.empty())
             last = std::min(last, m_nNearest + kReach + kStep - 1);
         ++s;
@@ -337,7 +370,7 @@ std::size_t CNearestRealignment::Meet(const std::vector<CHit>& hits, std::size_t
 }
 
 CNearestRealignment::CResult CNearestRealignment::Find(const CAlignSpan& first, const CAlignSpan& second,
-                                                       std::size_t window, std::size_t from)
+                                                       std::size_t window, std::size_t from, bool bGoesOn)
 {
     m_a = first;
     m_b = second;
@@ -346,9 +379,6 @@ CNearestRealignment::CResult CNearestRealignment::Find(const CAlignSpan& first, 
     m_arrCandidates.clear();
     m_nNearest = SIZE_MAX;
     m_runA = m_runB = {};
-    m_first.Clear();
-    m_second.Clear();
-    m_nFrom = m_nKept = from;
     // A realignment's first kept stretch lies up to kStep - 1 bytes past its start.
     std::size_t last = std::min(window + kStep - 1, std::max(first.nSize, second.nSize));
     // Both ranges ending in the bytes given: they realign at the latest where their common ends begin.
@@ -366,11 +396,23 @@ CNearestRealignment::CResult CNearestRealignment::Find(const CAlignSpan& first, 
             m_nNearest = ends.Max();
         }
     }
+    // Before its first hit a walk keeps stretches only, the same ones over the same bytes; a candidate
+    // from the start would narrow it after its first offset already. A look-ahead's searches reuse the
+    // tables: after them the walk starts again.
     std::size_t s = from;
+    if (bGoesOn && m_bGoesOn && from == m_nFrom && m_arrCandidates.empty())
+        s = m_nQuietTo;
+    else
+    {
+        m_first.Clear();
+        m_second.Clear();
+        m_nFrom = m_nKeptFirst = m_nKeptSecond = from;
+    }
+    m_bMetHit = false;
     for (std::size_t round = kFirstRound; s <= last;)
     {
         const std::size_t to =
-            round > kLongRound && m_nThreads > 1 ? last + 1 : std::min(last + 1, s + round);
+            round > kLongRound && m_threads.Threads() > 1 ? last + 1 : std::min(last + 1, s + round);
         KeepUpTo(to);
         const std::size_t before = s;
         s = WalkRound(s, to, last);
@@ -378,6 +420,8 @@ CNearestRealignment::CResult CNearestRealignment::Find(const CAlignSpan& first, 
         round = s < to ? std::max(kFirstRound, s - before) : 2 * round;
     }
     m_nLooked += s - from;
+    m_nQuietTo = m_bMetHit ? m_nQuietTo : s;
+    m_bGoesOn = !m_bLooking;
     CResult result;
     const std::size_t walked = std::min(window, std::max(first.nSize, second.nSize));
     result.bUncertain = (!first.bEnds || !second.bEnds) &&

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compare/CWorkerGroup.h"
 #include "compare/GapPlace.h"
 
 #include <cstddef>
@@ -62,11 +63,13 @@ struct CAlignSpan
 // diagonals further than 32 from the nearest are not (there the run's end decides). A hit is always
 // checked.
 //
-// The offsets are walked in rounds that double from a few hundred: a round first keeps its stretches,
-// then looks up every offset of it in the tables (split among nThreads threads once a round is long,
-// each collecting the hits of its part), then offers the hits in the order of their offsets, as a walk
-// one offset at a time would meet them, and ends the search where that walk would. So the answer, and
-// Looked, are the same at every number of threads; the threads are joined before Find returns.
+// The offsets are walked in rounds that double from a few hundred: a round first keeps its stretches
+// (each file's on a thread of its own once the round is long), then looks up every offset of it in the
+// tables (split among nThreads threads once the round is long, each collecting the hits of its part),
+// then offers the hits in the order of their offsets, as a walk one offset at a time would meet them,
+// and ends the search where that walk would. So the answer, and Looked, are the same at every number of
+// threads. The threads are kept from one Find to the next and joined by the destructor; they only hash
+// and look up between a Find's call and its return.
 class CNearestRealignment
 {
 public:
@@ -85,7 +88,11 @@ public:
     // Searches the offsets from to window of both spans (window at most maxWindow), the bytes before from
     // being equal ones that a realignment may reach back into (from at most 32, and below window). Pure but
     // for the tables.
-    CResult Find(const CAlignSpan& first, const CAlignSpan& second, std::size_t window, std::size_t from = 0);
+    // bGoesOn: the spans start where the last Find's did, from the same from, and hold its bytes and more
+    // (a wider window over the same ranges); the walk then takes up where the last one met its first hit,
+    // or ended, which gives the answer a walk from from would give.
+    CResult Find(const CAlignSpan& first, const CAlignSpan& second, std::size_t window, std::size_t from = 0,
+                 bool bGoesOn = false);
 
     // The bytes all searches so far looked at: the offsets walked and the bytes compared at hits, so that
     // a test can bound the work of a walk without timing it.
@@ -113,6 +120,8 @@ private:
         explicit CTable(std::size_t count);
         void Clear();
         void Keep(std::uint64_t hash, std::size_t offset);
+        // Asks the caches for the places that Keep(hash) will touch.
+        void Prefetch(std::uint64_t hash) const;
         std::optional<std::size_t> Find(std::uint64_t hash) const;
 
     private:
@@ -147,6 +156,9 @@ private:
     };
     // Keeps both spans' stretches at the kept offsets below to.
     void KeepUpTo(std::size_t to);
+    // Keeps a span's stretches at the kept offsets [kept, to) in its table; kept becomes the first offset
+    // not kept.
+    static void Keep(const CAlignSpan& span, CTable& table, std::size_t& kept, std::size_t to);
     // Walks the offsets [s, to) as one round, narrowing last as candidates come; the offset reached.
     std::size_t WalkRound(std::size_t s, std::size_t to, std::size_t& last);
     // The hits of the offsets [s, to), in order, with the tables as kept up to to: the offset up to
@@ -177,12 +189,16 @@ private:
     CByteRun m_runB;
     std::size_t m_nWindow = 0;
     std::size_t m_nFrom = 0;
-    std::size_t m_nKept = 0; // the first offset whose stretches are not kept yet
-    unsigned m_nThreads = 1;
+    std::size_t m_nKeptFirst = 0; // each table's first offset whose stretch is not kept yet
+    std::size_t m_nKeptSecond = 0;
+    std::size_t m_nQuietTo = 0; // where the last walk met its first hit, or ended
+    bool m_bMetHit = false;
+    bool m_bGoesOn = false; // the tables and m_nQuietTo are the last Find's walk's (no look-ahead since)
     std::vector<std::vector<CHit>> m_arrHits; // each thread's hits of a round
     std::int64_t m_nSkew = 0;                 // rest2 - rest1: the diagonal on which both ranges end together
     std::vector<CCandidate> m_arrCandidates;  // one a diagonal, within reach of the nearest
     std::size_t m_nNearest = 0;               // the smallest max(a, b) of the candidates
     bool m_bLooking = false;                  // a search made to look ahead, which looks no further
     std::uint64_t m_nLooked = 0;
+    CWorkerGroup m_threads; // last: its threads end before the rest goes
 };

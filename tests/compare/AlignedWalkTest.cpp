@@ -3,6 +3,7 @@
 #include "compare/CAlignedWalk.h"
 #include "compare/CScanSource.h"
 #include "support/CTempDir.h"
+#include "support/RandomBytes.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -13,14 +14,6 @@
 namespace
 {
 using CBytes = std::vector<std::uint8_t>;
-
-CBytes Random(std::mt19937_64& random, std::size_t size)
-{
-    CBytes bytes(size);
-    for (auto& byte : bytes)
-        byte = static_cast<std::uint8_t>(random());
-    return bytes;
-}
 
 struct CWalked
 {
@@ -140,7 +133,7 @@ struct CEdit
 CBytes Edited(const CBytes& base, const CEdit& edit, std::mt19937_64& random)
 {
     CBytes out(base.begin(), base.begin() + edit.nAt);
-    const CBytes fresh = Random(random, edit.nLength);
+    const CBytes fresh = RandomBytes(random, edit.nLength);
     if (edit.kind != EEdit::Remove)
         out.insert(out.end(), fresh.begin(), fresh.end());
     const std::size_t skip = edit.kind == EEdit::Insert ? 0 : edit.nLength;
@@ -155,7 +148,7 @@ CBytes Edited(const CBytes& base, const CEdit& edit, std::mt19937_64& random)
 TEST(AlignedWalkTest, SingleEditsCostTheEditDistance)
 {
     std::mt19937_64 random(23);
-    const CBytes base = Random(random, 70 << 10);
+    const CBytes base = RandomBytes(random, 70 << 10);
     std::vector<std::size_t> places;
     for (std::size_t p = 0; p < 80; ++p)
         places.push_back(p);
@@ -200,7 +193,7 @@ struct CRun
 // A base of random bytes with runs of zeros and of short repeated patterns, where edits also fall.
 CBytes Base(std::mt19937_64& random, std::size_t size, std::vector<CRun>& structured)
 {
-    CBytes base = Random(random, size);
+    CBytes base = RandomBytes(random, size);
     for (std::size_t at = random() % 50000; at + (64 << 10) < size; at += 100000 + random() % 400000)
     {
         const std::size_t length = 1000 + random() % (64 << 10);
@@ -261,7 +254,7 @@ std::uint64_t MakeEdited(const CBytes& base, const std::vector<CRun>& structured
         if (!bFits)
             continue;
         second.insert(second.end(), base.begin() + from, base.begin() + place);
-        const CBytes fresh = Random(random, length);
+        const CBytes fresh = RandomBytes(random, length);
         if (kind != 1)
             second.insert(second.end(), fresh.begin(), fresh.end());
         from = kind == 0 ? place : place + length;
@@ -308,8 +301,8 @@ INSTANTIATE_TEST_SUITE_P(Pairs, AlignedWalkRandomTest,
 TEST(AlignedWalkTest, NoRealignmentWithinTheWindow)
 {
     std::mt19937_64 random(7);
-    const CBytes first = Random(random, 300000);
-    CBytes second = Random(random, 20000);
+    const CBytes first = RandomBytes(random, 300000);
+    CBytes second = RandomBytes(random, 20000);
     second.insert(second.end(), first.begin() + 9000, first.end());
     for (const std::size_t window : {1000, 4096, 1 << 20})
     {
@@ -373,7 +366,7 @@ CBytes Join(std::initializer_list<CBytes> parts)
 CBytes Seeded(std::uint64_t seed, std::size_t size)
 {
     std::mt19937_64 random(seed);
-    return Random(random, size);
+    return RandomBytes(random, size);
 }
 
 CBytes Part(const CBytes& bytes, std::size_t from, std::size_t to)
@@ -554,7 +547,7 @@ std::uint64_t ShapedPair(const CShape& shape, std::mt19937_64& random, CBytes& b
                          std::string& edits)
 {
     const std::size_t size = shape.nSize + random() % shape.nSpread;
-    base = shape.eShape == EShape::Zeros ? CBytes(size, 0) : Random(random, size);
+    base = shape.eShape == EShape::Zeros ? CBytes(size, 0) : RandomBytes(random, size);
     if (shape.eShape == EShape::Periodic)
     {
         const std::size_t period = shape.nPeriod + random() % (shape.nLastPeriod - shape.nPeriod + 1);
@@ -576,7 +569,7 @@ std::uint64_t ShapedPair(const CShape& shape, std::mt19937_64& random, CBytes& b
         const std::size_t length = std::min<std::size_t>(1 + random() % shape.nLongestEdit, size - at);
         second.insert(second.end(), base.begin() + static_cast<std::ptrdiff_t>(from),
                       base.begin() + static_cast<std::ptrdiff_t>(at));
-        const CBytes fresh = Random(random, length);
+        const CBytes fresh = RandomBytes(random, length);
         if (kind != 1)
             second.insert(second.end(), fresh.begin(), fresh.end());
         for (std::size_t k = 0; k < length; ++k)
@@ -599,6 +592,32 @@ std::string Dearer(std::size_t n, const CBytes& base, std::uint64_t cost, std::u
     return "pair " + std::to_string(n) + " of " + std::to_string(base.size()) + " bytes costs " +
            std::to_string(cost) + ", the edits " + std::to_string(planted) + " (" + edits + "): " + script +
            "\n";
+}
+
+// Walks count seeded pairs of shape at window and checks each script; each(base, second, cost) sees every
+// pair. The pairs that cost more than their edits are counted, the first three described in dearest.
+template <typename FEach>
+int WalkShapedPairs(const CShape& shape, std::mt19937_64& random, std::size_t window, std::size_t count,
+                    std::string& dearest, FEach&& each)
+{
+    int dearer = 0;
+    for (std::size_t n = 0; n < count; ++n)
+    {
+        CBytes base, second;
+        std::string edits;
+        const std::uint64_t planted = ShapedPair(shape, random, base, second, edits);
+        const CWalked walked = Walk(base, second, window);
+        const std::uint64_t cost = CheckedCost(base, second, walked.entries);
+        if (::testing::Test::HasFailure())
+        {
+            ADD_FAILURE() << "pair " << n;
+            return dearer;
+        }
+        if (cost > planted && ++dearer <= 3)
+            dearest += Dearer(n, base, cost, planted, edits, walked.entries);
+        each(base, second, cost);
+    }
+    return dearer;
 }
 
 struct COracleCase
@@ -625,21 +644,15 @@ TEST_P(AlignedWalkShapeTest, NearTheLeastCost)
     const COracleCase c = GetParam();
     std::mt19937_64 random(static_cast<std::uint64_t>(c.shape.eShape) * 1000 + c.nWindow);
     std::vector<double> ratios;
-    int dearer = 0;
     std::string dearest;
-    for (std::size_t n = 0; n < 300; ++n)
-    {
-        CBytes base, second;
-        std::string edits;
-        const std::uint64_t planted = ShapedPair(c.shape, random, base, second, edits);
-        const CWalked walked = Walk(base, second, c.nWindow);
-        const std::uint64_t cost = CheckedCost(base, second, walked.entries);
-        ASSERT_FALSE(::testing::Test::HasFailure()) << "pair " << n;
-        const std::size_t least = EditDistance(base, second);
-        if (cost > planted && ++dearer <= 3)
-            dearest += Dearer(n, base, cost, planted, edits, walked.entries);
-        ratios.push_back(least == 0 ? 1.0 : static_cast<double>(cost) / static_cast<double>(least));
-    }
+    const int dearer = WalkShapedPairs(
+        c.shape, random, c.nWindow, 300, dearest,
+        [&](const CBytes& base, const CBytes& second, std::uint64_t cost)
+        {
+            const std::size_t least = EditDistance(base, second);
+            ratios.push_back(least == 0 ? 1.0 : static_cast<double>(cost) / static_cast<double>(least));
+        });
+    ASSERT_FALSE(::testing::Test::HasFailure());
     EXPECT_LE(dearer, c.nDearer) << dearest;
     std::sort(ratios.begin(), ratios.end());
     EXPECT_LE(ratios[ratios.size() * 90 / 100], c.p90);
@@ -672,19 +685,9 @@ TEST_P(AlignedWalkPlantedTest, NoDearerThanTheEdits)
     const CPlantedCase c = GetParam();
     std::mt19937_64 random(static_cast<std::uint64_t>(c.shape.eShape) * 1000 + c.shape.nLastPeriod +
                            c.nWindow);
-    int dearer = 0;
     std::string dearest;
-    for (std::size_t n = 0; n < 60; ++n)
-    {
-        CBytes base, second;
-        std::string edits;
-        const std::uint64_t planted = ShapedPair(c.shape, random, base, second, edits);
-        const CWalked walked = Walk(base, second, c.nWindow);
-        const std::uint64_t cost = CheckedCost(base, second, walked.entries);
-        ASSERT_FALSE(::testing::Test::HasFailure()) << "pair " << n;
-        if (cost > planted && ++dearer <= 3)
-            dearest += Dearer(n, base, cost, planted, edits, walked.entries);
-    }
+    const int dearer = WalkShapedPairs(c.shape, random, c.nWindow, 60, dearest,
+                                       [](const CBytes&, const CBytes&, std::uint64_t) {});
     EXPECT_LE(dearer, c.nDearer) << dearest;
 }
 
