@@ -123,7 +123,7 @@ std::optional<CApplyEnd> CPatchApplier::CheckWatched(const std::string& patchPat
     if (*kind == EPatchKind::Ips)
         return CheckIps();
     if (*kind == EPatchKind::Vcdiff)
-        return CheckVcdiff();
+        return CheckVcdiff(watch);
     CPatchInput in(m_patch.Descriptor());
     CPatchChecker checker(m_file, m_nKeptWrites);
     checker.Watch(watch);
@@ -152,14 +152,16 @@ CApplyEnd CPatchApplier::CheckIps()
     return Classify();
 }
 
-CApplyEnd CPatchApplier::CheckVcdiff()
+std::optional<CApplyEnd> CPatchApplier::CheckVcdiff(const CForwardReader::CWatch& watch)
 {
     const std::string folder = std::filesystem::temp_directory_path().string();
     m_nScratch = FileCall::Open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (m_nScratch < 0)
         return m_checked = Failure(folder + ": " + ErrorText(errno));
     CPatchInput in(m_patch.Descriptor());
-    const CVcdiffEnd decoded = DecodeVcdiff(in, m_patch.Size(), m_file, m_nScratch);
+    const CVcdiffEnd decoded = DecodeVcdiff(in, m_patch.Size(), m_file, m_nScratch, watch);
+    if (decoded.bStopped)
+        return std::nullopt;
     m_checked.check = decoded.check;
     if (decoded.error)
         return BadPatch(*decoded.error);

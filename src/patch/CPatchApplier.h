@@ -89,7 +89,8 @@ private:
     std::optional<CApplyEnd> CheckWatched(const std::string& patchPath, const std::string& filePath,
                                           bool bReverse, const CForwardReader::CWatch& watch);
     CApplyEnd CheckIps();
-    CApplyEnd CheckVcdiff();
+    // Nothing when the watch stopped the decoding.
+    std::optional<CApplyEnd> CheckVcdiff(const CForwardReader::CWatch& watch);
     CApplyEnd Classify();
     CApplyEnd Failure(std::string why) const;
     CApplyEnd BadPatch(CPatchError error);

@@ -65,11 +65,14 @@ struct CSection
 class CDecoder
 {
 public:
-    CDecoder(CPatchInput& in, std::uint64_t patchSize, const CReadFile& source, int out)
-        : m_in(in), m_nPatchSize(patchSize), m_source(source), m_out(out)
+    CDecoder(CPatchInput& in, std::uint64_t patchSize, const CReadFile& source, int out,
+             const CForwardReader::CWatch& watch)
+        : m_in(in), m_nPatchSize(patchSize), m_source(source), m_out(out), m_watch(watch)
     {
         m_end.check.bHashes = false;
         m_end.check.bNewBytesThere = false;
+        // The decoded result is a new file: it replaces the file, however few bytes it changes.
+        m_end.check.bInPlace = false;
         m_end.check.nFileSize = source.Size();
     }
 
@@ -104,6 +107,7 @@ private:
     std::uint64_t m_nPatchSize;
     const CReadFile& m_source;
     int m_out;
+    const CForwardReader::CWatch& m_watch;
     CVcdiffEnd m_end;
     CVcdiffAddressCache m_cache;
     std::uint64_t m_nWritten = 0;
@@ -393,17 +397,25 @@ CVcdiffEnd CDecoder::Decode()
     if (!Header())
         return m_end;
     while (m_in.Peek() >= 0)
+    {
         if (!Window())
             return m_end;
+        if (m_watch && !m_watch(m_in.Offset(), m_nPatchSize))
+        {
+            m_end.bStopped = true;
+            return m_end;
+        }
+    }
     if (m_in.Failed())
         Bad(m_in.Offset(), std::string());
     return m_end;
 }
 } // namespace
 
-CVcdiffEnd DecodeVcdiff(CPatchInput& in, std::uint64_t patchSize, const CReadFile& source, int out)
+CVcdiffEnd DecodeVcdiff(CPatchInput& in, std::uint64_t patchSize, const CReadFile& source, int out,
+                        const CForwardReader::CWatch& watch)
 {
-    CDecoder decoder(in, patchSize, source, out);
+    CDecoder decoder(in, patchSize, source, out, watch);
     return decoder.Decode();
 }
 

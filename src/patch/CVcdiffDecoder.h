@@ -20,14 +20,17 @@ struct CVcdiffEnd
     CPatchCheck check;
     std::optional<CPatchError> error;
     std::string strFailure;
+    bool bStopped = false; // the watch stopped it between two windows
 };
 
 // Decodes a VCDIFF patch (RFC 3284: the default code table, the address caches, VCD_SOURCE and
 // VCD_TARGET windows, xdelta3's application header and Adler-32 window checksum) against the source file
 // into out, a descriptor open for reading and writing (a VCD_TARGET window copies from what was written
 // there). Secondary compression and application-defined code tables are refused. Memory stays within a
-// window of 16 MiB and its delta encoding of 64 MiB, whatever the patch declares.
-CVcdiffEnd DecodeVcdiff(CPatchInput& in, std::uint64_t patchSize, const CReadFile& source, int out);
+// window of 16 MiB and its delta encoding of 64 MiB, whatever the patch declares. After each window the
+// watch, when given, sees the patch's bytes read and its size; false stops the decoding there.
+CVcdiffEnd DecodeVcdiff(CPatchInput& in, std::uint64_t patchSize, const CReadFile& source, int out,
+                        const CForwardReader::CWatch& watch = {});
 
 // Whether the patch file's first bytes are those of a VCDIFF patch.
 bool IsVcdiffPatch(std::string_view start);

@@ -445,16 +445,26 @@ private slots:
     void escDuringTheCheckAsks_data()
     {
         QTest::addColumn<bool>("stop");
-        QTest::newRow("stopped") << true;
-        QTest::newRow("going on") << false;
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("stopped") << true << 0 << "p.kivpatch" << QString();
+        QTest::newRow("going on") << false << 0 << "p.kivpatch"
+                                  << "The Kiv patch";
+        QTest::newRow("VCDIFF stopped") << true << 1 << "p.vcdiff" << QString();
+        QTest::newRow("VCDIFF going on") << false << 1 << "p.vcdiff"
+                                         << "The VCDIFF patch";
     }
     void escDuringTheCheckAsks()
     {
         QFETCH(bool, stop);
+        QFETCH(int, filter);
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
         const QByteArray first = Differing(0x100, {0x40});
         const QByteArray second = Differing(0x100, {0x10, 0x80});
         m_pFixture->Compare(QStringLiteral("first"), first, QStringLiteral("second"), second);
-        SavePatch(QStringLiteral("p"), 0);
+        SavePatch(QStringLiteral("p"), filter);
         m_pFixture->boxes.boxes.clear();
         bool bSeenRunning = false;
         m_pFixture->boxes.onBox = [&](const QString& text)
@@ -463,7 +473,7 @@ private slots:
                 bSeenRunning = Frame().StatusBar().IsProgressVisible() && Frame().State().m_busy.IsBusy();
         };
         const QString path = PathIn(QStringLiteral("first"));
-        m_pFixture->dialogs.openAnswers.push_back(PathIn(QStringLiteral("p.kivpatch")));
+        m_pFixture->dialogs.openAnswers.push_back(PathIn(name));
         // The question; then, going on, the editing and the backup.
         m_pFixture->boxes.answers = {stop ? QMessageBox::Yes : QMessageBox::No, QMessageBox::Yes,
                                      QMessageBox::Yes};
@@ -482,9 +492,8 @@ private slots:
         }
         else
         {
-            QVERIFY2(texts.size() >= 2 && texts[1].startsWith(QStringLiteral("The Kiv patch")),
-                     qPrintable(texts.join('|')));
-            QCOMPARE(ReadAll(path), second);
+            QVERIFY2(texts.size() >= 2 && texts[1].startsWith(shown), qPrintable(texts.join('|')));
+            QVERIFY2(ReadAll(path) == second, qPrintable(texts.join(QLatin1Char('|'))));
         }
         QVERIFY(!Frame().State().m_busy.IsBusy());
         QVERIFY(!Frame().StatusBar().IsProgressVisible());

@@ -1,3 +1,4 @@
+#include "document/CBusyState.h"
 #include "document/CComparisonState.h"
 #include "patch/CPatchApplier.h"
 #include "patch/SavePatch.h"
@@ -111,6 +112,22 @@ TEST_P(CVcdiffRoundTrip, AgreesWithXdelta3BothWays)
     ASSERT_EQ(peer.Check(theirs, firstPath, false).eOutcome, EApplyOutcome::Applies);
     ASSERT_EQ(peer.WriteTo(m_dir.Path("theirs-by-kiv")).eOutcome, EApplyOutcome::Applies);
     EXPECT_EQ(ReadAll(m_dir.Path("theirs-by-kiv")), second);
+
+    // Both patches applied to a copy of the first file in its place.
+    for (const std::string& made : {patch, theirs})
+    {
+        SCOPED_TRACE(made);
+        const std::string copy = m_dir.Path("copy");
+        WriteAll(copy, first);
+        CPatchApplier inPlace;
+        ASSERT_EQ(inPlace.Check(made, copy, false).eOutcome, EApplyOutcome::Applies);
+        CScriptedHost asked;
+        asked.answers = {EAnswer::Yes, EAnswer::No}; // "Confirm Editing", no backup
+        CBusyState busy;
+        const CApplyEnd end = inPlace.ApplyInPlace(asked, busy);
+        EXPECT_EQ(end.eOutcome, EApplyOutcome::Applies) << end.strFailure;
+        EXPECT_EQ(ReadAll(copy), second);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, CVcdiffRoundTrip,
