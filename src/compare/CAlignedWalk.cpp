@@ -21,6 +21,12 @@ constexpr std::uint64_t kMaxProbe = 256 << 20;
 // one step for each thread.
 constexpr std::uint64_t kMaxPlain = 256 << 20;
 constexpr std::uint64_t kCountPiece = 32 << 20;
+// The most bytes of each file that an exact alignment through ambiguous bytes looks at, and the work
+// all of them may take: kExactShare for each byte walked past and kExactFree (so the walk stays linear
+// where every alignment would keep little).
+constexpr std::size_t kExactStretch = 64 << 10;
+constexpr std::uint64_t kExactShare = 16;
+constexpr std::uint64_t kExactFree = 2 * CExactAlignment::kMostWork;
 
 std::size_t Capacity(std::size_t window)
 {
@@ -60,16 +66,17 @@ EWalkStep CAlignedWalk::Step(std::vector<CDiscrepancy>& out, std::size_t cap,
                 return EWalkStep::Failed;
             continue;
         }
-        if (!m_region.Empty())
+        if (Moving())
         {
-            EmitPairs(m_region.nOld, out, cap);
-            if (m_region.nOld == 0 && m_region.eGap != EGap::None && out.size() < cap)
+            CAlignMove& move = m_arrMoves[m_nMove];
+            if (move.eGap == EGap::None)
+                EmitPairs(move.nLength, out, cap);
+            else
             {
-                EmitGap(m_region.eGap, m_region.nGap, out);
-                m_region.eGap = EGap::None;
+                EmitGap(move.eGap, move.nLength, out);
+                move.nLength = 0;
             }
-            if (m_region.nOld == 0 && m_region.eGap == EGap::None)
-                EmitPairs(m_region.nNew, out, cap);
+            m_nMove += move.nLength == 0;
             continue;
         }
         if (m_nFirst == n1 || m_nSecond == n2)
@@ -97,7 +104,7 @@ EWalkStep CAlignedWalk::Step(std::vector<CDiscrepancy>& out, std::size_t cap,
         m_nStretch = 0;
         if (!bSearched)
             return EWalkStep::Failed;
-        if (!m_region.Empty())
+        if (Moving())
         {
             m_nUnrelated = 0;
             continue;
@@ -157,7 +164,7 @@ bool CAlignedWalk::Search()
     m_nSecond -= back;
     if (!SearchHere(static_cast<std::size_t>(back)))
         return false;
-    if (m_region.Empty())
+    if (!Moving())
     {
         m_nFirst += back;
         m_nSecond += back;
@@ -185,6 +192,13 @@ bool CAlignedWalk::SearchHere(std::size_t from)
         const bool bWhole = a.bEnds && b.bEnds && window >= std::max(rest1, rest2);
         if ((result.found && !result.bUncertain) || window >= m_source.nWindow || bWhole)
         {
+            if (result.found && result.nRivals > 1)
+            {
+                if (!Load(kExactStretch))
+                    return false;
+                if (AlignExactly())
+                    return true;
+            }
             if (result.found)
                 Realign(*result.found, result.way.nPlace);
             return true;
@@ -197,10 +211,28 @@ void CAlignedWalk::Realign(const CRealignment& found, std::size_t place)
 {
     const std::size_t a = static_cast<std::size_t>(found.nFirst), b = static_cast<std::size_t>(found.nSecond);
     const std::size_t paired = std::min(a, b), gap = std::max(a, b) - paired;
-    m_region.nOld = place;
-    m_region.eGap = gap == 0 ? EGap::None : a > b ? EGap::InFirst : EGap::InSecond;
-    m_region.nGap = gap;
-    m_region.nNew = paired - place;
+    m_arrMoves.clear();
+    m_nMove = 0;
+    for (const CAlignMove move :
+         {CAlignMove{EGap::None, place}, CAlignMove{a > b ? EGap::InFirst : EGap::InSecond, gap},
+          CAlignMove{EGap::None, paired - place}})
+        if (move.nLength != 0)
+            m_arrMoves.push_back(move);
+}
+
+// Where rival diagonals compete, the way to the next bytes that are not ambiguous is found exactly over
+// at most kExactStretch bytes of each file, at a cost of at most the window, while the work allows.
+bool CAlignedWalk::AlignExactly()
+{
+    const std::uint64_t rest1 = m_source.nFirstLength - m_nFirst, rest2 = m_source.nSecondLength - m_nSecond;
+    const std::size_t nx = std::min(m_first.Available(m_nFirst), kExactStretch);
+    const std::size_t ny = std::min(m_second.Available(m_nSecond), kExactStretch);
+    m_arrMoves.clear();
+    m_nMove = 0;
+    if (m_exact.Looked() > kExactShare * (m_nFirst + m_nSecond) + kExactFree)
+        return false;
+    return m_exact.Align(m_first.At(m_nFirst), nx, m_second.At(m_nSecond), ny, nx == rest1 && ny == rest2,
+                         std::min(CExactAlignment::kMostCost, m_source.nWindow), m_arrMoves);
 }
 
 // Pairs on the current diagonal, each difference a discrepancy, until none is left or out is full. The

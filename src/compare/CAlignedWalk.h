@@ -2,6 +2,7 @@
 
 #include "compare/CBlockProfile.h"
 #include "compare/CDiscrepancy.h"
+#include "compare/CExactAlignment.h"
 #include "compare/CHistogramLayout.h"
 #include "compare/CNearestRealignment.h"
 #include "compare/CRangeWindow.h"
@@ -66,7 +67,12 @@ enum class EWalkStep
 // random substitution stays a run of discrepancies, an insertion or a removal is one gap, and edits that
 // lie further apart than kAlignMatch bytes cost no more than they changed, but in repeated bytes, where
 // what was right can show only at the next edits but one (the search looks past the next difference
-// only). Inside a run of repeated bytes longer than the window the runs
+// only). Where the search had rival realignments to choose from (repeated bytes), the walk instead
+// aligns the bytes from its position exactly (CExactAlignment): over at most 64 KiB of each file, at a
+// cost of at most 1024 or the window, to both ranges' ends when they lie within that, else up to the last
+// kAlignMatch equal bytes on the way of least cost to the end of either stretch; past those bounds, or
+// when all exact alignments so far took more than 16 steps a byte walked in both files plus 16 Mi, the
+// search's choice is taken. Inside a run of repeated bytes longer than the window the runs
 // that would tell an insertion from a substitution both reach past the bytes searched: the smaller gap
 // is taken, and a shift it missed is one more gap where the run ends. Where nothing realigns within the
 // window, positions are compared one by one as in a plain comparison, as many as the window or as were
@@ -79,7 +85,7 @@ enum class EWalkStep
 // Time linear in the ranges' lengths (each search walks at most window offsets and is made once per
 // difference it settles, or once per window of positions compared one by one); memory about
 // 2 x (window + 2 MiB) for the bytes plus 56 bytes for every 32 of the window for the search's two tables
-// (about 3.75 times the window and 4 MiB in all). Equal
+// (about 3.75 times the window and 4 MiB in all), and up to 4 MiB for the exact alignment's table. Equal
 // stretches longer than 8 MiB are scanned by a CScanPool of nThreads in probes as long as the stretch so
 // far (at most 256 MiB), so that what is read past a difference stays below what was equal before it.
 // One thread: the caller's; the pools' workers only read and scan, and are joined inside Step; the
@@ -105,23 +111,16 @@ public:
     std::optional<ESide> FailedSide() const { return m_failedSide; }
     bool NoMemory() const { return m_bNoMemory; }
     // The bytes the realignment searches looked at so far (see CNearestRealignment::Looked).
-    std::uint64_t Searched() const { return m_search.Looked(); }
+    std::uint64_t Searched() const { return m_search.Looked() + m_exact.Looked(); }
 
 private:
-    // The way from a difference to its realignment: nOld pairs on the old diagonal, the gap, nNew pairs
-    // on the new one.
-    struct CRegion
-    {
-        std::uint64_t nOld = 0;
-        EGap eGap = EGap::None;
-        std::uint64_t nGap = 0;
-        std::uint64_t nNew = 0;
-        bool Empty() const { return nOld == 0 && eGap == EGap::None && nNew == 0; }
-    };
-
     bool Search();
     bool SearchHere(std::size_t from);
     void Realign(const CRealignment& found, std::size_t place);
+    // The way through ambiguous bytes from the walk's offsets, loaded, aligned exactly (see
+    // CExactAlignment); false when that was out of bounds.
+    bool AlignExactly();
+    bool Moving() const { return m_nMove < m_arrMoves.size(); }
     void EmitPairs(std::uint64_t& nPairs, std::vector<CDiscrepancy>& out, std::size_t cap);
     void EmitGap(EGap eGap, std::uint64_t nLength, std::vector<CDiscrepancy>& out);
     EWalkStep Probe(const std::function<bool()>& onWait);
@@ -147,7 +146,9 @@ private:
     std::uint64_t m_nUnrelated = 0; // positions compared one by one since the last realignment
     std::uint64_t m_nStretch = 0;   // equal bytes since the last difference
     std::optional<CPlainPiece> m_counted;
-    CRegion m_region;
+    CExactAlignment m_exact;
+    std::vector<CAlignMove> m_arrMoves; // the way from a difference on, walked from m_nMove
+    std::size_t m_nMove = 0;
     std::optional<ESide> m_failedSide;
     bool m_bNoMemory = false;
 };

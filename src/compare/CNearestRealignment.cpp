@@ -438,6 +438,7 @@ CNearestRealignment::CResult CNearestRealignment::Find(const CAlignSpan& first, 
     result.found = CRealignment{best->nFirst, best->nSecond};
     result.way = best->way;
     result.nLeast = best->nLeast;
+    result.nRivals = rivals.size();
     return result;
 }
 

@@ -84,6 +84,7 @@ public:
         bool bUncertain = false;
         CGapPlace way;            // the way to the realignment found: where its gap goes, and the cost
         std::uint64_t nLeast = 0; // that cost and the gap its diagonal owes the ranges' ends
+        std::size_t nRivals = 0;  // the candidates that competed (more than one: the bytes are ambiguous)
     };
     // Searches the offsets from to window of both spans (window at most maxWindow), the bytes before from
     // being equal ones that a realignment may reach back into (from at most 32, and below window). Pure but

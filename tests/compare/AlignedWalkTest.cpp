@@ -506,7 +506,8 @@ TEST(AlignedWalkTest, ProbesFindTheDifferenceWhereItIs)
 }
 
 // On files that never realign the searches look at a few bytes for each byte compared, whatever the
-// window: a walk that searched at every difference would look at a window's worth each time.
+// window: a walk that searched at every difference would look at a window's worth each time. So do the
+// exact alignments where repeated bytes leave rival ways at every difference.
 TEST(AlignedWalkTest, SearchesLookAtBytesInProportionToTheFiles)
 {
     const CBytes first = Seeded(6, 256 << 10), second = Seeded(7, 256 << 10);
@@ -515,6 +516,21 @@ TEST(AlignedWalkTest, SearchesLookAtBytesInProportionToTheFiles)
         const CWalked walked = Walk(first, second, window);
         EXPECT_LE(walked.nSearched, 4 * (first.size() + second.size())) << "window " << window;
     }
+    // Repeated bytes with an edit every 100 bytes: rival ways at every difference, each aligned exactly.
+    std::mt19937_64 random(8);
+    const CBytes pattern = RandomBytes(random, 24);
+    CBytes periodic(1 << 20), edited;
+    for (std::size_t k = 0; k < periodic.size(); ++k)
+        periodic[k] = pattern[k % pattern.size()];
+    for (std::size_t k = 0; k < periodic.size(); k += 100)
+    {
+        edited.insert(edited.end(), periodic.begin() + static_cast<std::ptrdiff_t>(k),
+                      periodic.begin() + static_cast<std::ptrdiff_t>(k + 90));
+        edited.resize(edited.size() + random() % 20, static_cast<std::uint8_t>(random()));
+    }
+    const CWalked walked = Walk(periodic, edited);
+    EXPECT_EQ(walked.end, EWalkStep::Done);
+    EXPECT_LE(walked.nSearched, 64 * (periodic.size() + edited.size()));
 }
 } // namespace
 
@@ -636,9 +652,8 @@ class AlignedWalkShapeTest : public ::testing::TestWithParam<COracleCase>
 };
 
 // Seeded small pairs of every shape against the edit distance: valid, never half as dear again as the
-// least cost, and near it as the case says. In repeated bytes an edit can be matched a period or a few run
-// bytes away, which only the next edits but one may show wrong: there a few pairs cost more than their
-// edits.
+// least cost, and near it as the case says. Where repeated bytes leave rival ways the walk aligns them
+// exactly; a few pairs with runs longer than the window still cost more than their edits.
 TEST_P(AlignedWalkShapeTest, NearTheLeastCost)
 {
     const COracleCase c = GetParam();
@@ -663,9 +678,9 @@ TEST_P(AlignedWalkShapeTest, NearTheLeastCost)
 INSTANTIATE_TEST_SUITE_P(Shapes, AlignedWalkShapeTest,
                          ::testing::Values(COracleCase{{EShape::Random, 600, 1400}, 1 << 20, 1.0, 1.1, 0},
                                            COracleCase{
-                                               {EShape::Periodic, 600, 1400, 1, 64}, 1 << 20, 1.07, 1.35, 25},
-                                           COracleCase{{EShape::ZeroRun, 600, 1400}, 1 << 20, 1.03, 1.27, 24},
-                                           COracleCase{{EShape::LongRun, 600, 1400}, 256, 1.11, 1.35, 39}));
+                                               {EShape::Periodic, 600, 1400, 1, 64}, 1 << 20, 1.01, 1.01, 0},
+                                           COracleCase{{EShape::ZeroRun, 600, 1400}, 1 << 20, 1.01, 1.03, 1},
+                                           COracleCase{{EShape::LongRun, 600, 1400}, 256, 1.01, 1.21, 5}));
 
 struct CPlantedCase
 {
@@ -694,9 +709,9 @@ TEST_P(AlignedWalkPlantedTest, NoDearerThanTheEdits)
 INSTANTIATE_TEST_SUITE_P(
     Shapes, AlignedWalkPlantedTest,
     ::testing::Values(CPlantedCase{{EShape::Periodic, 20000, 40000, 1, 64, 256}, 1 << 20, 0},
-                      CPlantedCase{{EShape::Periodic, 20000, 40000, 65, 640, 256}, 1 << 20, 33},
+                      CPlantedCase{{EShape::Periodic, 20000, 40000, 65, 640, 256}, 1 << 20, 31},
                       CPlantedCase{{EShape::Periodic, 20000, 40000, 641, 4096, 256}, 1 << 20, 0},
                       CPlantedCase{{EShape::Zeros, 20000, 40000, 1, 1, 256}, 1 << 20, 0},
                       CPlantedCase{{EShape::Zeros, 20000, 40000, 1, 1, 256}, 4096, 0},
-                      CPlantedCase{{EShape::LongRun, 20000, 40000, 1, 1, 256}, 4096, 2}));
+                      CPlantedCase{{EShape::LongRun, 20000, 40000, 1, 1, 256}, 4096, 0}));
 } // namespace
