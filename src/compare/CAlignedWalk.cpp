@@ -220,18 +220,18 @@ void CAlignedWalk::Realign(const CRealignment& found, std::size_t place)
             m_arrMoves.push_back(move);
 }
 
-// Where rival diagonals compete, the way to the next bytes that are not ambiguous is found exactly over
-// at most kExactStretch bytes of each file, at a cost of at most the window, while the work allows.
+// Where rival diagonals compete and both ranges end within kExactStretch bytes, the way to their ends is
+// found exactly, at a cost of at most the window, while the work allows.
 bool CAlignedWalk::AlignExactly()
 {
     const std::uint64_t rest1 = m_source.nFirstLength - m_nFirst, rest2 = m_source.nSecondLength - m_nSecond;
-    const std::size_t nx = std::min(m_first.Available(m_nFirst), kExactStretch);
-    const std::size_t ny = std::min(m_second.Available(m_nSecond), kExactStretch);
     m_arrMoves.clear();
     m_nMove = 0;
-    if (m_exact.Looked() > kExactShare * (m_nFirst + m_nSecond) + kExactFree)
+    if (std::max(rest1, rest2) > kExactStretch ||
+        m_exact.Looked() > kExactShare * (m_nFirst + m_nSecond) + kExactFree)
         return false;
-    return m_exact.Align(m_first.At(m_nFirst), nx, m_second.At(m_nSecond), ny, nx == rest1 && ny == rest2,
+    return m_exact.Align(m_first.At(m_nFirst), static_cast<std::size_t>(rest1), m_second.At(m_nSecond),
+                         static_cast<std::size_t>(rest2),
                          std::min(CExactAlignment::kMostCost, m_source.nWindow), m_arrMoves);
 }
 

@@ -67,18 +67,16 @@ enum class EWalkStep
 // random substitution stays a run of discrepancies, an insertion or a removal is one gap, and edits that
 // lie further apart than kAlignMatch bytes cost no more than they changed, but in repeated bytes, where
 // what was right can show only at the next edits but one (the search looks past the next difference
-// only). Where the search had rival realignments to choose from (repeated bytes), the walk instead
-// aligns the bytes from its position exactly (CExactAlignment): over at most 64 KiB of each file, at a
-// cost of at most 1024 or the window, to both ranges' ends when they lie within that, else up to the last
-// kAlignMatch equal bytes on the way of least cost to the end of either stretch; past those bounds, or
-// when all exact alignments so far took more than 16 steps a byte walked in both files plus 16 Mi, the
-// search's choice is taken. Inside a run of repeated bytes longer than the window the runs
-// that would tell an insertion from a substitution both reach past the bytes searched: the smaller gap
-// is taken, and a shift it missed is one more gap where the run ends. Where nothing realigns within the
-// window, positions are compared one by one as in a plain comparison, as many as the window or as were
-// compared so since the last realignment (at most 256 MiB), and the search starts again at the first
-// difference after them: on files that do not realign the searches take a small part of the time, and
-// what is compared one by one past a realignment stays below what was before it. A counting walk has
+// only). Where the search had rival realignments to choose from (repeated bytes) and both ranges end
+// within 64 KiB, the walk instead aligns the rest exactly (CExactAlignment), at a cost of at most 1024 or
+// the window; past those bounds, or once all exact alignments so far took more than 16 steps for each
+// byte walked in both ranges plus 16 Mi, the search's choice is taken. Inside a run of repeated bytes longer
+// than the window the runs that would tell an insertion from a substitution both reach past the bytes
+// searched: the smaller gap is taken, and a shift it missed is one more gap where the run ends. Where nothing
+// realigns within the window, positions are compared one by one as in a plain comparison, as many as the
+// window or as were compared so since the last realignment (at most 256 MiB), and the search starts again at
+// the first difference after them: on files that do not realign the searches take a small part of the time,
+// and what is compared one by one past a realignment stays below what was before it. A counting walk has
 // those positions scanned by a CScanPool of nThreads that only counts, in pieces of at most 32 MiB a thread.
 // When one range ends, the rest of the other is a gap.
 //

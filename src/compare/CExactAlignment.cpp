@@ -30,19 +30,18 @@ std::int64_t CExactAlignment::Start(std::size_t d, std::int64_t k, EGap& eMove) 
 }
 
 bool CExactAlignment::Align(const std::uint8_t* x, std::size_t nx, const std::uint8_t* y, std::size_t ny,
-                            bool bToEnds, std::size_t mostCost, std::vector<CAlignMove>& moves)
+                            std::size_t mostCost, std::vector<CAlignMove>& moves)
 {
     moves.clear();
     m_nx = nx;
     m_ny = ny;
     std::uint64_t work = 0;
-    std::int64_t furthest = 0, furthestK = 0;
-    for (std::size_t d = 0; d <= mostCost; ++d)
+    for (std::size_t d = 0; d <= mostCost && work <= kMostWork; ++d)
     {
         if (m_arrFront.size() < (d + 1) * (d + 1))
             m_arrFront.resize((d + 1) * (d + 1));
         const auto top = static_cast<std::int64_t>(d);
-        furthest = -1;
+        work += 2 * d + 1;
         for (std::int64_t k = -top; k <= top; ++k)
         {
             EGap eMove = EGap::None;
@@ -53,37 +52,24 @@ bool CExactAlignment::Align(const std::uint8_t* x, std::size_t nx, const std::ui
                 const std::size_t run = FindDifference(x + a, y + b, std::min(nx - a, ny - b));
                 work += run;
                 at += static_cast<std::int64_t>(run);
-                const bool bEnd = bToEnds ? static_cast<std::size_t>(at) == nx && b + run == ny
-                                          : static_cast<std::size_t>(at) == nx || b + run == ny;
-                At(d, k) = static_cast<std::int32_t>(at);
-                if (bEnd)
+                if (a + run == nx && b + run == ny)
                 {
-                    m_nLooked += work + (d + 1) * (d + 1);
-                    return Trace(d, k, bToEnds, moves);
-                }
-                if (2 * at + k > furthest)
-                {
-                    furthest = 2 * at + k;
-                    furthestK = k;
+                    m_nLooked += work;
+                    Trace(d, k, moves);
+                    return true;
                 }
             }
-            else
-                At(d, k) = -1;
-        }
-        if (work + (d + 1) * (d + 1) > kMostWork)
-        {
-            m_nLooked += work + (d + 1) * (d + 1);
-            return false;
+            At(d, k) = static_cast<std::int32_t>(at);
         }
     }
-    m_nLooked += work + (mostCost + 1) * (mostCost + 1);
-    return Trace(mostCost, furthestK, false, moves);
+    m_nLooked += work;
+    return false;
 }
 
-bool CExactAlignment::Trace(std::size_t d, std::int64_t k, bool bToEnds, std::vector<CAlignMove>& moves)
+void CExactAlignment::Trace(std::size_t d, std::int64_t k, std::vector<CAlignMove>& moves)
 {
+    std::int64_t at = static_cast<std::int64_t>(m_nx);
     m_arrSteps.clear();
-    std::int64_t at = At(d, k);
     for (;; --d)
     {
         EGap eMove = EGap::None;
@@ -94,16 +80,6 @@ bool CExactAlignment::Trace(std::size_t d, std::int64_t k, bool bToEnds, std::ve
         k += eMove == EGap::InSecond ? -1 : eMove == EGap::InFirst ? 1 : 0;
         at = At(d - 1, k);
     }
-    std::reverse(m_arrSteps.begin(), m_arrSteps.end());
-    // Without the ends the way is kept up to its last long run; the first run starts at no move.
-    std::size_t keep = m_arrSteps.size();
-    if (!bToEnds)
-    {
-        while (keep > 1 && m_arrSteps[keep - 1].nRun < kAlignMatch)
-            --keep;
-        if (keep <= 1)
-            return false;
-    }
     const auto push = [&moves](EGap eGap, std::uint64_t length)
     {
         if (length == 0)
@@ -113,12 +89,11 @@ bool CExactAlignment::Trace(std::size_t d, std::int64_t k, bool bToEnds, std::ve
         else
             moves.push_back({eGap, length});
     };
-    push(EGap::None, m_arrSteps[0].nRun);
-    for (std::size_t i = 1; i < keep; ++i)
+    // The steps were traced from the end: the first run is the last of them, and has no move before it.
+    push(EGap::None, m_arrSteps.back().nRun);
+    for (std::size_t i = m_arrSteps.size() - 1; i-- > 0;)
     {
         push(m_arrSteps[i].eMove, 1);
-        if (i + 1 < keep || bToEnds)
-            push(EGap::None, m_arrSteps[i].nRun);
+        push(EGap::None, m_arrSteps[i].nRun);
     }
-    return !moves.empty();
 }

@@ -14,31 +14,29 @@ struct CAlignMove
     std::uint64_t nLength = 0;
 };
 
-// The cheapest way through two stretches that begin where the files agree, each discrepancy and each gap
-// byte costing 1: the furthest-reaching diagonals for cost 0, 1, 2, ... (x and y being offsets in the
-// first and second stretch, a diagonal y - x), each run along its equal bytes. With bToEnds the
-// stretches are the rests of both ranges and the way ends where both do; else it ends where the first
-// diagonal reaches the end of either stretch, or, past kMostCost, at the furthest diagonal, and only the
-// way up to its last run of kAlignMatch equal bytes is kept (what lies after that could still change with
-// bytes not given). Time and memory bounded: at most kMostCost costs (a table of kMostCost^2 offsets)
-// and kMostWork bytes compared and diagonals stepped.
+// The cheapest way through the rests of two ranges that begin where the files agree, each discrepancy
+// and each gap byte costing 1: the furthest-reaching diagonals for cost 0, 1, 2, ... (x and y being
+// offsets in the first and second rest, a diagonal y - x), each run along its equal bytes, until one
+// reaches both ends. Only to both ends: a way cut anywhere else favours the diagonals that reach the cut
+// soonest, and costs more than it saves where edits lie close. Time and memory bounded: at most
+// mostCost costs (a table of mostCost^2 offsets) and about kMostWork bytes compared and diagonals stepped.
 class CExactAlignment
 {
 public:
     static constexpr std::size_t kMostCost = 1024;
     static constexpr std::uint64_t kMostWork = 8 << 20;
 
-    // The moves of the way kept, in order, none of length 0; false (moves empty) when the work would pass
-    // kMostWork or no run of kAlignMatch equal bytes lies on the way (and not bToEnds).
-    bool Align(const std::uint8_t* x, std::size_t nx, const std::uint8_t* y, std::size_t ny, bool bToEnds,
+    // The moves of the way, in order, none of length 0; false (moves empty) when it costs more than
+    // mostCost or the work passed kMostWork.
+    bool Align(const std::uint8_t* x, std::size_t nx, const std::uint8_t* y, std::size_t ny,
                std::size_t mostCost, std::vector<CAlignMove>& moves);
 
     // The bytes compared and diagonals stepped by all alignments so far.
     std::uint64_t Looked() const { return m_nLooked; }
 
 private:
-    // A step of the way: one move of eMove (None: a discrepancy; none at all before the first run), then
-    // nRun equal pairs.
+    // A step of the way: one move of eMove (None: a discrepancy; none before the first run), then nRun
+    // equal pairs.
     struct CStep
     {
         EGap eMove = EGap::None;
@@ -55,8 +53,8 @@ private:
     {
         return m_arrFront[d * d + static_cast<std::size_t>(k + static_cast<std::int64_t>(d))];
     }
-    // The way to diagonal k at cost d, into moves; false when nothing is kept.
-    bool Trace(std::size_t d, std::int64_t k, bool bToEnds, std::vector<CAlignMove>& moves);
+    // The way to both ends, on diagonal k at cost d, into moves.
+    void Trace(std::size_t d, std::int64_t k, std::vector<CAlignMove>& moves);
 
     std::vector<CStep> m_arrSteps;
 

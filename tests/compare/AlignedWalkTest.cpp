@@ -516,10 +516,11 @@ TEST(AlignedWalkTest, SearchesLookAtBytesInProportionToTheFiles)
         const CWalked walked = Walk(first, second, window);
         EXPECT_LE(walked.nSearched, 4 * (first.size() + second.size())) << "window " << window;
     }
-    // Repeated bytes with an edit every 100 bytes: rival ways at every difference, each aligned exactly.
+    // Repeated bytes with an edit every 100 bytes: rival ways at every difference, where each exact
+    // alignment to the ends gives up past its cost.
     std::mt19937_64 random(8);
     const CBytes pattern = RandomBytes(random, 24);
-    CBytes periodic(1 << 20), edited;
+    CBytes periodic(64 << 10), edited;
     for (std::size_t k = 0; k < periodic.size(); ++k)
         periodic[k] = pattern[k % pattern.size()];
     for (std::size_t k = 0; k < periodic.size(); k += 100)
@@ -530,7 +531,7 @@ TEST(AlignedWalkTest, SearchesLookAtBytesInProportionToTheFiles)
     }
     const CWalked walked = Walk(periodic, edited);
     EXPECT_EQ(walked.end, EWalkStep::Done);
-    EXPECT_LE(walked.nSearched, 64 * (periodic.size() + edited.size()));
+    EXPECT_LE(walked.nSearched, 64 * (periodic.size() + edited.size()) + 3 * CExactAlignment::kMostWork);
 }
 } // namespace
 
@@ -709,9 +710,9 @@ TEST_P(AlignedWalkPlantedTest, NoDearerThanTheEdits)
 INSTANTIATE_TEST_SUITE_P(
     Shapes, AlignedWalkPlantedTest,
     ::testing::Values(CPlantedCase{{EShape::Periodic, 20000, 40000, 1, 64, 256}, 1 << 20, 0},
-                      CPlantedCase{{EShape::Periodic, 20000, 40000, 65, 640, 256}, 1 << 20, 31},
+                      CPlantedCase{{EShape::Periodic, 20000, 40000, 65, 640, 256}, 1 << 20, 33},
                       CPlantedCase{{EShape::Periodic, 20000, 40000, 641, 4096, 256}, 1 << 20, 0},
                       CPlantedCase{{EShape::Zeros, 20000, 40000, 1, 1, 256}, 1 << 20, 0},
                       CPlantedCase{{EShape::Zeros, 20000, 40000, 1, 1, 256}, 4096, 0},
-                      CPlantedCase{{EShape::LongRun, 20000, 40000, 1, 1, 256}, 4096, 0}));
+                      CPlantedCase{{EShape::LongRun, 20000, 40000, 1, 1, 256}, 4096, 2}));
 } // namespace

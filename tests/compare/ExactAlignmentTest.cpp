@@ -1,5 +1,4 @@
-// The exact alignment must give a valid way at the least cost, keep only what the bytes given settle,
-// and give up within its bounds.
+// The exact alignment must give a valid way at the least cost, and give up within its bounds.
 #include "compare/CExactAlignment.h"
 #include "compare/CNearestRealignment.h"
 #include "support/RandomBytes.h"
@@ -81,7 +80,7 @@ TEST(ExactAlignmentTest, ReachesBothEndsAtTheLeastCost)
                 y[at] ^= 0x5A;
         }
         std::vector<CAlignMove> moves;
-        ASSERT_TRUE(exact.Align(x.data(), x.size(), y.data(), y.size(), true, 1024, moves)) << round;
+        ASSERT_TRUE(exact.Align(x.data(), x.size(), y.data(), y.size(), 1024, moves)) << round;
         const CWay way = Follow(x, y, moves);
         EXPECT_EQ(way.nFirst, x.size()) << round;
         EXPECT_EQ(way.nSecond, y.size()) << round;
@@ -89,35 +88,25 @@ TEST(ExactAlignmentTest, ReachesBothEndsAtTheLeastCost)
     }
 }
 
-// Without the ends, the way is kept up to its last run of kAlignMatch equal bytes; with none after the
-// first difference, or past the bounds, nothing is kept.
-TEST(ExactAlignmentTest, KeepsWhatTheBytesGivenSettle)
+// Past its cost or its work it gives nothing, having looked at about as much as its bounds allow.
+TEST(ExactAlignmentTest, GivesUpPastItsBounds)
 {
     std::mt19937_64 random(7);
-    const CBytes x = RandomBytes(random, 4000);
+    const CBytes x = RandomBytes(random, 4000), unrelated = RandomBytes(random, 4000);
+    CBytes y = x;
+    y[100] ^= 1;
+    y[200] ^= 1;
     CExactAlignment exact;
     std::vector<CAlignMove> moves;
-
-    CBytes y = x;
-    y.erase(y.begin() + 20, y.begin() + 25);
-    y[300] ^= 1;
-    ASSERT_TRUE(exact.Align(x.data(), x.size(), y.data(), y.size(), false, 1024, moves));
-    const CWay way = Follow(x, y, moves);
-    EXPECT_EQ(way.nCost, 6u);
-    EXPECT_EQ(way.nFirst, 306u) << "the way stops where the last long run begins";
-    EXPECT_EQ(way.nSecond, 301u);
-
-    CBytes near = x;
-    near[20] ^= 1;
-    near[20 + kAlignMatch - 2] ^= 1;
-    near.resize(20 + kAlignMatch + 10);
-    EXPECT_FALSE(exact.Align(x.data(), x.size(), near.data(), near.size(), false, 1024, moves));
+    EXPECT_FALSE(exact.Align(x.data(), x.size(), y.data(), y.size(), 1, moves));
     EXPECT_TRUE(moves.empty());
-
-    const CBytes unrelated = RandomBytes(random, 4000);
-    EXPECT_FALSE(exact.Align(x.data(), x.size(), unrelated.data(), unrelated.size(), false, 64, moves));
+    EXPECT_TRUE(exact.Align(x.data(), x.size(), y.data(), y.size(), 2, moves));
     const std::uint64_t looked = exact.Looked();
-    EXPECT_FALSE(exact.Align(x.data(), x.size(), unrelated.data(), unrelated.size(), true, 1024, moves));
-    EXPECT_LE(exact.Looked() - looked, CExactAlignment::kMostWork + 2 * 1024 * 1024);
+    EXPECT_FALSE(exact.Align(x.data(), x.size(), unrelated.data(), unrelated.size(), 1024, moves));
+    EXPECT_LE(exact.Looked() - looked, 2 * 1025 * 1025 + 2 * 4000);
+    const CBytes big = RandomBytes(random, 1 << 20), other = RandomBytes(random, 1 << 20);
+    const std::uint64_t before = exact.Looked();
+    EXPECT_FALSE(exact.Align(big.data(), big.size(), other.data(), other.size(), 1024, moves));
+    EXPECT_LE(exact.Looked() - before, CExactAlignment::kMostWork + 4 * 1024 * 1024);
 }
 } // namespace
