@@ -526,7 +526,7 @@ TEST(AlignedWalkTest, SearchesLookAtBytesInProportionToTheFiles)
     for (std::size_t k = 0; k < periodic.size(); k += 100)
     {
         edited.insert(edited.end(), periodic.begin() + static_cast<std::ptrdiff_t>(k),
-                      periodic.begin() + static_cast<std::ptrdiff_t>(k + 90));
+                      periodic.begin() + static_cast<std::ptrdiff_t>(std::min(k + 90, periodic.size())));
         edited.resize(edited.size() + random() % 20, static_cast<std::uint8_t>(random()));
     }
     const CWalked walked = Walk(periodic, edited);
