@@ -88,6 +88,18 @@ private:
     CGeneralPage& General() { return Frame().OptionsBar().GeneralPage(); }
     CDiscrepancyList& List(ESide side) { return Frame().View(side).List(); }
     QString PathIn(const QString& name) { return m_pFixture->dir.filePath(name); }
+    // The patches' temporary files left in the folder.
+    QStringList Temporaries() const
+    {
+        return QDir(m_pFixture->dir.path()).entryList(QDir::Files).filter(QStringLiteral("kivtmp"));
+    }
+    // What the window says after a save of a patch to path was interrupted.
+    static QString NotSaved(const QString& path)
+    {
+        return "No patch was saved.\nSaving was interrupted before the patch was complete: nothing was "
+               "written to " +
+               path + ".";
+    }
     // Saves the patch through the dialog, answering it with name and filter.
     void SavePatch(const QString& name, int filter)
     {
@@ -164,15 +176,10 @@ private slots:
 
         SavePatch(QStringLiteral("p.kivpatch"), 0);
 
-        QCOMPARE(m_pFixture->boxes.Texts(),
-                 QStringList({"Interrupt saving the patch?",
-                              "No patch was saved.\nSaving was interrupted before the patch was complete: "
-                              "nothing was written to " +
-                                  old + "."}));
+        QCOMPARE(m_pFixture->boxes.Texts(), QStringList({"Interrupt saving the patch?", NotSaved(old)}));
         QVERIFY(bSeenRunning);
         QCOMPARE(ReadAll(old), QByteArray("old"));
-        QCOMPARE(QDir(m_pFixture->dir.path()).entryList(QDir::Files).filter(QStringLiteral("kivtmp")),
-                 QStringList());
+        QCOMPARE(Temporaries(), QStringList());
         QVERIFY(!Frame().State().m_busy.IsBusy());
         QVERIFY(!Frame().StatusBar().IsProgressVisible());
     }
@@ -217,16 +224,11 @@ private slots:
         SavePatch(QStringLiteral("p.kivpatch"), 0);
         ArmFileFaults({});
 
-        QCOMPARE(m_pFixture->boxes.Texts(),
-                 QStringList({"Interrupt saving the patch?",
-                              "No patch was saved.\nSaving was interrupted before the patch was complete: "
-                              "nothing was written to " +
-                                  old + "."}));
+        QCOMPARE(m_pFixture->boxes.Texts(), QStringList({"Interrupt saving the patch?", NotSaved(old)}));
         QVERIFY(bSeenRunning);
         QCOMPARE(nShownAtQuestion, 2);
         QCOMPARE(ReadAll(old), QByteArray("old"));
-        QCOMPARE(QDir(m_pFixture->dir.path()).entryList(QDir::Files).filter(QStringLiteral("kivtmp")),
-                 QStringList());
+        QCOMPARE(Temporaries(), QStringList());
         QVERIFY(!Frame().State().m_busy.IsBusy());
         QVERIFY(!Frame().StatusBar().IsProgressVisible());
     }
@@ -284,14 +286,9 @@ private slots:
 
         SavePatch(QStringLiteral("p.kivpatch"), 0);
 
-        QCOMPARE(m_pFixture->boxes.Texts(),
-                 QStringList({"Interrupt comparison?",
-                              "No patch was saved.\nSaving was interrupted before the patch was complete: "
-                              "nothing was written to " +
-                                  old + "."}));
+        QCOMPARE(m_pFixture->boxes.Texts(), QStringList({"Interrupt comparison?", NotSaved(old)}));
         QCOMPARE(ReadAll(old), QByteArray("old"));
-        QCOMPARE(QDir(m_pFixture->dir.path()).entryList(QDir::Files).filter(QStringLiteral("kivtmp")),
-                 QStringList());
+        QCOMPARE(Temporaries(), QStringList());
         QCOMPARE(List(kFirstSide).RowCount(), 1000000);
         QVERIFY(!Frame().State().m_busy.IsBusy());
         QVERIFY(!Frame().StatusBar().IsProgressVisible());
@@ -314,8 +311,7 @@ private slots:
                               " changed while it was compared: the result may be wrong. Compare the files "
                               "again."}));
         QVERIFY(!QFileInfo::exists(PathIn(QStringLiteral("p.vcdiff"))));
-        QCOMPARE(QDir(m_pFixture->dir.path()).entryList(QDir::Files).filter(QStringLiteral("kivtmp")),
-                 QStringList());
+        QCOMPARE(Temporaries(), QStringList());
     }
 
     // A patch describes the whole files: the results of part of them give a message and no file.
